@@ -1,0 +1,20 @@
+#include <clocale>
+
+#include "tests/support/test.h"
+
+int main(int argc, char **argv) {
+  // GLib reads this as it is loaded. With its own allocator the sanitizers would see no objects.
+  if (!getenv("G_SLICE")) {
+    setenv("G_SLICE", "always-malloc", 1);
+    execv("/proc/self/exe", argv);
+  }
+
+  testing::InitGoogleMock(&argc, argv);
+  if (GTEST_FLAG_GET(list_tests))
+    return RUN_ALL_TESTS();
+  return run_in_sandbox([] {
+    setlocale(LC_ALL, "");
+    fail_on_unexpected_logs();
+    return RUN_ALL_TESTS();
+  });
+}

@@ -1,0 +1,121 @@
+#include "util/zov-icon-names.h"
+
+#include <array>
+
+namespace {
+
+struct StandIns {
+  std::string_view name;  // with a final "*", every name that starts so
+  std::array<const char *, 3> standard_names;
+};
+
+}  // namespace
+
+// The first row that matches is taken.
+constexpr StandIns kStandIns[] = {
+    {"gnome-fs-directory", {"folder"}},
+    {"gnome-fs-directory-accept", {"folder-drag-accept", "folder-open", "folder"}},
+    {"gnome-fs-home", {"user-home", "folder"}},
+    {"gnome-fs-desktop", {"user-desktop", "folder"}},
+    {"gnome-fs-bookmark", {"user-bookmarks", "folder"}},
+    {"gnome-fs-trash-empty", {"user-trash"}},
+    {"gnome-fs-trash-full", {"user-trash-full", "user-trash"}},
+    {"gnome-fs-loading-icon", {"image-loading", "image-x-generic"}},
+    {"gnome-fs-blockdev", {"inode-blockdevice", "drive-harddisk"}},
+    {"gnome-fs-chardev", {"inode-chardevice", "application-x-generic"}},
+    {"gnome-fs-fifo", {"inode-fifo", "application-x-generic"}},
+    {"gnome-fs-socket", {"inode-socket", "application-x-generic"}},
+    {"gnome-fs-regular", {"application-x-generic", "text-x-generic"}},
+    {"gnome-dev-harddisk-usb", {"drive-harddisk-usb", "drive-harddisk"}},
+    {"gnome-dev-harddisk", {"drive-harddisk"}},
+    {"gnome-dev-floppy", {"media-floppy", "drive-removable-media"}},
+    {"gnome-dev-ipod", {"multimedia-player", "drive-removable-media"}},
+    {"gnome-dev-removable*", {"drive-removable-media"}},
+    {"gnome-dev-cdrom*", {"drive-optical", "media-optical"}},
+    {"gnome-dev-dvd", {"drive-optical", "media-optical"}},
+    {"gnome-dev-disc-*", {"media-optical", "drive-optical"}},
+    {"gnome-mime-application-octet-stream", {"application-x-generic", "text-x-generic"}},
+    {"gnome-mime-audio", {"audio-x-generic"}},
+    {"gnome-mime-font", {"font-x-generic"}},
+    {"gnome-mime-image", {"image-x-generic"}},
+    {"gnome-mime-text", {"text-x-generic"}},
+    {"gnome-mime-video", {"video-x-generic"}},
+    {"gnome-applications", {"applications-other", "application-x-executable"}},
+    {"gnome-package", {"package-x-generic"}},
+    {"gnome-terminal", {"utilities-terminal", "application-x-executable"}},
+    {"emblem-noread", {"emblem-unreadable"}},
+    {"emblem-nowrite", {"emblem-readonly"}},
+    {"emblem-desktop", {"user-desktop"}},
+    {"emblem-documents", {"folder-documents"}},
+    {"emblem-downloads", {"folder-download"}},
+    {"emblem-photos", {"folder-pictures"}},
+    {"emblem-shared", {"folder-publicshare"}},
+    {"stock_delete", {"edit-delete", "gtk-delete"}},
+    {"stock_folder", {"folder"}},
+    {"stock_link", {"insert-link", "emblem-symbolic-link"}},
+    {"stock_mail*", {"mail-send"}},
+    {"stock_new", {"document-new", "gtk-new"}},
+};
+
+static bool matches(std::string_view pattern, std::string_view name) {
+  return pattern.ends_with('*') ? name.starts_with(pattern.substr(0, pattern.size() - 1)) : name == pattern;
+}
+
+const char *zov_icon_theme_resolve(GtkIconTheme *theme, const char *name) {
+  if (!theme)
+    theme = gtk_icon_theme_get_default();
+  if (gtk_icon_theme_has_icon(theme, name))
+    return name;
+  for (const StandIns &row : kStandIns) {
+    if (!matches(row.name, name))
+      continue;
+    for (const char *standard_name : row.standard_names) {
+      if (standard_name && gtk_icon_theme_has_icon(theme, standard_name))
+        return standard_name;
+    }
+    break;
+  }
+  return nullptr;
+}
+
+const char *zov_icon_name(const char *name) {
+  const char *resolved = zov_icon_theme_resolve(nullptr, name);
+  return resolved ? resolved : name;
+}
+
+Ref<GdkPixbuf> zov_icon_theme_load_icon(GtkIconTheme *theme, const char *name, int size,
+                                        GtkIconLookupFlags flags) {
+  if (!theme)
+    theme = gtk_icon_theme_get_default();
+  // A lookup also finds loose files in the search path, which has_icon() does not know of.
+  const char *resolved = zov_icon_theme_resolve(theme, name);
+  return adopt(gtk_icon_theme_load_icon(theme, resolved ? resolved : name, size, flags, nullptr));
+}
+
+bool zov_icon_is_available(const char *name) {
+  if (g_path_is_absolute(name)) {
+    if (adopt(gdk_pixbuf_new_from_file(name, nullptr)))
+      return true;
+    g_warning("Failed to load icon file %s", name);
+  } else {
+    if (zov_icon_theme_resolve(nullptr, name))
+      return true;
+    g_warning("Failed to load theme icon %s", name);
+  }
+  return false;
+}
+
+void zov_window_set_icon_name(GtkWindow *window, const char *name) {
+  GtkIconTheme *theme = gtk_icon_theme_get_for_screen(gtk_window_get_screen(window));
+  List<Ref<GdkPixbuf>> icons;
+  for (int size : {48, 32, 16}) {
+    if (auto icon = zov_icon_theme_load_icon(theme, name, size))
+      icons.push_back(icon);
+  }
+  gtk_window_set_icon_list(window, icons);
+  gtk_window_set_icon_name(window, name);
+}
+
+void zov_icon_theme_prepare(const char *data_dir) {
+  gtk_icon_theme_append_search_path(gtk_icon_theme_get_default(), join_path(data_dir, "icons").c_str());
+}

@@ -1,0 +1,26 @@
+// Icon names that current themes have dropped, and the standard names that serve in their place.
+// Every themed icon of the program is looked up through here.
+#pragma once
+
+#include "util/kit.h"
+
+// `name` if the theme has it, else the first of its stand-ins that the theme has, else null. The result is
+// `name` itself or lives for the whole run. A null theme is the default one.
+const char *zov_icon_theme_resolve(GtkIconTheme *theme, const char *name);
+
+// For a toolkit function that takes an icon name: the same in the default theme, but never null.
+const char *zov_icon_name(const char *name);
+
+// Null when neither the name nor a stand-in loads.
+Ref<GdkPixbuf> zov_icon_theme_load_icon(GtkIconTheme *theme, const char *name, int size,
+                                        GtkIconLookupFlags flags = GTK_ICON_LOOKUP_USE_BUILTIN);
+
+// Whether an absolute file name loads as an image, or the default theme has any other name. Warns if not.
+bool zov_icon_is_available(const char *name);
+
+// Gives a window a themed icon. Left to itself the toolkit would send every size that the theme has, and
+// current themes have sizes that the X server refuses.
+void zov_window_set_icon_name(GtkWindow *window, const char *name);
+
+// Lets the default theme find the program's own icons under `data_dir`. Called once the display is open.
+void zov_icon_theme_prepare(const char *data_dir);

@@ -1,0 +1,26 @@
+// Small string functions.
+#pragma once
+
+#include <ctime>
+
+#include "util/kit.h"
+
+// Either may be null.
+bool zov_str_equal(const char *a, const char *b);
+
+std::string zov_str_replace(const char *str, const char *pattern, const char *replacement);
+
+// A label without its mnemonic: "_File" gives "File", "a__b" gives "a_b".
+std::string zov_str_elide_underscores(const char *text);
+
+// Copies of the first `num` strings.
+Strings zov_strndupv(const char *const *strv, int num);
+
+// Drops every string that is equal to an earlier one.
+void zov_strings_remove_duplicates(Strings &strings);
+
+// strftime() in UTF-8, with the flags "%-d" (no padding) and "%_d" (padded with a space).
+std::optional<std::string> zov_strdup_strftime(const char *format, const struct tm *tm);
+
+const char *zov_intern_static_string(const char *string);
+const char *zov_intern_string(const char *string);
