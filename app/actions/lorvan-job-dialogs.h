@@ -1,0 +1,13 @@
+// What a running job asks and reports. A dialog that is closed or destroyed answers "cancel".
+#pragma once
+
+#include "util/kit.h"
+#include "vfs/jobs/lorvan-vfs-job.h"
+
+struct LorvanVfsInfo;
+
+LorvanVfsJobResponse lorvan_dialogs_show_job_ask(gpointer parent, const char *message,
+                                                 LorvanVfsJobResponse choices);
+LorvanVfsJobResponse lorvan_dialogs_show_job_ask_replace(gpointer parent, LorvanVfsInfo *source,
+                                                         LorvanVfsInfo *target);
+void lorvan_dialogs_show_job_error(gpointer parent, const GError *error);
