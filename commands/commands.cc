@@ -1,0 +1,13 @@
+#include "commands/commands.h"
+
+#include "vfs/lorvan-vfs-internal-command.h"
+
+constexpr LorvanVfsInternalCommand kCommands[] = {
+    {"varnholt-vfs-mime-cleaner-1", varnholt_vfs_mime_cleaner_1_main},
+    {"varnholt-sendto-email", varnholt_sendto_email_main},
+    {"varnholt-vfs-pixbuf-thumbnailer-1", varnholt_vfs_pixbuf_thumbnailer_1_main},
+};
+
+std::span<const LorvanVfsInternalCommand> lorvan_vfs_internal_commands() {
+  return kCommands;
+}

@@ -1,0 +1,82 @@
+// What is known of one file. The record is counted, and shared between threads; only the main thread
+// changes one, and only one that it owns.
+#pragma once
+
+#include "vfs/lorvan-vfs-path.h"
+#include "vfs/lorvan-vfs-types.h"
+
+struct LorvanVfsMimeInfo;
+
+// The record owns what its four pointers point to.
+struct LorvanVfsInfo {
+  LorvanVfsFileType type;
+  LorvanVfsFileFlags flags;
+  LorvanVfsFileMode mode;
+  int ref_count;
+  LorvanVfsUserId uid;
+  LorvanVfsGroupId gid;
+  LorvanVfsFileSize size;
+  LorvanVfsFileTime atime;
+  LorvanVfsFileTime mtime;
+  LorvanVfsFileTime ctime;
+  LorvanVfsFileDevice device;
+  LorvanVfsMimeInfo *mime_info;
+  LorvanVfsPath *path;
+  char *custom_icon;         // may be null
+  const char *display_name;  // UTF-8; often the path's own name, so change it only through the setter
+};
+
+enum LorvanVfsInfoMetadata {
+  LORVAN_VFS_INFO_METADATA_FILE_LINK_TARGET = 0,
+  LORVAN_VFS_INFO_METADATA_TRASH_ORIGINAL_PATH = 64,
+  LORVAN_VFS_INFO_METADATA_TRASH_DELETION_DATE = 65,
+};
+
+GType lorvan_vfs_info_get_type();
+
+LorvanVfsInfo *lorvan_vfs_info_ref(LorvanVfsInfo *info);
+void lorvan_vfs_info_unref(LorvanVfsInfo *info);
+ZOV_COUNTED_BY(LorvanVfsInfo, lorvan_vfs_info_ref, lorvan_vfs_info_unref)
+
+using LorvanVfsInfoList = List<Ref<LorvanVfsInfo>>;
+void lorvan_vfs_info_list_free(GList *info_list);
+
+// A quick record is made from the path's type hint, when it has one, and the file's name alone.
+Ref<LorvanVfsInfo> _lorvan_vfs_info_new_for_path(LorvanVfsPath *path, GError **error);
+Ref<LorvanVfsInfo> _lorvan_vfs_info_new_for_path_fast(LorvanVfsPath *path, GError **error);
+Ref<LorvanVfsInfo> _lorvan_vfs_info_new_for_path_any(LorvanVfsPath *path, bool quick, GError **error);
+
+Ref<LorvanVfsInfo> lorvan_vfs_info_copy(const LorvanVfsInfo *info);
+
+// Whether nothing has changed from one record to the other. A quick one matches any of the same path.
+bool lorvan_vfs_info_matches(const LorvanVfsInfo *a, const LorvanVfsInfo *b);
+
+// What an ordinary user may still write on the file's file system.
+bool lorvan_vfs_info_get_free_space(const LorvanVfsInfo *info, LorvanVfsFileSize *free_space);
+
+std::optional<std::string> lorvan_vfs_info_get_metadata(const LorvanVfsInfo *info, LorvanVfsInfoMetadata kind,
+                                                        GError **error);
+std::optional<std::string> lorvan_vfs_info_get_link_target(const LorvanVfsInfo *info, GError **error);
+
+// The icon of a desktop entry; setting it rewrites the file.
+const char *lorvan_vfs_info_get_custom_icon(const LorvanVfsInfo *info);
+bool lorvan_vfs_info_set_custom_icon(LorvanVfsInfo *info, const char *custom_icon, GError **error);
+
+// Never replaces another file. A desktop entry gets a new Name, and keeps its file name.
+bool lorvan_vfs_info_rename(LorvanVfsInfo *info, const char *name, GError **error);
+
+// Runs a program or a desktop entry on the paths. The three arguments in the middle may be null.
+bool lorvan_vfs_info_execute(const LorvanVfsInfo *info, GdkScreen *screen, GList *path_list,
+                             const char *working_directory, GError **error);
+
+// For the back ends, on a record that is not shared yet. A new record has a path, the display name and the
+// hidden flag that go with it, and nothing else: it must be given a MIME info.
+Ref<LorvanVfsInfo> _lorvan_vfs_info_new(LorvanVfsPath *path);
+void _lorvan_vfs_info_set_path(LorvanVfsInfo *info, LorvanVfsPath *path);  // keeps the display name
+void _lorvan_vfs_info_set_display_name(LorvanVfsInfo *info, const char *display_name);
+void _lorvan_vfs_info_set_icon(LorvanVfsInfo *info, const char *custom_icon);
+void _lorvan_vfs_info_set_mime_info(LorvanVfsInfo *info, LorvanVfsMimeInfo *mime_info);
+bool _lorvan_vfs_name_is_hidden(std::string_view name);
+
+// Whether the file is a desktop entry that stands for something else, which a ".directory" does not.
+bool _lorvan_vfs_info_is_desktop_entry(const LorvanVfsInfo *info);

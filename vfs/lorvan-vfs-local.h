@@ -1,0 +1,23 @@
+// The local back end's reading half: records of files, and the entries of folders. Any thread may call it.
+#pragma once
+
+#include "vfs/lorvan-vfs-info.h"
+
+// The record of the file `filename`, under the name `path`, which may be a trash path.
+Ref<LorvanVfsInfo> _lorvan_vfs_local_get_info(LorvanVfsPath *path, const char *filename, GError **error,
+                                              bool quick);
+
+bool _lorvan_vfs_local_get_free_space(const LorvanVfsPath *path, LorvanVfsFileSize *free_space);
+std::optional<std::string> _lorvan_vfs_local_get_metadata(const LorvanVfsPath *path,
+                                                          LorvanVfsInfoMetadata kind, GError **error);
+bool _lorvan_vfs_local_rename(LorvanVfsInfo *info, const char *name, GError **error);
+
+// The entries of the folder `filename` as children of `path`, the last one read first; none on failure.
+// `subdirs`, when given, also gets those that are folders. Only without it is a raw index read in the
+// folder's place, so whoever goes on to change files asks for it.
+std::optional<LorvanVfsPathList> _lorvan_vfs_local_read_dir(LorvanVfsPath *path, const char *filename,
+                                                            bool follow_links, List<LorvanVfsPath *> *subdirs,
+                                                            GError **error);
+
+// The list is empty on failure, which only `error` tells from an empty folder.
+LorvanVfsInfoList _lorvan_vfs_local_listdir(LorvanVfsPath *path, GError **error, bool quick);
