@@ -3,7 +3,7 @@
 #include "vfs/lorvan-vfs-internal-command.h"
 
 constexpr LorvanVfsInternalCommand kCommands[] = {
-    {"varnholt-vfs-mime-cleaner-1", varnholt_vfs_mime_cleaner_1_main},
+    {"varnholt-vfs-mime-cleaner-1", lorvan_vfs_mime_cleaner_main},
     {"varnholt-sendto-email", varnholt_sendto_email_main},
     {"varnholt-vfs-pixbuf-thumbnailer-1", varnholt_vfs_pixbuf_thumbnailer_1_main},
 };

@@ -1,6 +1,6 @@
 // The main functions of the internal commands. argv[0] is the command's name.
 #pragma once
 
-int varnholt_vfs_mime_cleaner_1_main(int argc, char **argv);
+int lorvan_vfs_mime_cleaner_main(int argc, char **argv);
 int varnholt_sendto_email_main(int argc, char **argv);
 int varnholt_vfs_pixbuf_thumbnailer_1_main(int argc, char **argv);

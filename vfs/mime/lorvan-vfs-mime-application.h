@@ -38,5 +38,10 @@ bool lorvan_vfs_mime_application_is_usercreated(const LorvanVfsMimeApplication *
 guint lorvan_vfs_mime_application_hash(gconstpointer mime_application);
 gboolean lorvan_vfs_mime_application_equal(gconstpointer a, gconstpointer b);
 
-// The program that a command line starts, with its variables expanded, if it is not installed.
+// The program that a command line starts; none when the line does not parse. The second gives it only if it
+// is not installed.
+std::optional<std::string> _lorvan_vfs_mime_application_get_program(const char *command);
 std::optional<std::string> _lorvan_vfs_mime_application_missing_program(const char *command);
+
+// The file that a desktop id stands for.
+std::optional<std::string> _lorvan_vfs_mime_application_find_file(const char *desktop_id);

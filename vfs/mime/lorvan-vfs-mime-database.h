@@ -6,7 +6,7 @@
 
 ZOV_DECLARE_TYPE(LorvanVfsMimeDatabase, lorvan_vfs_mime_database, LORVAN_VFS, MIME_DATABASE, GObject)
 
-// The one database. The first call, which lorvan_vfs_init() makes, creates it; it ends with its last holder.
+// The one that lorvan_vfs_init() made.
 Ref<LorvanVfsMimeDatabase> lorvan_vfs_mime_database_get_default();
 
 // These answer "application/octet-stream" when nothing better is known.

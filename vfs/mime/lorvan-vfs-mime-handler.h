@@ -25,5 +25,5 @@ const char *lorvan_vfs_mime_handler_get_icon(const LorvanVfsMimeHandler *mime_ha
 const char *lorvan_vfs_mime_handler_lookup_icon_name(const LorvanVfsMimeHandler *mime_handler,
                                                      GtkIconTheme *icon_theme);
 
-// What the field codes of a command tell: SUPPORTS_MULTI and SUPPORTS_URIS.
-LorvanVfsMimeHandlerFlags _lorvan_vfs_mime_handler_flags_for_command(std::string_view command);
+// Whether a command has "%" followed by one of `codes`. The second half of "%%" starts no code.
+bool _lorvan_vfs_mime_handler_has_field_code(std::string_view command, std::string_view codes);
