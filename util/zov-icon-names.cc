@@ -113,7 +113,6 @@ void zov_window_set_icon_name(GtkWindow *window, const char *name) {
       icons.push_back(icon);
   }
   gtk_window_set_icon_list(window, icons);
-  gtk_window_set_icon_name(window, name);
 }
 
 void zov_icon_theme_prepare(const char *data_dir) {

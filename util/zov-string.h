@@ -13,6 +13,9 @@ std::string zov_str_replace(const char *str, const char *pattern, const char *re
 // A label without its mnemonic: "_File" gives "File", "a__b" gives "a_b".
 std::string zov_str_elide_underscores(const char *text);
 
+// "start-offset-mode" gives "StartOffsetMode".
+std::string zov_str_camel_case(std::string_view dashed);
+
 // Copies of the first `num` strings.
 Strings zov_strndupv(const char *const *strv, int num);
 

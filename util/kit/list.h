@@ -48,6 +48,7 @@ class List {
   using Element = typename std::pointer_traits<Handle>::element_type;
 
   List() = default;
+  List(std::nullptr_t) {}
   List(List &&other) noexcept : queue_(std::exchange(other.queue_, {})) {}
   ~List() { clear(); }
 

@@ -3,6 +3,8 @@
 #include <deque>
 #include <mutex>
 
+#include "util/kit/owned.h"
+
 // A property's id is its place, counted from 1, in one table for all classes. The table is never freed,
 // since objects may be in use until the process is gone; classes may be initialised on any thread.
 static std::deque<PropertyAccess> &table() {
@@ -45,4 +47,10 @@ void define_property(gpointer klass, GParamSpec *pspec, PropertyAccess access) {
 
 void override_property(gpointer klass, const char *name, PropertyAccess access) {
   g_object_class_override_property(G_OBJECT_CLASS(klass), enrol(klass, std::move(access)), name);
+}
+
+std::vector<GParamSpec *> list_properties(gpointer object) {
+  guint count = 0;
+  auto pspecs = own(g_object_class_list_properties(G_OBJECT_GET_CLASS(object), &count));
+  return {pspecs.get(), pspecs.get() + count};
 }

@@ -57,3 +57,6 @@ void define_field(gpointer klass, GParamSpec *pspec, Member Private::*member,
           changed(self);
       });
 }
+
+// Every property of an object, its ancestors' included.
+std::vector<GParamSpec *> list_properties(gpointer object);

@@ -21,6 +21,7 @@ struct Counting {
 
 ZOV_COUNTED_BY(GBytes, g_bytes_ref, g_bytes_unref)
 ZOV_COUNTED_BY(GClosure, g_closure_ref, g_closure_unref)
+ZOV_COUNTED_BY(GHashTable, g_hash_table_ref, g_hash_table_unref)
 ZOV_COUNTED_BY(GMainLoop, g_main_loop_ref, g_main_loop_unref)
 ZOV_COUNTED_BY(GMappedFile, g_mapped_file_ref, g_mapped_file_unref)
 ZOV_COUNTED_BY(GRegex, g_regex_ref, g_regex_unref)
