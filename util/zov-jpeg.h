@@ -2,10 +2,10 @@
 // handed to a callback lies inside it, and whatever does not fit is passed over.
 #pragma once
 
-#include <glib.h>
-
 #include <functional>
 #include <span>
+
+#include "util/kit.h"
 
 using Bytes = std::span<const guchar>;
 
@@ -55,3 +55,10 @@ bool zov_jpeg_file_walk(const char *path, guchar marker, const ZovJpegSegmentFun
 
 guint16 zov_exif_read_u16(const ZovExifContext &context, const guchar *data);
 guint32 zov_exif_read_u32(const ZovExifContext &context, const guchar *data);
+
+// A SHORT or LONG tag's first value; nothing for any other tag.
+std::optional<guint32> zov_exif_read_number(const ZovExifContext &context, const ZovExifTag &tag);
+
+// A regular file mapped for reading; null when it is anything else, empty or unreadable.
+Ref<GMappedFile> zov_map_file(const char *path);
+Bytes zov_mapped_bytes(GMappedFile *file);

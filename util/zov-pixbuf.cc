@@ -1,0 +1,198 @@
+#include "util/zov-pixbuf.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "util/zov-setup.h"
+
+constexpr int kColorChannels = 3;
+constexpr int kAlphaChannel = 3;
+constexpr size_t kReadSize = 64 * 1024;
+
+namespace {
+
+struct Size {
+  int width;
+  int height;
+};
+
+}  // namespace
+
+static Size size_of(GdkPixbuf *pixbuf) {
+  return {gdk_pixbuf_get_width(pixbuf), gdk_pixbuf_get_height(pixbuf)};
+}
+
+static Ref<GdkPixbuf> change_pixels(Ref<GdkPixbuf> pixbuf, auto change) {
+  auto [width, height] = size_of(pixbuf);
+  int channels = gdk_pixbuf_get_n_channels(pixbuf);
+  for (int y = 0; y < height; ++y) {
+    guchar *row = gdk_pixbuf_get_pixels(pixbuf) + size_t(y) * gdk_pixbuf_get_rowstride(pixbuf);
+    for (int x = 0; x < width; ++x)
+      change(row + x * channels);
+  }
+  return pixbuf;
+}
+
+Ref<GdkPixbuf> zov_gdk_pixbuf_tint(GdkPixbuf *src, const GdkColor *color) {
+  g_return_val_if_fail(GDK_IS_PIXBUF(src), nullptr);
+  // A full channel gives the factor 257, which takes white to exactly 255.
+  const int factors[] = {color->red / 255, color->green / 255, color->blue / 255};
+  return change_pixels(adopt(gdk_pixbuf_copy(src)), [&](guchar *pixel) {
+    for (int i = 0; i < kColorChannels; ++i)
+      pixel[i] = factors[i] * pixel[i] >> 8;
+  });
+}
+
+Ref<GdkPixbuf> zov_gdk_pixbuf_brighten(GdkPixbuf *src) {
+  g_return_val_if_fail(GDK_IS_PIXBUF(src), nullptr);
+  return change_pixels(adopt(gdk_pixbuf_copy(src)), [](guchar *pixel) {
+    for (int i = 0; i < kColorChannels; ++i)
+      pixel[i] = std::min(pixel[i] + pixel[i] / 8 + 24, 255);
+  });
+}
+
+Ref<GdkPixbuf> zov_gdk_pixbuf_lucent(GdkPixbuf *src, int percent) {
+  g_return_val_if_fail(GDK_IS_PIXBUF(src), nullptr);
+  g_return_val_if_fail(percent >= 0 && percent <= 100, nullptr);
+  return change_pixels(adopt(gdk_pixbuf_add_alpha(src, FALSE, 0, 0, 0)), [percent](guchar *pixel) {
+    pixel[kAlphaChannel] = percent * pixel[kAlphaChannel] / 100;
+  });
+}
+
+static void tile(GdkPixbuf *src, GdkRectangle part, GdkPixbuf *dst, GdkRectangle area) {
+  for (int y = 0; y < area.height; y += part.height) {
+    for (int x = 0; x < area.width; x += part.width)
+      gdk_pixbuf_copy_area(src, part.x, part.y, std::min(part.width, area.width - x),
+                           std::min(part.height, area.height - y), dst, area.x + x, area.y + y);
+  }
+}
+
+Ref<GdkPixbuf> zov_gdk_pixbuf_frame(GdkPixbuf *src, GdkPixbuf *frame, int left, int top, int right,
+                                    int bottom) {
+  g_return_val_if_fail(GDK_IS_PIXBUF(frame), nullptr);
+  g_return_val_if_fail(GDK_IS_PIXBUF(src), nullptr);
+  g_return_val_if_fail(size_of(frame).width > left + right && size_of(frame).height > top + bottom, nullptr);
+
+  auto [width, height] = size_of(src);
+  auto framed =
+      adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, left + width + right, top + height + bottom));
+  auto ninth = [&](GdkPixbuf *image, int column, int row) {
+    auto [whole_width, whole_height] = size_of(image);
+    const int xs[] = {0, left, whole_width - right, whole_width};
+    const int ys[] = {0, top, whole_height - bottom, whole_height};
+    return GdkRectangle{xs[column], ys[row], xs[column + 1] - xs[column], ys[row + 1] - ys[row]};
+  };
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 3; ++column) {
+      if (row != 1 || column != 1)
+        tile(frame, ninth(frame, column, row), framed, ninth(framed, column, row));
+    }
+  }
+  gdk_pixbuf_copy_area(src, 0, 0, width, height, framed, left, top);
+  return framed;
+}
+
+static double ratio_to_box(Size size, Size box) {
+  return std::max(double(size.width) / box.width, double(size.height) / box.height);
+}
+
+static Size divided(Size size, double divisor) {
+  auto side = [divisor](int length) { return std::max<int>(std::lround(length / divisor), 1); };
+  return {side(size.width), side(size.height)};
+}
+
+static Size fitted(Size size, Size box) {
+  return divided(size, ratio_to_box(size, box));
+}
+
+static Ref<GdkPixbuf> scaled(GdkPixbuf *src, Size size, GdkInterpType interpolation) {
+  return adopt(gdk_pixbuf_scale_simple(src, size.width, size.height, interpolation));
+}
+
+Ref<GdkPixbuf> zov_gdk_pixbuf_scale_down(GdkPixbuf *src, bool preserve_aspect_ratio, int dest_width,
+                                         int dest_height) {
+  g_return_val_if_fail(GDK_IS_PIXBUF(src), nullptr);
+  g_return_val_if_fail(dest_width > 0, nullptr);
+  g_return_val_if_fail(dest_height > 0, nullptr);
+  Size box{dest_width, dest_height};
+  if (ratio_to_box(size_of(src), box) <= 1)
+    return retain(src);
+  return scaled(src, preserve_aspect_ratio ? fitted(size_of(src), box) : box, GDK_INTERP_BILINEAR);
+}
+
+Ref<GdkPixbuf> zov_gdk_pixbuf_scale_ratio_rect(GdkPixbuf *src, int width, int height) {
+  Size isize{width, height};
+  g_return_val_if_fail(GDK_IS_PIXBUF(src), nullptr);
+  g_return_val_if_fail(isize.width > 0 && isize.height > 0, nullptr);
+
+  double factor = ratio_to_box(size_of(src), isize);
+  if (factor < 2)
+    return scaled(src, fitted(size_of(src), isize), GDK_INTERP_BILINEAR);
+  int step = factor >= 8 ? 8 : factor >= 4 ? 4 : 2;
+  auto sampled = scaled(src, divided(size_of(src), step), GDK_INTERP_NEAREST);
+  return !sampled || factor == step ? sampled : zov_gdk_pixbuf_scale_ratio_rect(sampled, width, height);
+}
+
+static void limit_size(GdkPixbufLoader *loader, Size size, Size box, bool preserve_aspect_ratio) {
+  GdkPixbufFormat *format = gdk_pixbuf_loader_get_format(loader);
+  bool scalable = format && gdk_pixbuf_format_is_scalable(format);
+  if (size.width <= 0 || size.height <= 0 || (!scalable && ratio_to_box(size, box) <= 1))
+    return;
+  Size clipped{std::min(size.width, box.width), std::min(size.height, box.height)};
+  auto [width, height] = preserve_aspect_ratio ? fitted(size, box) : scalable ? box : clipped;
+  gdk_pixbuf_loader_set_size(loader, width, height);
+}
+
+static void set_file_error(GError **error, const char *format, const char *filename, int code) {
+  g_set_error(error, G_FILE_ERROR, g_file_error_from_errno(code), format,
+              take_string(g_filename_display_name(filename)).c_str(), g_strerror(code));
+}
+
+// Reads, since a mapping would kill the program when another one shortens the file meanwhile.
+static bool feed_loader(GdkPixbufLoader *loader, const Fd &file, const char *filename, GError **error) {
+  std::vector<guchar> buffer(kReadSize);
+  while (ssize_t count = TEMP_FAILURE_RETRY(read(file.get(), buffer.data(), buffer.size()))) {
+    if (count < 0)
+      set_file_error(error, _("Failed to read file \"%s\": %s"), filename, errno);
+    if (count < 0 || !gdk_pixbuf_loader_write(loader, buffer.data(), count, error)) {
+      gdk_pixbuf_loader_close(loader, nullptr);
+      return false;
+    }
+  }
+  return gdk_pixbuf_loader_close(loader, error);
+}
+
+Ref<GdkPixbuf> zov_gdk_pixbuf_new_from_file_at_max_size(const char *filename, int max_width, int max_height,
+                                                        bool preserve_aspect_ratio, GError **error) {
+  g_return_val_if_fail(error == NULL || *error == NULL, nullptr);
+  g_return_val_if_fail(filename != NULL, nullptr);
+  g_return_val_if_fail(max_width > 0, nullptr);
+  g_return_val_if_fail(max_height > 0, nullptr);
+  _zov_i18n_init();
+
+  Fd file(open(filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  struct stat status;
+  bool examined = file && fstat(file.get(), &status) == 0;
+  if (!examined || !S_ISREG(status.st_mode)) {
+    int code = examined ? EINVAL : errno;
+    set_file_error(error, _("Failed to open file \"%s\": %s"), filename, code);
+    return nullptr;
+  }
+
+  auto loader = adopt(gdk_pixbuf_loader_new());
+  connect_for_life(loader, "size-prepared", [&](int width, int height) {
+    limit_size(loader, {width, height}, {max_width, max_height}, preserve_aspect_ratio);
+  });
+  if (!feed_loader(loader, file, filename, error))
+    return nullptr;
+
+  auto pixbuf = retain(gdk_pixbuf_loader_get_pixbuf(loader));
+  if (!pixbuf)
+    g_set_error(error, GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_FAILED,
+                _("Failed to load image \"%s\": Unknown reason, probably a corrupt image file"),
+                take_string(g_filename_display_name(filename)).c_str());
+  return pixbuf;
+}

@@ -1,0 +1,105 @@
+#include "util/zov-string.h"
+
+#include <unordered_set>
+
+bool zov_str_equal(const char *a, const char *b) {
+  return g_strcmp0(a, b) == 0;
+}
+
+std::string zov_str_replace(const char *str, const char *pattern, const char *replacement) {
+  g_return_val_if_fail(str != NULL, "");
+  g_return_val_if_fail(pattern != NULL, "");
+  g_return_val_if_fail(replacement != NULL, "");
+  return join(split(str, pattern), replacement);
+}
+
+std::string zov_str_elide_underscores(const char *text) {
+  g_return_val_if_fail(text != NULL, "");
+  std::string plain;
+  for (; *text; ++text) {
+    if (*text != '_')
+      plain += *text;
+    else if (text[1] == '_')
+      plain += *text++;
+  }
+  return plain;
+}
+
+std::string zov_str_camel_case(std::string_view dashed) {
+  Strings words = split(dashed, "-");
+  for (std::string &word : words) {
+    if (!word.empty())
+      word.front() = g_ascii_toupper(word.front());
+  }
+  return join(words, "");
+}
+
+Strings zov_strndupv(const char *const *strv, int num) {
+  g_return_val_if_fail(strv != NULL, Strings());
+  g_return_val_if_fail(num >= 0, Strings());
+  Strings copies;
+  for (int i = 0; i < num && strv[i]; ++i)
+    copies.emplace_back(strv[i]);
+  return copies;
+}
+
+void zov_strings_remove_duplicates(Strings &strings) {
+  std::unordered_set<std::string> seen;
+  std::erase_if(strings, [&](const std::string &text) { return !seen.insert(text).second; });
+}
+
+// `flag` and `modifier` are '\0' when absent.
+static std::string format_conversion(char flag, char modifier, char conversion, const struct tm *tm) {
+  if (!strchr("aAbBcdHIjmMpSUwWxXyYZ", conversion))
+    g_warning("zov_strdup_strftime does not support non-standard escape code %%%c", conversion);
+  if (flag && !strchr("dHIjmMSUwWyY", conversion))
+    g_warning("zov_strdup_strftime does not support modifier for non-numeric escape code %%%c%c", flag,
+              conversion);
+
+  std::string format = modifier ? std::string{'%', modifier, conversion} : std::string{'%', conversion};
+  char buffer[512];
+  std::string text(buffer, strftime(buffer, sizeof buffer, format.c_str(), tm));
+  if (flag && text.size() > 1 && text[0] == '0' && g_ascii_isdigit(text[1]))
+    text.replace(0, 1, flag == '_' ? " " : "");
+  return text;
+}
+
+static std::string format_time(const char *format, const struct tm *tm) {
+  auto take_one_of = [&](const char *characters) {
+    return *format && strchr(characters, *format) ? *format++ : '\0';
+  };
+  std::string text;
+  while (*format) {
+    if (!take_one_of("%") || *format == '%') {
+      text += *format++;
+      continue;
+    }
+    char flag = take_one_of("-_");
+    char modifier = take_one_of("EO");
+    if (*format) {
+      text += format_conversion(flag, modifier, *format++, tm);
+    } else if (flag || modifier) {
+      g_warning("Unfinished %%%c modifier passed to zov_strdup_strftime", modifier ? modifier : flag);
+    } else {
+      g_warning("Trailing %% passed to zov_strdup_strftime");
+      text += '%';
+    }
+  }
+  return text;
+}
+
+std::optional<std::string> zov_strdup_strftime(const char *format, const struct tm *tm) {
+  auto local_format = own(g_locale_from_utf8(format, -1, nullptr, nullptr, nullptr));
+  if (!local_format)
+    return std::nullopt;
+  return take_optional(
+      g_locale_to_utf8(format_time(local_format.get(), tm).c_str(), -1, nullptr, nullptr, nullptr));
+}
+
+const char *zov_intern_static_string(const char *string) {
+  return g_intern_static_string(string);
+}
+
+const char *zov_intern_string(const char *string) {
+  return g_intern_string(string);
+}
