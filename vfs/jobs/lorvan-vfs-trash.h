@@ -43,3 +43,13 @@ std::optional<std::string> _lorvan_vfs_trash_get_metadata(LorvanVfsPath *path, L
 List<Ref<LorvanVfsPath>> _lorvan_vfs_trash_scan(LorvanVfsPath *path, bool follow_links,
                                                 List<LorvanVfsPath *> *directories, GError **error);
 List<Ref<LorvanVfsInfo>> _lorvan_vfs_trash_listdir(LorvanVfsPath *path, GError **error);
+
+// Whether the path lies directly below the trash root.
+bool _lorvan_vfs_trash_is_item(const LorvanVfsPath *path);
+
+// The record of an item that _lorvan_vfs_trash_path_parse() found.
+std::optional<std::string> _lorvan_vfs_trash_info_filename(const LorvanVfsTrashLocation &item,
+                                                           GError **error);
+
+// Tells the monitor that an item has come or gone.
+void _lorvan_vfs_trash_changed();
