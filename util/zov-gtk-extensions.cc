@@ -1,5 +1,7 @@
 #include "util/zov-gtk-extensions.h"
 
+#include <gdk/gdkkeysyms.h>
+
 #include "util/zov-gtk-accessors.h"
 
 #define ZOV_IS_OBJECT GTK_IS_OBJECT
@@ -44,4 +46,44 @@ GdkWindow *zov_widget_realize_own_window(GtkWidget *widget, int event_mask) {
   zov_widget_set_window(widget, window);
   zov_widget_set_style(widget, gtk_style_attach(zov_widget_get_style(widget), window));
   return window;
+}
+
+void zov_window_show_hand_cursor(GdkWindow *window, bool hand) {
+  auto cursor =
+      adopt(hand ? gdk_cursor_new_for_display(zov_drawable_get_display(window), GDK_HAND2) : nullptr);
+  gdk_window_set_cursor(window, cursor);
+}
+
+GdkRectangle zov_rectangle_grow(const GdkRectangle &rectangle, int amount) {
+  auto [x, y, width, height] = rectangle;
+  return {x - amount, y - amount, width + 2 * amount, height + 2 * amount};
+}
+
+Owned<GtkTreePath> zov_tree_path_new_for_row(int row) {
+  return own(gtk_tree_path_new_from_indices(row, -1));
+}
+
+int zov_tree_path_get_row(GtkTreePath *path) {
+  return gtk_tree_path_get_depth(path) > 0 ? gtk_tree_path_get_indices(path)[0] : -1;
+}
+
+// As an event, so that "delete-event" handlers have their say.
+static void close_dialog(GtkWidget *widget) {
+  if (!zov_widget_get_realized(widget))
+    return;
+  auto event = own(gdk_event_new(GDK_DELETE));
+  event->any.window = retain(zov_widget_get_window(widget)).release();
+  event->any.send_event = TRUE;
+  gtk_main_do_event(event.get());
+}
+
+void zov_dialog_class_bind_close(GtkDialogClass *klass) {
+  klass->close = slot<close_dialog>;
+  for (guint key : {GDK_KEY_w, GDK_KEY_W})
+    gtk_binding_entry_add_signal(gtk_binding_set_by_class(klass), key, GDK_CONTROL_MASK, "close", 0);
+}
+
+void zov_dialog_add_buttons_valist(GtkDialog *dialog, const char *first_button_text, va_list buttons) {
+  for (const char *text = first_button_text; text; text = va_arg(buttons, const char *))
+    gtk_dialog_add_button(dialog, text, va_arg(buttons, int));
 }

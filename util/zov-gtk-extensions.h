@@ -14,3 +14,19 @@ void zov_gtk_radio_action_set_current_value(GtkRadioAction *action, int current_
 
 // Gives a widget that is being realized a child window over its allocation, and attaches its style.
 GdkWindow *zov_widget_realize_own_window(GtkWidget *widget, int event_mask);
+
+// A hand, or the window's default cursor.
+void zov_window_show_hand_cursor(GdkWindow *window, bool hand);
+
+// By the same amount on every side; a negative one shrinks it.
+GdkRectangle zov_rectangle_grow(const GdkRectangle &rectangle, int amount);
+
+// Between the rows of a list model and their paths. The empty path gives -1.
+Owned<GtkTreePath> zov_tree_path_new_for_row(int row);
+int zov_tree_path_get_row(GtkTreePath *path);
+
+// Binds Control+w to the dialog's "close", and makes that do what the window manager's close button does.
+void zov_dialog_class_bind_close(GtkDialogClass *klass);
+
+// Pairs of text and response id, up to a null text.
+void zov_dialog_add_buttons_valist(GtkDialog *dialog, const char *first_button_text, va_list buttons);

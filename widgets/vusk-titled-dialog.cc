@@ -1,8 +1,7 @@
 #include "widgets/vusk-titled-dialog.h"
 
-#include <gdk/gdkkeysyms.h>
-
 #include "util/zov-gtk-accessors.h"
+#include "util/zov-gtk-extensions.h"
 #include "widgets/vusk-heading.h"
 
 struct VuskTitledDialogPrivate {
@@ -10,16 +9,6 @@ struct VuskTitledDialogPrivate {
 };
 
 ZOV_DEFINE_TYPE(VuskTitledDialog, vusk_titled_dialog, GTK_TYPE_DIALOG)
-
-// Goes the way of the window manager's close button, so that "delete-event" handlers have their say.
-static void close_dialog(GtkWidget *widget) {
-  if (!zov_widget_get_realized(widget))
-    return;
-  auto event = own(gdk_event_new(GDK_DELETE));
-  event->any.window = retain(zov_widget_get_window(widget)).release();
-  event->any.send_event = TRUE;
-  gtk_main_do_event(event.get());
-}
 
 static void mirror_window(VuskTitledDialog *self) {
   GtkWindow *window = GTK_WINDOW(self);
@@ -30,13 +19,9 @@ static void mirror_window(VuskTitledDialog *self) {
 }
 
 static void vusk_titled_dialog_class_init(VuskTitledDialogClass *klass) {
-  GTK_DIALOG_CLASS(klass)->close = slot<close_dialog>;
-
+  zov_dialog_class_bind_close(GTK_DIALOG_CLASS(klass));
   define_property(klass, g_param_spec_string("subtitle", "subtitle", "subtitle", nullptr, G_PARAM_READWRITE),
                   vusk_titled_dialog_get_subtitle, vusk_titled_dialog_set_subtitle);
-
-  for (guint key : {GDK_KEY_w, GDK_KEY_W})
-    gtk_binding_entry_add_signal(gtk_binding_set_by_class(klass), key, GDK_CONTROL_MASK, "close", 0);
 }
 
 static void vusk_titled_dialog_init(VuskTitledDialog *self) {
@@ -73,8 +58,7 @@ GtkWidget *vusk_titled_dialog_new_with_buttons(const char *title, GtkWindow *par
 
   va_list buttons;
   va_start(buttons, first_button_text);
-  for (const char *text = first_button_text; text; text = va_arg(buttons, const char *))
-    gtk_dialog_add_button(GTK_DIALOG(dialog), text, va_arg(buttons, int));
+  zov_dialog_add_buttons_valist(GTK_DIALOG(dialog), first_button_text, buttons);
   va_end(buttons);
   return dialog;
 }
