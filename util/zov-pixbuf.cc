@@ -196,3 +196,18 @@ Ref<GdkPixbuf> zov_gdk_pixbuf_new_from_file_at_max_size(const char *filename, in
                 take_string(g_filename_display_name(filename)).c_str());
   return pixbuf;
 }
+
+bool zov_gdk_pixbuf_has_opaque_border(GdkPixbuf *pixbuf) {
+  if (!gdk_pixbuf_get_has_alpha(pixbuf))
+    return true;
+  auto [width, height] = size_of(pixbuf);
+  for (int y = 0; y < height; ++y) {
+    const guchar *row = gdk_pixbuf_get_pixels(pixbuf) + size_t(y) * gdk_pixbuf_get_rowstride(pixbuf);
+    int step = y == 0 || y == height - 1 ? 1 : std::max(width - 1, 1);
+    for (int x = 0; x < width; x += step) {
+      if (row[x * (kColorChannels + 1) + kAlphaChannel] != G_MAXUINT8)
+        return false;
+    }
+  }
+  return true;
+}

@@ -23,3 +23,6 @@ Ref<GdkPixbuf> zov_gdk_pixbuf_scale_ratio_rect(GdkPixbuf *src, int width, int he
 // Decodes no larger than the box; smaller raster images keep their size.
 Ref<GdkPixbuf> zov_gdk_pixbuf_new_from_file_at_max_size(const char *filename, int max_width, int max_height,
                                                         bool preserve_aspect_ratio, GError **error);
+
+// Whether the outermost pixels are all fully opaque, as a photograph's are and an icon's are not.
+bool zov_gdk_pixbuf_has_opaque_border(GdkPixbuf *pixbuf);

@@ -46,3 +46,11 @@ Ref<GdkPixbuf> zov_cell_grey_out_icon(GtkWidget *widget, GdkPixbuf *icon) {
                                      gtk_widget_get_direction(widget), GTK_STATE_INSENSITIVE, GtkIconSize(-1),
                                      widget, "gtkcellrendererpixbuf"));
 }
+
+void zov_cell_report_size(const GdkRectangle &size, int *x_offset, int *y_offset, int *width, int *height) {
+  for (auto [parameter, value] :
+       {std::pair{x_offset, size.x}, {y_offset, size.y}, {width, size.width}, {height, size.height}}) {
+    if (parameter)
+      *parameter = value;
+  }
+}

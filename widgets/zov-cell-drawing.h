@@ -18,3 +18,6 @@ void zov_cell_draw_selection_box(GtkWidget *widget, GdkDrawable *drawable, const
 
 // The icon as the style shows it in an insensitive widget.
 Ref<GdkPixbuf> zov_cell_grey_out_icon(GtkWidget *widget, GdkPixbuf *icon);
+
+// Fills those out-parameters of a get_size() that are not null.
+void zov_cell_report_size(const GdkRectangle &size, int *x_offset, int *y_offset, int *width, int *height);

@@ -22,6 +22,7 @@ struct Freeing;
 ZOV_FREED_BY(char, g_free)
 ZOV_FREED_BY(char *, g_strfreev)
 ZOV_FREED_BY(guchar, g_free)
+ZOV_FREED_BY(int, g_free)
 ZOV_FREED_BY(DIR, closedir)
 ZOV_FREED_BY(FILE, fclose)
 ZOV_FREED_BY(GDir, g_dir_close)
