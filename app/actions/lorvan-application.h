@@ -40,8 +40,8 @@ GtkWidget *lorvan_application_open_folder_window(LorvanApplication *application,
 bool lorvan_application_process_filenames(LorvanApplication *application, const char *working_directory,
                                           const Strings &names, GdkScreen *screen, GError **error);
 bool lorvan_application_bulk_rename(LorvanApplication *application, const char *working_directory,
-                                    const Strings &names, bool standalone, GdkScreen *screen,
-                                    const char *startup, GError **error);
+                                    const Strings &names, bool standalone, GdkScreen *screen, bool may_spawn,
+                                    GError **error);
 
 // "Paths" are lists of LorvanVfsPath, "files" lists of LorvanFile. `new_files` may be null; it is called
 // with the paths that the job made, as in make_closure([](GList *paths) { ... }). Its owner invalidates it

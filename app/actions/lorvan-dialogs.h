@@ -25,6 +25,10 @@ void lorvan_dialogs_show_help(gpointer parent, const char *page, const char *anc
 void lorvan_dialogs_show_about(gpointer parent, const char *name, const char *format, ...)
     G_GNUC_PRINTF(3, 4);
 
+// A message dialog without buttons, for texts that may hold any bytes. An empty `secondary` is left out.
+GtkWidget *lorvan_dialogs_new_message(GtkMessageType type, const std::string &primary,
+                                      const std::string &secondary);
+
 // Runs a new dialog modally for `parent` and gives its response. It is destroyed with the parent, and
 // otherwise left to the caller, whose reference keeps it valid either way.
 int lorvan_dialogs_run(gpointer parent, GtkWidget *dialog);

@@ -1,0 +1,148 @@
+#include "app/actions/lorvan-dialogs.h"
+
+#include <clocale>
+
+#include "app/actions/lorvan-name-form.h"
+#include "app/core/lorvan-file.h"
+#include "app/core/lorvan-util.h"
+#include "app/icons/lorvan-icon-factory.h"
+#include "util/vusk-license.h"
+#include "util/zov-setup.h"
+#include "vfs/lorvan-vfs-launch.h"
+
+constexpr char kLogo[] = "Varnholt-about-logo.png";
+
+int lorvan_dialogs_run(gpointer parent, GtkWidget *dialog) {
+  GtkWindow *toplevel = nullptr;
+  GdkScreen *screen = lorvan_util_parse_parent(parent, &toplevel);
+  g_object_set(dialog, "screen", screen, "transient-for", toplevel, "destroy-with-parent", TRUE, "modal",
+               TRUE, nullptr);
+  return gtk_dialog_run(GTK_DIALOG(dialog));
+}
+
+int lorvan_dialogs_run_once(gpointer parent, GtkWidget *dialog) {
+  auto held = retain(dialog);
+  int response = lorvan_dialogs_run(parent, dialog);
+  gtk_widget_destroy(dialog);
+  return response;
+}
+
+GtkWidget *lorvan_dialogs_new_message(GtkMessageType type, const std::string &primary,
+                                      const std::string &secondary) {
+  auto valid = [](const std::string &text) { return own(g_utf8_make_valid(text.c_str(), -1)); };
+  GtkWidget *dialog =
+      gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s", valid(primary).get());
+  if (!secondary.empty())
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", valid(secondary).get());
+  return dialog;
+}
+
+void lorvan_dialogs_show_error(gpointer parent, const GError *error, const char *format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  std::string message = vstrprintf(format, arguments);
+  va_end(arguments);
+
+  GtkWidget *dialog = lorvan_dialogs_new_message(GTK_MESSAGE_ERROR, message + ".",
+                                                 error ? strprintf("%s.", error->message) : "");
+  gtk_dialog_add_button(GTK_DIALOG(dialog), GTK_STOCK_CLOSE, GTK_RESPONSE_CLOSE);
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_CLOSE);
+  lorvan_dialogs_run_once(parent, dialog);
+}
+
+bool lorvan_dialogs_confirm(gpointer parent, const char *question, const char *detail, const char *accept) {
+  GtkWidget *dialog = lorvan_dialogs_new_message(GTK_MESSAGE_QUESTION, question, detail ? detail : "");
+  gtk_dialog_add_buttons(GTK_DIALOG(dialog), GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, accept, GTK_RESPONSE_YES,
+                         nullptr);
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_YES);
+  return lorvan_dialogs_run_once(parent, dialog) == GTK_RESPONSE_YES;
+}
+
+// `file` may be null.
+static std::optional<std::string> ask_new_name(gpointer parent, const std::string &name, LorvanFile *file) {
+  auto dialog = retain(gtk_dialog_new());
+  gtk_window_set_title(GTK_WINDOW(dialog.get()), strprintf(_("Rename \"%s\""), name.c_str()).c_str());
+  LorvanNameForm form = lorvan_name_form_build(GTK_DIALOG(dialog.get()), _("_Rename"));
+  gtk_entry_set_text(form.entry, name.c_str());
+  if (file) {
+    auto factory = lorvan_icon_factory_get_for_icon_theme(
+        gtk_icon_theme_get_for_screen(lorvan_util_parse_parent(parent)));
+    auto icon =
+        lorvan_icon_factory_load_file_icon(factory, file, LORVAN_FILE_ICON_STATE_DEFAULT, kNameFormIconSize);
+    lorvan_name_form_set_icon(form, icon);
+    if (!lorvan_file_is_directory(file))
+      lorvan_name_form_select_stem(form);
+  }
+
+  std::optional<std::string> new_name;
+  if (lorvan_dialogs_run(parent, dialog) == GTK_RESPONSE_OK && name != gtk_entry_get_text(form.entry))
+    new_name = gtk_entry_get_text(form.entry);
+  gtk_widget_destroy(dialog);
+  return new_name;
+}
+
+bool lorvan_dialogs_show_rename_file(gpointer parent, LorvanFile *file) {
+  auto held = retain(file);
+  std::string old_name = lorvan_file_get_display_name(file);
+  auto new_name = ask_new_name(parent, old_name, file);
+  if (!new_name)
+    return false;
+
+  Owned<GError> error;
+  if (lorvan_file_rename(file, new_name->c_str(), out(error)))
+    return true;
+  lorvan_dialogs_show_error(parent, error.get(), _("Failed to rename \"%s\""), old_name.c_str());
+  return false;
+}
+
+std::optional<std::string> lorvan_dialogs_show_rename_bookmark(gpointer parent, const char *name) {
+  return ask_new_name(parent, name, nullptr);
+}
+
+static std::optional<std::string> find_help_page(const char *page) {
+  std::string locale = optional_string(setlocale(LC_MESSAGES, nullptr)).value_or("C");
+  std::string filename;
+  for (const std::string &folder : Strings{locale, locale.substr(0, locale.find('_')), "C"}) {
+    filename = join_path(zov_get_data_dir(), strprintf("doc/Varnholt/html/%s/%s.html", folder.c_str(), page));
+    if (access(filename.c_str(), R_OK) == 0)
+      return filename;
+  }
+  g_warning("Failed to access help file %s", filename.c_str());
+  return std::nullopt;
+}
+
+void lorvan_dialogs_show_help(gpointer parent, const char *page, const char *anchor) {
+  auto filename = find_help_page(page ? page : "index");
+  if (!filename)
+    return;
+
+  // Only in a URI does a browser take "#" for the start of an anchor.
+  std::string uri = take_string(g_filename_to_uri(filename->c_str(), nullptr, nullptr));
+  if (anchor)
+    uri += std::string("#") + anchor;
+  Owned<GError> error;
+  if (!lorvan_vfs_mime_open_URI_as(uri.c_str(), lorvan_util_parse_parent(parent), "WebBrowser", out(error)))
+    lorvan_dialogs_show_error(parent, error.get(), _("Failed to open the manual"));
+}
+
+static Ref<GdkPixbuf> load_logo() {
+  std::string filename = join_path(zov_get_data_dir(), std::string("pixmaps/Varnholt/") + kLogo);
+  auto logo = adopt(gdk_pixbuf_new_from_file(filename.c_str(), nullptr));
+  return logo ? logo : zov_builtin_image(kLogo);
+}
+
+void lorvan_dialogs_show_about(gpointer parent, const char *name, const char *format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  std::string comments = vstrprintf(format, arguments);
+  va_end(arguments);
+
+  const char *authors[] = {_("The Varnholt developers"), nullptr};
+  GtkWidget *dialog = gtk_about_dialog_new();
+  g_object_set(dialog, "program-name", name, "version", VARNHOLT_VERSION, "comments", comments.c_str(),
+               "logo", load_logo().get(), nullptr);
+  g_object_set(dialog, "authors", authors, "translator-credits", _("translator-credits"), "copyright",
+               _("Copyright © the Varnholt developers"), "license", vusk_license_text(VUSK_LICENSE_TEXT_GPL),
+               nullptr);
+  lorvan_dialogs_run_once(parent, dialog);
+}
