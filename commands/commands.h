@@ -2,5 +2,5 @@
 #pragma once
 
 int lorvan_vfs_mime_cleaner_main(int argc, char **argv);
-int varnholt_sendto_email_main(int argc, char **argv);
-int varnholt_vfs_pixbuf_thumbnailer_1_main(int argc, char **argv);
+int lorvan_sendto_email_main(int argc, char **argv);
+int lorvan_vfs_pixbuf_thumbnailer_main(int argc, char **argv);

@@ -50,6 +50,7 @@ constexpr StandIns kStandIns[] = {
     {"emblem-downloads", {"folder-download"}},
     {"emblem-photos", {"folder-pictures"}},
     {"emblem-shared", {"folder-publicshare"}},
+    {"internet-mail", {"mail-send"}},
     {"stock_delete", {"edit-delete", "gtk-delete"}},
     {"stock_folder", {"folder"}},
     {"stock_link", {"insert-link", "emblem-symbolic-link"}},

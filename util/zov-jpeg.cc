@@ -19,10 +19,6 @@ constexpr guint16 kExifDirectoryTag = 0x8769;
 constexpr guint16 kInteroperabilityDirectoryTag = 0xA005;
 constexpr size_t kTypeSizes[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
 
-static bool starts_with(Bytes data, std::string_view prefix) {
-  return data.size() >= prefix.size() && memcmp(data.data(), prefix.data(), prefix.size()) == 0;
-}
-
 guint16 zov_exif_read_u16(const ZovExifContext &context, const guchar *data) {
   return context.big_endian ? data[0] << 8 | data[1] : data[1] << 8 | data[0];
 }
@@ -41,7 +37,7 @@ std::optional<guint32> zov_exif_read_number(const ZovExifContext &context, const
 }
 
 bool zov_jpeg_walk_segments(Bytes data, guchar marker, const ZovJpegSegmentFunc &segment_func) {
-  if (!starts_with(data, "\xFF\xD8"))
+  if (!as_text(data).starts_with("\xFF\xD8"))
     return true;
 
   const size_t end = data.size() - kEndMarkerSize;
@@ -120,13 +116,14 @@ static bool walk_directories(const ZovExifContext &context, size_t first_offset,
 
 static bool walk_segment_tags(Bytes payload, const ZovExifTagFunc &tag_func) {
   constexpr auto kExif = "Exif\0\0"sv, kMultiPicture = "MPF\0"sv;
-  bool is_exif = starts_with(payload, kExif);
-  if (payload.size() < kMinimumPayload || (!is_exif && !starts_with(payload, kMultiPicture)))
+  bool is_exif = as_text(payload).starts_with(kExif);
+  if (payload.size() < kMinimumPayload || (!is_exif && !as_text(payload).starts_with(kMultiPicture)))
     return true;
 
   Bytes tiff = payload.subspan(is_exif ? kExif.size() : kMultiPicture.size());
-  ZovExifContext context{tiff.data(), tiff.size(), is_exif ? 0 : -4, starts_with(tiff, "MM")};
-  if ((!context.big_endian && !starts_with(tiff, "II")) || zov_exif_read_u16(context, &tiff[2]) != kTiffMagic)
+  ZovExifContext context{tiff.data(), tiff.size(), is_exif ? 0 : -4, as_text(tiff).starts_with("MM")};
+  if ((!context.big_endian && !as_text(tiff).starts_with("II")) ||
+      zov_exif_read_u16(context, &tiff[2]) != kTiffMagic)
     return true;
   return walk_directories(context, zov_exif_read_u32(context, &tiff[4]), tag_func);
 }
@@ -146,7 +143,7 @@ Ref<GMappedFile> zov_map_file(const char *path) {
 }
 
 Bytes zov_mapped_bytes(GMappedFile *file) {
-  return {reinterpret_cast<const guchar *>(g_mapped_file_get_contents(file)), g_mapped_file_get_length(file)};
+  return as_bytes({g_mapped_file_get_contents(file), g_mapped_file_get_length(file)});
 }
 
 bool zov_jpeg_file_walk(const char *path, guchar marker, const ZovJpegSegmentFunc &segment_func,

@@ -9,6 +9,14 @@
 
 using Bytes = std::span<const guchar>;
 
+inline Bytes as_bytes(std::string_view text) {
+  return {reinterpret_cast<const guchar *>(text.data()), text.size()};
+}
+
+inline std::string_view as_text(Bytes bytes) {
+  return {reinterpret_cast<const char *>(bytes.data()), bytes.size()};
+}
+
 constexpr guchar kJpegExifMarker = 0xE1;
 constexpr guchar kJpegMultiPictureMarker = 0xE2;
 

@@ -84,6 +84,10 @@ bool lorvan_vfs_thumb_factory_store_thumbnail_at(int width, int height, GdkPixbu
 bool lorvan_vfs_thumb_factory_store_thumbnail(LorvanVfsThumbFactory *factory, GdkPixbuf *pixbuf,
                                               const LorvanVfsInfo *info, GError **error);
 
+// A PNG that says which file it shows, if `info` is given.
+bool lorvan_vfs_thumb_save_png(GdkPixbuf *pixbuf, const LorvanVfsInfo *info, const char *path,
+                               GError **error);
+
 // Removes a path's thumbnails of the three standard sizes.
 void lorvan_vfs_thumbnails_delete(LorvanVfsPath *path);
 

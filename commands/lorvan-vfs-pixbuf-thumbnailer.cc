@@ -1,0 +1,57 @@
+// Makes the thumbnail of one image. As a process of its own, a hostile image can only harm this one.
+#include "commands/commands.h"
+#include "util/zov-pixbuf.h"
+#include "vfs/lorvan-vfs.h"
+#include "vfs/mime/lorvan-vfs-mime-info.h"
+#include "vfs/thumbnails/lorvan-vfs-thumb.h"
+
+constexpr long kLargestSide = 8192;
+
+// An image that takes longer would hold up every thumbnail behind it.
+constexpr unsigned kSecondsAllowed = 60;
+
+static bool make_thumbnail(const char *program, const char *input, const char *output, long width,
+                           long height) {
+  auto path = lorvan_vfs_path_new(take_string(g_canonicalize_filename(input, nullptr)).c_str(), nullptr);
+  auto info = path ? _lorvan_vfs_info_new_for_path(path, nullptr) : nullptr;
+  if (info && g_str_equal(lorvan_vfs_mime_info_get_name(info->mime_info), "image/jpeg")) {
+    auto factory = lorvan_vfs_thumb_factory_new_for_size(width, height, true);
+    if (lorvan_vfs_thumb_factory_generate_thumbnail_at(factory, info, output) &&
+        g_file_test(output, G_FILE_TEST_EXISTS))
+      return true;
+  }
+
+  Owned<GError> error;
+  auto pixbuf = zov_gdk_pixbuf_new_from_file_at_max_size(input, width, height, true, out(error));
+  if (!pixbuf) {
+    g_printerr("%s: %s.\n", program, error->message);
+    return false;
+  }
+  pixbuf = adopt(gdk_pixbuf_apply_embedded_orientation(pixbuf));
+  if (lorvan_vfs_thumb_save_png(pixbuf, info, output, out(error)))
+    return true;
+  g_printerr(
+      "%s: Failed to write PNG thumb of size %dx%d (aim was %ldx%ld) in file %s generated from file %s: %s\n",
+      program, gdk_pixbuf_get_width(pixbuf), gdk_pixbuf_get_height(pixbuf), width, height, output, input,
+      error->message);
+  return false;
+}
+
+int lorvan_vfs_pixbuf_thumbnailer_main(int argc, char **argv) {
+  if (argc != 4 && argc != 5) {
+    g_printerr("Usage: %s <width> <input-file> <output-file> [<height>]\n", argv[0]);
+    return EXIT_FAILURE;
+  }
+  long width = strtol(argv[1], nullptr, 10);
+  long height = argc == 5 ? strtol(argv[4], nullptr, 10) : width;
+  if (std::min(width, height) < 1 || std::max(width, height) > kLargestSide) {
+    g_printerr("%s: Invalid size %ldx%ld.\n", argv[0], width, height);
+    return EXIT_FAILURE;
+  }
+
+  alarm(kSecondsAllowed);
+  lorvan_vfs_init();
+  bool made = make_thumbnail(argv[0], argv[2], argv[3], width, height);
+  lorvan_vfs_shutdown();
+  return made ? EXIT_SUCCESS : EXIT_FAILURE;
+}

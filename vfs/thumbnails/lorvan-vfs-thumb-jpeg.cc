@@ -1,0 +1,230 @@
+#include "vfs/thumbnails/lorvan-vfs-thumb-jpeg.h"
+
+#include <ranges>
+
+#include "util/zov-pixbuf.h"
+#include "vfs/thumbnails/lorvan-vfs-thumb-private.h"
+
+namespace {
+
+struct Box {
+  int width;
+  int height;
+};
+
+// What the tags say of the embedded preview. Nothing here is trusted.
+struct PreviewScan {
+  guint32 compression = 0;
+  guint32 orientation = 1;
+  guint64 offset = 0;  // from the start of the file
+  guint64 length = 0;
+};
+
+enum Tag : guint16 {
+  kImageWidth = 0x100,
+  kImageLength = 0x101,
+  kBitsPerSample = 0x102,
+  kCompression = 0x103,
+  kStripOffsets = 0x111,
+  kOrientation = 0x112,
+  kSamplesPerPixel = 0x115,
+  kStripByteCounts = 0x117,
+  kPreviewOffset = 0x201,
+  kPreviewLength = 0x202,
+  kMultiPictureEntry = 0xB002,
+};
+
+}  // namespace
+
+constexpr Box lorvan_vfs_thumb_optimal_sizes[] = {{160, 120}, {512, 512}, {1920, 1080}};
+constexpr Box kLargestExifPreview{200, 150};
+constexpr int kLargestSide = 8192;
+
+// An image serves for a box when it is at most this many times larger or smaller.
+constexpr double kTolerance = 1.4;
+
+constexpr guchar kBaselineFrameMarker = 0xC0;
+constexpr guchar kProgressiveFrameMarker = 0xC2;
+constexpr guint32 kJpegCompression = 6;
+constexpr size_t kStartMarkerWindow = 1024;
+
+bool _lorvan_vfs_jpeg_read_image_meta(const char *local_path, LorvanVfsImageMetaData *meta_data) {
+  if (!meta_data)
+    return true;
+  auto &meta = *meta_data = {};
+  auto file = zov_map_file(local_path);
+  Bytes data = file ? zov_mapped_bytes(file) : Bytes();
+
+  for (guchar marker : {kProgressiveFrameMarker, kBaselineFrameMarker}) {
+    zov_jpeg_walk_segments(data, marker, [&](Bytes frame) {
+      if (frame.size() >= 6)
+        meta = {frame[3] << 8 | frame[4], frame[1] << 8 | frame[2], frame[5], frame[0]};
+      return true;
+    });
+  }
+  zov_jpeg_walk_exif_tags(data, kJpegExifMarker, [&](const ZovExifContext &context, const ZovExifTag &tag) {
+    auto number = zov_exif_read_number(context, tag);
+    if (number && (tag.id == kImageWidth || tag.id == kImageLength))
+      (tag.id == kImageWidth ? meta.width : meta.height) = *number;
+    else if (number && tag.type == ZOV_EXIF_SHORT && (tag.id == kSamplesPerPixel || tag.id == kBitsPerSample))
+      (tag.id == kSamplesPerPixel ? meta.components : meta.bits) = *number;
+    return true;
+  });
+
+  if (meta.components == 0)
+    meta.components = 3;
+  if (meta.bits == 0)
+    meta.bits = 8;
+  return meta.width > 0 && meta.height > 0;
+}
+
+Ref<GdkPixbuf> _lorvan_vfs_pixbuf_apply_orientation(Ref<GdkPixbuf> pixbuf, guint32 orientation) {
+  struct Turn {
+    int degrees;  // counter-clockwise
+    bool mirror;
+  };
+  constexpr Turn kTurns[] = {{0, false},  {0, true},    {180, false}, {180, true},
+                             {270, true}, {270, false}, {90, true},   {90, false}};
+  auto [degrees, mirror] = kTurns[orientation - 1 < std::size(kTurns) ? orientation - 1 : 0];
+  if (pixbuf && degrees != 0)
+    pixbuf = adopt(gdk_pixbuf_rotate_simple(pixbuf, GdkPixbufRotation(degrees)));
+  if (pixbuf && mirror)
+    pixbuf = adopt(gdk_pixbuf_flip(pixbuf, TRUE));
+  return pixbuf;
+}
+
+static void scan_multi_picture_entry(PreviewScan &scan, Bytes file, const ZovExifContext &context,
+                                     Bytes entry) {
+  // Undefined, or a large thumbnail of either class; it may be marked as the representative image.
+  constexpr guint32 kRepresentative = 0x20000000;
+  guint32 kind = zov_exif_read_u32(context, &entry[0]) & ~kRepresentative;
+  guint32 offset = zov_exif_read_u32(context, &entry[8]);
+  if ((kind == 0 || kind == 0x010001 || kind == 0x010002) && offset < file.size())
+    scan = {kJpegCompression, scan.orientation, offset, file.size() - offset};
+}
+
+static void scan_tag(PreviewScan &scan, Bytes file, const ZovExifContext &context, const ZovExifTag &tag) {
+  guint32 number = zov_exif_read_number(context, tag).value_or(0);
+  switch (tag.id) {
+    case kMultiPictureEntry:
+      if (tag.type == ZOV_EXIF_UNDEFINED && tag.count >= 12)
+        scan_multi_picture_entry(scan, file, context, tag.value);
+      break;
+    case kOrientation:
+      scan.orientation = number >= 1 && number <= 8 ? number : 1;
+      break;
+    case kCompression:
+      scan.compression = number;
+      break;
+    case kStripOffsets:
+    case kPreviewOffset:
+      scan.offset = guint64(context.base - file.data()) + number;
+      break;
+    case kImageLength:
+    case kStripByteCounts:
+    case kPreviewLength:
+      scan.length = number;
+      break;
+  }
+}
+
+static PreviewScan scan_for_preview(Bytes file, Box wanted) {
+  PreviewScan scan;
+  auto visit = [&](const ZovExifContext &context, const ZovExifTag &tag) {
+    scan_tag(scan, file, context, tag);
+    return true;
+  };
+  zov_jpeg_walk_exif_tags(file, kJpegExifMarker, visit);
+  if (wanted.width > kLargestExifPreview.width || wanted.height > kLargestExifPreview.height)
+    zov_jpeg_walk_exif_tags(file, kJpegMultiPictureMarker, visit);
+  return scan;
+}
+
+static Bytes preview_data(Bytes file, const PreviewScan &scan) {
+  if (scan.compression != kJpegCompression || scan.offset == 0 || scan.offset + scan.length > file.size())
+    return {};
+  Bytes preview = file.subspan(scan.offset, scan.length);
+  size_t start = as_text(preview).substr(0, kStartMarkerWindow).find("\xFF\xD8");
+  return start == std::string_view::npos ? Bytes() : preview.subspan(start);
+}
+
+// This runs inside the file manager, so a preview that claims a huge size is refused.
+static Ref<GdkPixbuf> decode_preview(Bytes data) {
+  auto loader = adopt(gdk_pixbuf_loader_new_with_type("jpeg", nullptr));
+  if (!loader)
+    return nullptr;
+  connect_for_life(loader, "size-prepared", [&](int width, int height) {
+    if (std::max(width, height) > kLargestSide)
+      gdk_pixbuf_loader_set_size(loader, 0, 0);
+  });
+  bool written = !data.empty() && gdk_pixbuf_loader_write(loader, data.data(), data.size(), nullptr);
+  bool closed = gdk_pixbuf_loader_close(loader, nullptr);
+  return written && closed ? retain(gdk_pixbuf_loader_get_pixbuf(loader)) : nullptr;
+}
+
+Ref<GdkPixbuf> _lorvan_vfs_jpeg_thumbnail_new(const char *local_path, int width, int height,
+                                              bool use_embedded, LorvanVfsJpegMetaInfo &meta) {
+  auto file = zov_map_file(local_path);
+  if (!file)
+    return nullptr;
+  PreviewScan scan = scan_for_preview(zov_mapped_bytes(file), {width, height});
+  Bytes preview = use_embedded ? preview_data(zov_mapped_bytes(file), scan) : Bytes();
+  auto pixbuf = use_embedded ? decode_preview(preview) : adopt(gdk_pixbuf_new_from_file(local_path, nullptr));
+  return lorvan_vfs_store_thumbnail_at_optimal_size(
+      _lorvan_vfs_pixbuf_apply_orientation(std::move(pixbuf), scan.orientation), meta,
+      scan.orientation == 1 ? preview : Bytes(), width, height);
+}
+
+static double ratio_to_box(GdkPixbuf *pixbuf, Box box) {
+  return std::max(double(gdk_pixbuf_get_width(pixbuf)) / box.width,
+                  double(gdk_pixbuf_get_height(pixbuf)) / box.height);
+}
+
+static Ref<GdkPixbuf> shrunk_to_serve(GdkPixbuf *pixbuf, Box box) {
+  return ratio_to_box(pixbuf, box) >= kTolerance
+             ? zov_gdk_pixbuf_scale_ratio_rect(pixbuf, box.width, box.height)
+             : retain(pixbuf);
+}
+
+// Data that needs no scaling is stored as it is, without a second loss of quality.
+static bool lorvan_vfs_thumb_store_thumbnail_at_size(Box box, GdkPixbuf *pixbuf, Bytes encoded,
+                                                     const LorvanVfsJpegMetaInfo &meta, const char *target) {
+  if (!target)
+    return false;
+  if (ratio_to_box(pixbuf, box) <= kTolerance) {
+    if (auto tagged = _lorvan_vfs_jpeg_add_exif_tags(encoded, meta))
+      return _lorvan_vfs_thumb_write(target, *tagged, nullptr);
+  }
+  return lorvan_vfs_thumb_factory_store_thumbnail_at(
+      box.width, box.height, shrunk_to_serve(pixbuf, box).get(), meta.info, target, nullptr);
+}
+
+static void store_for_the_size_it_suits(GdkPixbuf *pixbuf, Bytes encoded, const LorvanVfsJpegMetaInfo &meta) {
+  for (Box box : lorvan_vfs_thumb_optimal_sizes | std::views::reverse) {
+    if (ratio_to_box(pixbuf, box) < 1 / kTolerance)
+      continue;
+    auto path = lorvan_vfs_get_thumb_path(box.width, box.height, false, false, meta.info, nullptr);
+    lorvan_vfs_thumb_store_thumbnail_at_size(box, pixbuf, encoded, meta, c_str(path));
+    return;
+  }
+}
+
+Ref<GdkPixbuf> lorvan_vfs_store_thumbnail_at_optimal_size(Ref<GdkPixbuf> pixbuf, LorvanVfsJpegMetaInfo &meta,
+                                                          Bytes encoded, int width, int height) {
+  g_return_val_if_fail(width >= 1 && width <= kLargestSide && height >= 1 && height <= kLargestSide, nullptr);
+  if (!pixbuf)
+    return nullptr;
+
+  Box wanted{width, height};
+  double ratio = ratio_to_box(pixbuf, wanted);
+  if (ratio < 1 / kTolerance || ratio > kTolerance) {
+    store_for_the_size_it_suits(pixbuf, encoded, meta);
+    if (ratio < 1)
+      return nullptr;
+    pixbuf = shrunk_to_serve(pixbuf, wanted);
+    encoded = {};
+  }
+  if (pixbuf && lorvan_vfs_thumb_store_thumbnail_at_size(wanted, pixbuf, encoded, meta, meta.target_path))
+    meta.target_path = nullptr;
+  return pixbuf;
+}

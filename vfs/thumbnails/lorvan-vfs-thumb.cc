@@ -1,0 +1,243 @@
+#include <mutex>
+
+#include "util/zov-pixbuf.h"
+#include "vfs/lorvan-vfs-internal-command.h"
+#include "vfs/mime/lorvan-vfs-mime-info.h"
+#include "vfs/thumbnails/lorvan-vfs-thumb-jpeg.h"
+#include "vfs/thumbnails/lorvan-vfs-thumb-private.h"
+
+constexpr int kThumbnailerNiceness = 5;
+
+struct LorvanVfsThumbFactoryPrivate {
+  int width = 0;
+  int height = 0;
+  bool internal_only = false;
+
+  // Read when first needed, which keeps it out of the program's start.
+  std::once_flag thumbnailers_loaded;
+  LorvanVfsThumbnailers thumbnailers;
+};
+
+ZOV_DEFINE_TYPE(LorvanVfsThumbFactory, lorvan_vfs_thumb_factory, G_TYPE_OBJECT)
+
+static int get_size(LorvanVfsThumbFactory *self) {
+  return _lorvan_vfs_thumb_size_for_box(priv(self).width, priv(self).height);
+}
+
+static void grow_to_size(LorvanVfsThumbFactory *self, LorvanVfsThumbSize size) {
+  for (int *side : {&priv(self).width, &priv(self).height})
+    *side = std::max(*side, lorvan_vfs_thumb_size_to_pixels(size));
+}
+
+static void lorvan_vfs_thumb_factory_class_init(LorvanVfsThumbFactoryClass *klass) {
+  define_property(
+      klass,
+      g_param_spec_enum("size", _("Size"), _("The desired thumbnail size"), lorvan_vfs_thumb_size_get_type(),
+                        LORVAN_VFS_THUMB_SIZE_NORMAL, G_PARAM_READWRITE | G_PARAM_CONSTRUCT_ONLY),
+      get_size, grow_to_size);
+}
+
+static void lorvan_vfs_thumb_factory_init(LorvanVfsThumbFactory *) {}
+
+Ref<LorvanVfsThumbFactory> lorvan_vfs_thumb_factory_new(LorvanVfsThumbSize size) {
+  return make_object<LorvanVfsThumbFactory>(lorvan_vfs_thumb_factory_get_type(), "size", size);
+}
+
+Ref<LorvanVfsThumbFactory> lorvan_vfs_thumb_factory_new_internal(LorvanVfsThumbSize size) {
+  auto factory = lorvan_vfs_thumb_factory_new(size);
+  priv(factory).internal_only = true;
+  return factory;
+}
+
+Ref<LorvanVfsThumbFactory> lorvan_vfs_thumb_factory_new_for_size(int width, int height, bool internal_only) {
+  auto factory = lorvan_vfs_thumb_factory_new(LORVAN_VFS_THUMB_SIZE_NORMAL);
+  priv(factory).width = width;
+  priv(factory).height = height;
+  priv(factory).internal_only = internal_only;
+  return factory;
+}
+
+std::optional<std::string> lorvan_vfs_thumb_factory_get_thumb_path(LorvanVfsThumbFactory *factory,
+                                                                   bool failed, bool make_temporary,
+                                                                   const LorvanVfsInfo *info,
+                                                                   GError **error) {
+  g_return_val_if_fail(LORVAN_VFS_IS_THUMB_FACTORY(factory), std::nullopt);
+  return lorvan_vfs_get_thumb_path(priv(factory).width, priv(factory).height, failed, make_temporary, info,
+                                   error);
+}
+
+static std::string place_in_cache(LorvanVfsThumbFactory *self, bool failed, const LorvanVfsInfo *info) {
+  return *lorvan_vfs_get_thumb_path_full(priv(self).width, priv(self).height, failed, false, true, info,
+                                         nullptr);
+}
+
+static Ref<GdkPixbuf> load_valid(const std::string &path, const LorvanVfsInfo *info) {
+  auto thumbnail = adopt(gdk_pixbuf_new_from_file(path.c_str(), nullptr));
+  return thumbnail && _lorvan_vfs_thumb_is_valid(thumbnail, path.c_str(), info, false) ? thumbnail : nullptr;
+}
+
+std::optional<std::string> lorvan_vfs_thumb_factory_lookup_thumbnail_any(LorvanVfsThumbFactory *factory,
+                                                                         bool validate,
+                                                                         const LorvanVfsInfo *info,
+                                                                         Ref<GdkPixbuf> *pixbuf) {
+  g_return_val_if_fail(LORVAN_VFS_IS_THUMB_FACTORY(factory), std::nullopt);
+  g_return_val_if_fail(info != NULL, std::nullopt);
+  std::string path = place_in_cache(factory, false, info);
+  if (!validate && !pixbuf)
+    return path;
+
+  auto thumbnail = load_valid(path, info);
+  if (!thumbnail)
+    return std::nullopt;
+  if (pixbuf)
+    *pixbuf = zov_gdk_pixbuf_scale_down(thumbnail, true, priv(factory).width, priv(factory).height);
+  return path;
+}
+
+std::optional<std::string> lorvan_vfs_thumb_factory_lookup_thumbnail_path(LorvanVfsThumbFactory *factory,
+                                                                          const LorvanVfsInfo *info) {
+  return lorvan_vfs_thumb_factory_lookup_thumbnail_any(factory, false, info, nullptr);
+}
+
+std::optional<std::string> lorvan_vfs_thumb_factory_lookup_thumbnail(LorvanVfsThumbFactory *factory,
+                                                                     const LorvanVfsInfo *info) {
+  return lorvan_vfs_thumb_factory_lookup_thumbnail_any(factory, true, info, nullptr);
+}
+
+std::optional<std::string> lorvan_vfs_thumb_factory_lookup_thumbnail_pixbuf(LorvanVfsThumbFactory *factory,
+                                                                            const LorvanVfsInfo *info,
+                                                                            Ref<GdkPixbuf> *pixbuf) {
+  return lorvan_vfs_thumb_factory_lookup_thumbnail_any(factory, true, info, pixbuf);
+}
+
+bool lorvan_vfs_thumb_factory_has_failed_thumbnail(LorvanVfsThumbFactory *factory,
+                                                   const LorvanVfsInfo *info) {
+  g_return_val_if_fail(LORVAN_VFS_IS_THUMB_FACTORY(factory), false);
+  g_return_val_if_fail(info != NULL, false);
+  return bool(load_valid(place_in_cache(factory, true, info), info));
+}
+
+static const std::string *find_thumbnailer(LorvanVfsThumbFactory *self, const LorvanVfsInfo *info) {
+  auto &factory = priv(self);
+  std::call_once(factory.thumbnailers_loaded,
+                 [&] { factory.thumbnailers = _lorvan_vfs_thumbnailers_load(); });
+  auto found = factory.thumbnailers.find(lorvan_vfs_mime_info_get_name(info->mime_info));
+  return found == factory.thumbnailers.end() ? nullptr : &found->second;
+}
+
+// Thumbnails of thumbnails would breed without end.
+static bool is_in_a_cache(const LorvanVfsPath *path) {
+  for (; path; path = lorvan_vfs_path_get_parent(path)) {
+    std::string_view name = lorvan_vfs_path_get_name(path);
+    if (name == ".thumbnails" || name == ".thumblocal")
+      return true;
+  }
+  return false;
+}
+
+bool lorvan_vfs_thumb_factory_can_thumbnail_fast(LorvanVfsThumbFactory *factory, const LorvanVfsInfo *info,
+                                                 bool ignore_failed) {
+  g_return_val_if_fail(LORVAN_VFS_IS_THUMB_FACTORY(factory), false);
+  g_return_val_if_fail(info != NULL, false);
+  if (info->type != LORVAN_VFS_FILE_TYPE_REGULAR || is_in_a_cache(info->path))
+    return false;
+  if (!_lorvan_vfs_thumb_is_jpeg(info->path) && !find_thumbnailer(factory, info))
+    return false;
+  return ignore_failed || !lorvan_vfs_thumb_factory_has_failed_thumbnail(factory, info);
+}
+
+bool lorvan_vfs_thumb_factory_can_thumbnail(LorvanVfsThumbFactory *factory, const LorvanVfsInfo *info) {
+  return lorvan_vfs_thumb_factory_can_thumbnail_fast(factory, info, false);
+}
+
+static Ref<GdkPixbuf> run_thumbnailer(LorvanVfsThumbFactory *self, const LorvanVfsInfo *info,
+                                      const std::string &input, const std::string &output) {
+  auto &factory = priv(self);
+  const std::string *script = factory.internal_only ? nullptr : find_thumbnailer(self, info);
+  if (!script)
+    return nullptr;
+
+  std::string command = thumbnailer_script_expand(*script, factory.width, factory.height, input, output);
+  Ref<GdkPixbuf> pixbuf;
+  if (lorvan_vfs_run_shell_command(command.c_str(), kThumbnailerNiceness))
+    pixbuf = adopt(gdk_pixbuf_new_from_file(output.c_str(), nullptr));
+
+  // A thumbnail that does not say what it shows would pass for valid for ever.
+  bool usable = pixbuf && (_lorvan_vfs_thumb_is_valid(pixbuf, output.c_str(), info, true) ||
+                           lorvan_vfs_thumb_factory_store_thumbnail_at(factory.width, factory.height, pixbuf,
+                                                                       info, output.c_str(), nullptr));
+  if (!usable)
+    unlink(output.c_str());
+  return pixbuf;
+}
+
+// Makes the thumbnail and, where that can be written, leaves it at `output`.
+static Ref<GdkPixbuf> generate_into(LorvanVfsThumbFactory *self, const LorvanVfsInfo *info,
+                                    const std::string &input, const std::string &output) {
+  auto &factory = priv(self);
+  if (_lorvan_vfs_thumb_is_jpeg(info->path)) {
+    LorvanVfsJpegMetaInfo meta(info);
+    meta.target_path = output.c_str();
+    if (auto pixbuf = _lorvan_vfs_jpeg_thumbnail_new(input.c_str(), factory.width, factory.height,
+                                                     !factory.internal_only, meta)) {
+      if (meta.target_path)
+        unlink(meta.target_path);
+      return pixbuf;
+    }
+  }
+  return run_thumbnailer(self, info, input, output);
+}
+
+static Ref<GdkPixbuf> generate_into_cache(LorvanVfsThumbFactory *self, const LorvanVfsInfo *info,
+                                          const std::string &input) {
+  auto temporary = lorvan_vfs_thumb_factory_get_thumb_path(self, false, true, info, nullptr);
+  if (!temporary)
+    return nullptr;
+  auto pixbuf = generate_into(self, info, input, *temporary);
+  if (!pixbuf || rename(temporary->c_str(), place_in_cache(self, false, info).c_str()) != 0)
+    unlink(temporary->c_str());
+  if (!pixbuf)
+    lorvan_vfs_thumb_factory_store_thumbnail(self, nullptr, info, nullptr);
+  return pixbuf;
+}
+
+Ref<GdkPixbuf> lorvan_vfs_thumb_factory_generate_thumbnail_wmeta_at(LorvanVfsThumbFactory *factory,
+                                                                    const LorvanVfsInfo *info,
+                                                                    const char *output_path,
+                                                                    LorvanVfsImageMetaData *meta_data) {
+  g_return_val_if_fail(LORVAN_VFS_IS_THUMB_FACTORY(factory), nullptr);
+  g_return_val_if_fail(info != NULL, nullptr);
+  if (meta_data)
+    *meta_data = {};
+  auto input = _lorvan_vfs_path_translate_dup_string(info->path, LORVAN_VFS_PATH_SCHEME_FILE, nullptr);
+  if (!input)
+    return nullptr;
+  if (_lorvan_vfs_thumb_is_jpeg(info->path))
+    _lorvan_vfs_jpeg_read_image_meta(input->c_str(), meta_data);
+
+  auto pixbuf = output_path ? generate_into(factory, info, *input, output_path)
+                            : generate_into_cache(factory, info, *input);
+  int width = priv(factory).width, height = priv(factory).height;
+  if (pixbuf &&
+      (gdk_pixbuf_get_width(pixbuf) >= width * 3 / 2 || gdk_pixbuf_get_height(pixbuf) >= height * 3 / 2))
+    return zov_gdk_pixbuf_scale_ratio_rect(pixbuf, width, height);
+  return pixbuf;
+}
+
+Ref<GdkPixbuf> lorvan_vfs_thumb_factory_generate_thumbnail_at(LorvanVfsThumbFactory *factory,
+                                                              const LorvanVfsInfo *info,
+                                                              const char *output_path) {
+  return lorvan_vfs_thumb_factory_generate_thumbnail_wmeta_at(factory, info, output_path, nullptr);
+}
+
+Ref<GdkPixbuf> lorvan_vfs_thumb_factory_generate_thumbnail(LorvanVfsThumbFactory *factory,
+                                                           const LorvanVfsInfo *info) {
+  return lorvan_vfs_thumb_factory_generate_thumbnail_at(factory, info, nullptr);
+}
+
+bool lorvan_vfs_thumb_factory_store_thumbnail(LorvanVfsThumbFactory *factory, GdkPixbuf *pixbuf,
+                                              const LorvanVfsInfo *info, GError **error) {
+  g_return_val_if_fail(LORVAN_VFS_IS_THUMB_FACTORY(factory), false);
+  return lorvan_vfs_thumb_factory_store_thumbnail_at(priv(factory).width, priv(factory).height, pixbuf, info,
+                                                     nullptr, error);
+}
