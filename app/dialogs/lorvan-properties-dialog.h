@@ -1,12 +1,17 @@
 // Shows and edits the properties of its "file". It destroys itself when it is closed or the file is deleted.
 #pragma once
 
-#include "util/kit.h"
+#include "app/actions/lorvan-abstract-dialog.h"
 
 struct LorvanFile;
-struct LorvanPropertiesDialog;
 
-ZOV_DECLARE_CASTS(LorvanPropertiesDialog, lorvan_properties_dialog, LORVAN, PROPERTIES_DIALOG)
+ZOV_DECLARE_DERIVABLE_TYPE(LorvanPropertiesDialog, lorvan_properties_dialog, LORVAN, PROPERTIES_DIALOG,
+                           LorvanAbstractDialog)
+
+struct LorvanPropertiesDialogClass {
+  LorvanAbstractDialogClass parent_class;
+  gboolean (*reload)(LorvanPropertiesDialog *dialog);
+};
 
 GtkWidget *lorvan_properties_dialog_new();
 
