@@ -6,7 +6,7 @@
 struct LorvanVfsMimeDatabase;
 struct LorvanVfsMonitor;
 
-// Counted: the first call starts the layer, the last stops it. By then no path may be left.
+// Counted: the first call starts the layer, the last stops it.
 void lorvan_vfs_init();
 void lorvan_vfs_shutdown();
 

@@ -304,6 +304,13 @@ Ref<LorvanVfsMimeInfo> lorvan_vfs_mime_database_get_info_for_name(LorvanVfsMimeD
   return or_unknown(database, detect_by_name(database, name));
 }
 
+Ref<LorvanVfsMimeInfo> lorvan_vfs_mime_database_get_info_for_suffix(LorvanVfsMimeDatabase *database,
+                                                                    const char *name) {
+  g_return_val_if_fail(LORVAN_VFS_IS_MIME_DATABASE(database), nullptr);
+  std::lock_guard lock(priv(database).mutex);
+  return or_unknown(database, _lorvan_vfs_mime_database_get_info_for_name_unlocked(database, true, name));
+}
+
 Ref<LorvanVfsMimeInfo> lorvan_vfs_mime_database_get_info_for_data(LorvanVfsMimeDatabase *database,
                                                                   gconstpointer data, gsize length) {
   g_return_val_if_fail(LORVAN_VFS_IS_MIME_DATABASE(database), nullptr);

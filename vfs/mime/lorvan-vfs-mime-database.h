@@ -17,6 +17,10 @@ Ref<LorvanVfsMimeInfo> lorvan_vfs_mime_database_get_info_for_name(LorvanVfsMimeD
 Ref<LorvanVfsMimeInfo> lorvan_vfs_mime_database_get_info_for_data(LorvanVfsMimeDatabase *database,
                                                                   gconstpointer data, gsize length);
 
+// The same by the patterns of the form "*.suffix" alone.
+Ref<LorvanVfsMimeInfo> lorvan_vfs_mime_database_get_info_for_suffix(LorvanVfsMimeDatabase *database,
+                                                                    const char *name);
+
 // `name` is the file's display name, or null to take it from `path`. The quick form goes by the last
 // extension where that tells, and never touches the file.
 Ref<LorvanVfsMimeInfo> lorvan_vfs_mime_database_get_info_for_file_po(LorvanVfsMimeDatabase *database,
