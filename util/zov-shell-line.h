@@ -1,5 +1,6 @@
 // Builds a command line from text that is syntax and values that are data, such as file names. A value
-// keeps every byte and gains no meaning, whatever quotes the text around it has opened.
+// keeps every byte and gains no meaning, whatever quotes the text around it has opened, and also inside a
+// script that the line hands to another shell: sh -c 'cat VALUE'.
 #pragma once
 
 #include "util/kit.h"
@@ -13,7 +14,7 @@ class ZovShellLine {
 
   explicit ZovShellLine(Reader reader) : reader_(reader) {}
 
-  void append_syntax(std::string_view text);
+  void append_syntax(std::string_view text) { text_ += text; }
 
   // Outside quotes each value is a word of its own; inside, they are joined by spaces.
   void append_values(const Strings &values);

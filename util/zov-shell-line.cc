@@ -1,0 +1,193 @@
+#include "util/zov-shell-line.h"
+
+#include <algorithm>
+#include <cstring>
+
+using Reader = ZovShellLine::Reader;
+
+constexpr std::string_view kShells[] = {"sh", "ash", "bash", "dash", "ksh", "mksh", "zsh", "su", "$SHELL"};
+constexpr std::string_view kTerminalNameParts[] = {"term", "rxvt", "konsole"};
+
+// After one of these, it takes a whole shell parser to be sure which quotes are open.
+constexpr std::string_view kIntricateSyntax[] = {"`", "$(", "${", "$[", "$'", "<<", "(("};
+
+namespace {
+
+// A command, as far as it has been read.
+struct Command {
+  char closer = '\0';  // what ends it, when it is nested in another
+  char quote = '\0';
+  Strings words;
+  std::optional<std::string> word;  // the unfinished one, without its quotes
+};
+
+// Reads a text to its end, to tell in what surroundings the next character would stand.
+class Surroundings {
+ public:
+  Surroundings(Reader reader, std::string_view text) : is_shell_(reader == ZovShellLine::kShell) {
+    for (char character : text) {
+      read(character);
+      previous_ = character;
+    }
+  }
+
+  const Command &command() const { return commands_.back(); }
+  bool after_backslash() const { return escaped_; }
+  bool in_comment() const { return in_comment_; }
+
+ private:
+  void read(char character);
+  void read_escaped(char character);
+  void read_unquoted(char character);
+  bool read_nesting(char character);
+  void extend_word(std::string_view text);
+  void end_word();
+
+  bool is_shell_;
+  std::vector<Command> commands_{1};
+  char previous_ = ' ';
+  bool escaped_ = false;
+  bool in_comment_ = false;
+};
+
+}  // namespace
+
+void Surroundings::extend_word(std::string_view text) {
+  auto &word = commands_.back().word;
+  (word ? *word : word.emplace()) += text;
+}
+
+void Surroundings::end_word() {
+  if (auto word = std::exchange(commands_.back().word, std::nullopt))
+    commands_.back().words.push_back(*word);
+}
+
+void Surroundings::read_escaped(char character) {
+  if (command().quote == '"' && !strchr("$`\"\\\n", character))
+    extend_word("\\");
+  if (character != '\n')
+    extend_word({&character, 1});
+}
+
+// Whether the character starts or ends a command inside the current one.
+bool Surroundings::read_nesting(char character) {
+  bool quoted = command().quote != '\0';
+  if (character == command().closer && (character == '`' || !quoted) && commands_.size() > 1) {
+    commands_.pop_back();
+    return true;
+  }
+  if (character != '`' && !(character == '(' && (!quoted || previous_ == '$')))
+    return false;
+  extend_word("");
+  commands_.push_back({.closer = character == '(' ? ')' : '`'});
+  return true;
+}
+
+void Surroundings::read_unquoted(char character) {
+  bool starts_comment = is_shell_ ? !command().word : previous_ == ' ' || previous_ == '\n';
+  if (character == '#' && starts_comment) {
+    in_comment_ = true;
+  } else if (character == '\'' || character == '"') {
+    commands_.back().quote = character;
+    extend_word("");
+  } else if (is_shell_ && strchr(";&|\n", character)) {
+    commands_.back() = {.closer = command().closer};
+  } else if (strchr(is_shell_ ? " \t<>)" : " \t\n", character)) {
+    end_word();
+  } else {
+    extend_word({&character, 1});
+  }
+}
+
+void Surroundings::read(char character) {
+  if (in_comment_ && character != '\n')
+    return;
+  in_comment_ = false;
+
+  char quote = command().quote;
+  if (std::exchange(escaped_, false))
+    read_escaped(character);
+  else if (quote != '\0' && character == quote)
+    commands_.back().quote = '\0';
+  else if (quote != '\'' && character == '\\')
+    escaped_ = true;
+  else if (quote != '\'' && is_shell_ && read_nesting(character))
+    return;
+  else if (quote != '\0')
+    extend_word({&character, 1});
+  else
+    read_unquoted(character);
+}
+
+static bool contains_any(std::string_view text, const auto &parts) {
+  return std::ranges::any_of(parts, [&](std::string_view part) { return text.find(part) != text.npos; });
+}
+
+// Whether the unfinished word is a command line in its turn, for a shell or for a terminal's shell.
+static bool is_in_script(const Command &command) {
+  if (command.words.empty())
+    return false;
+  const std::string &option = command.words.back();
+  std::string word = command.word.value_or("");
+  bool for_shell = option.starts_with('-') && !option.starts_with("--") && option.find('c') != option.npos;
+  bool for_terminal = (option == "-e" || option == "--command" || word.starts_with("--command=")) &&
+                      word.find(' ') != word.npos;
+
+  return std::ranges::any_of(command.words, [&](std::string_view program) {
+    program.remove_prefix(program.rfind('/') + 1);
+    return (for_shell && std::ranges::count(kShells, program)) ||
+           (for_terminal && contains_any(program, kTerminalNameParts));
+  });
+}
+
+static bool is_inert(char character) {
+  return g_ascii_isalnum(character) || guchar(character) >= 128 || strchr(" /._+,:@", character);
+}
+
+// A word that gives the value though none of its special characters stands in it, so that it does no harm
+// even where the quotes around it were misjudged.
+static std::string encoded_word(std::string_view value) {
+  // A substitution drops the line breaks at its end.
+  size_t end = value.find_last_not_of('\n') + 1;
+  std::string word = "\"$(printf '";
+  for (char character : value.substr(0, end))
+    word += is_inert(character) ? std::string(1, character) : strprintf("\\%03o", character);
+  word += "')\"";
+  return end == value.size() ? word : word + "'" + std::string(value.substr(end)) + "'";
+}
+
+static std::string word_for(const std::string &value, bool intricate) {
+  auto is_harmless = [](char character) { return is_inert(character) || character == '-'; };
+  if (intricate && !std::ranges::all_of(value, is_harmless))
+    return encoded_word(value);
+  return take_string(g_shell_quote(value.c_str()));
+}
+
+// What must follow `text` for the values to arrive.
+static std::string spell(Reader reader, std::string_view text, Strings values) {
+  Surroundings surroundings(reader, text);
+  const Command &command = surroundings.command();
+  if (surroundings.in_comment())
+    return "";
+
+  // A backslash that waits for a character would take the quote that comes next, so it gets a second one.
+  std::string backslash = surroundings.after_backslash() ? "\\" : "";
+  if (is_in_script(command))
+    values = {spell(ZovShellLine::kShell, command.word.value_or("") + backslash, values)};
+  else if (command.quote != '\0')
+    values = {join(values, " ")};
+
+  bool intricate =
+      reader == ZovShellLine::kShell && (text.ends_with('$') || contains_any(text, kIntricateSyntax));
+  for (std::string &value : values)
+    value = word_for(value, intricate);
+
+  // Open quotes are closed before the words, and opened again after them.
+  std::string quote = command.quote != '\0' ? std::string(1, command.quote) : "";
+  return backslash + quote + join(values, " ") + quote;
+}
+
+void ZovShellLine::append_values(const Strings &values) {
+  if (!values.empty())
+    text_ += spell(reader_, text_, values);
+}
