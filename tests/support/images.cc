@@ -1,0 +1,61 @@
+#include "tests/support/images.h"
+
+std::string TestTiff::u16(guint16 number) const {
+  char high = number >> 8, low = number;
+  return big_endian ? std::string{high, low} : std::string{low, high};
+}
+
+std::string TestTiff::u32(guint32 number) const {
+  return big_endian ? u16(number >> 16) + u16(number) : u16(number) + u16(number >> 16);
+}
+
+std::string TestTiff::header() const {
+  return (big_endian ? "MM" : "II") + u16(42) + u32(kFirstDirectory);
+}
+
+std::string TestTiff::directory(guint32 own_offset, const std::vector<TestTag> &tags, guint32 next) const {
+  guint32 values_offset = own_offset + 2 + 12 * tags.size() + 4;
+  std::string entries = u16(tags.size()), values;
+  for (const TestTag &tag : tags) {
+    entries += u16(tag.id) + u16(tag.type) + u32(tag.count);
+    if (tag.value.size() <= 4) {
+      entries += tag.value + std::string(4 - tag.value.size(), '\0');
+    } else {
+      entries += u32(values_offset + values.size());
+      values += tag.value;
+    }
+  }
+  return entries + u32(next) + values;
+}
+
+Ref<GdkPixbuf> test_picture(int width, int height) {
+  auto picture = adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height));
+  gdk_pixbuf_fill(picture, 0x0000ffff);
+  gdk_pixbuf_fill(adopt(gdk_pixbuf_new_subpixbuf(picture, 0, 0, width / 2, height / 2)).get(), 0xff0000ff);
+  return picture;
+}
+
+std::string encode_image(GdkPixbuf *pixbuf, const char *format) {
+  Owned<char> data;
+  gsize length = 0;
+  gdk_pixbuf_save_to_bufferv(pixbuf, out(data), &length, format, nullptr, nullptr, nullptr);
+  return {data.get(), length};
+}
+
+std::string with_segment(std::string jpeg, guchar marker, const std::string &payload) {
+  return jpeg.insert(2, std::string{'\xFF', char(marker)} + TestTiff{true}.u16(payload.size() + 2) + payload);
+}
+
+std::string with_exif(std::string jpeg, const std::string &tiff) {
+  return with_segment(std::move(jpeg), 0xE1, std::string("Exif\0\0", 6) + tiff);
+}
+
+std::string size_text(const Ref<GdkPixbuf> &pixbuf) {
+  return pixbuf ? strprintf("%dx%d", gdk_pixbuf_get_width(pixbuf), gdk_pixbuf_get_height(pixbuf)) : "none";
+}
+
+guint32 pixel_at(const Ref<GdkPixbuf> &pixbuf, int x, int y) {
+  int channels = gdk_pixbuf_get_n_channels(pixbuf);
+  const guchar *pixel = gdk_pixbuf_read_pixels(pixbuf) + y * gdk_pixbuf_get_rowstride(pixbuf) + x * channels;
+  return guint32(pixel[0]) << 24 | pixel[1] << 16 | pixel[2] << 8 | (channels == 4 ? pixel[3] : 0xff);
+}

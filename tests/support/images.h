@@ -1,0 +1,44 @@
+// Images and EXIF data made to order.
+#pragma once
+
+#include "util/kit.h"
+
+struct TestTag {
+  guint16 id;
+  guint16 type;
+  guint32 count;
+  std::string value;  // more than four bytes are stored behind the directory
+};
+
+// Writes TIFF data in either byte order.
+struct TestTiff {
+  std::string u16(guint16 number) const;
+  std::string u32(guint32 number) const;
+
+  TestTag short_tag(guint16 id, guint16 number) const { return {id, 3, 1, u16(number)}; }
+  TestTag long_tag(guint16 id, guint32 number) const { return {id, 4, 1, u32(number)}; }
+  TestTag text_tag(guint16 id, std::string text) const {
+    return {id, 2, guint32(text.size() + 1), text + '\0'};
+  }
+
+  // The first directory is expected right behind the header, at kFirstDirectory.
+  static constexpr guint32 kFirstDirectory = 8;
+  std::string header() const;
+  std::string directory(guint32 own_offset, const std::vector<TestTag> &tags, guint32 next = 0) const;
+
+  bool big_endian = false;
+};
+
+// Blue, with a red quarter at the top left.
+Ref<GdkPixbuf> test_picture(int width, int height);
+std::string encode_image(GdkPixbuf *pixbuf, const char *format);
+
+// `jpeg` with a segment right behind its start marker.
+std::string with_segment(std::string jpeg, guchar marker, const std::string &payload);
+std::string with_exif(std::string jpeg, const std::string &tiff);
+
+// "128x96", or "none".
+std::string size_text(const Ref<GdkPixbuf> &pixbuf);
+
+// As 0xRRGGBBAA.
+guint32 pixel_at(const Ref<GdkPixbuf> &pixbuf, int x, int y);

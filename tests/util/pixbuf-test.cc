@@ -1,0 +1,57 @@
+#include "tests/support/images.h"
+#include "tests/support/test.h"
+#include "util/zov-pixbuf.h"
+
+static Ref<GdkPixbuf> plain(guint32 rgba, int side = 2) {
+  auto pixbuf = adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, side, side));
+  gdk_pixbuf_fill(pixbuf, rgba);
+  return pixbuf;
+}
+
+TEST(Pixbuf, ColoursChangeChannelByChannel) {
+  GdkColor tint{0, 65535, 32768, 0};
+  EXPECT_EQ(pixel_at(zov_gdk_pixbuf_tint(plain(0xffffff40).get(), &tint), 1, 1), 0xff7f0040u);
+  EXPECT_EQ(pixel_at(zov_gdk_pixbuf_brighten(plain(0xff640040).get()), 1, 1), 0xff881840u);
+  EXPECT_EQ(pixel_at(zov_gdk_pixbuf_lucent(test_picture(4, 4).get(), 50), 3, 3), 0x0000ff7fu);
+}
+
+TEST(Pixbuf, AFrameIsTiledAroundTheImage) {
+  auto framed = zov_gdk_pixbuf_frame(plain(0x00ff00ff, 25).get(), test_picture(16, 16).get(), 3, 3, 6, 6);
+  EXPECT_EQ(size_text(framed), "34x34");
+  for (auto [x, y, colour] : {std::tuple{0, 0, 0xff0000ffu},
+                              {33, 33, 0x0000ffffu},
+                              {3, 3, 0x00ff00ffu},
+                              {27, 27, 0x00ff00ffu},
+                              {9, 0, 0x0000ffffu},
+                              {10, 0, 0xff0000ffu}})
+    EXPECT_EQ(pixel_at(framed, x, y), colour) << x << "," << y;
+}
+
+TEST(Pixbuf, ScalingKeepsTheRatioAndAtLeastOnePixel) {
+  for (auto [width, height, fitted] :
+       {std::tuple{4000, 3000, "128x96"}, {256, 256, "128x128"}, {2, 5000, "1x128"}, {32, 16, "128x64"}})
+    EXPECT_EQ(size_text(zov_gdk_pixbuf_scale_ratio_rect(test_picture(width, height).get(), 128, 128)),
+              fitted);
+
+  auto picture = test_picture(100, 50);
+  EXPECT_EQ(zov_gdk_pixbuf_scale_down(picture, true, 100, 100).get(), picture);
+  EXPECT_EQ(size_text(zov_gdk_pixbuf_scale_down(picture, true, 64, 64)), "64x32");
+  EXPECT_EQ(size_text(zov_gdk_pixbuf_scale_down(picture, false, 64, 64)), "64x64");
+}
+
+TEST(Pixbuf, LoadsNoLargerThanTheBox) {
+  write_file("a.png", encode_image(test_picture(100, 50).get(), "png"));
+  write_file("a.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='5'/>");
+  write_file("damaged.png", read_file("a.png").substr(0, 20));
+  for (auto [name, side, preserve, size] : {std::tuple{"a.png", 64, true, "64x32"},
+                                            {"a.png", 64, false, "64x50"},
+                                            {"a.png", 200, true, "100x50"},
+                                            {"a.svg", 64, false, "64x64"},
+                                            {"damaged.png", 64, true, "none"},
+                                            {".", 64, true, "none"}}) {
+    Owned<GError> error;
+    auto pixbuf = zov_gdk_pixbuf_new_from_file_at_max_size(name, side, side, preserve, out(error));
+    EXPECT_EQ(size_text(pixbuf), size) << name;
+    EXPECT_NE(bool(pixbuf), bool(error));
+  }
+}

@@ -1,0 +1,32 @@
+#include "tests/support/test.h"
+#include "util/zov-alloc.h"
+#include "util/zov-md5.h"
+#include "util/zov-string.h"
+
+TEST(Strings, ReplaceAndElide) {
+  EXPECT_EQ(zov_str_replace("aaa", "aa", "b"), "ba");
+  EXPECT_EQ(zov_str_replace("aaa", "", "b"), "aaa");
+  EXPECT_EQ(zov_str_elide_underscores("_a__b___c_"), "a_b_c");
+  EXPECT_EQ(zov_str_camel_case("start-offset-mode"), "StartOffsetMode");
+}
+
+TEST(Strings, TimesAreFormattedWithPaddingFlags) {
+  struct tm time = {.tm_min = 0, .tm_hour = 10, .tm_mday = 5, .tm_year = 126};
+  EXPECT_EQ(zov_strdup_strftime("%d|%-d|%_d|%-M|%-H|%Ey|%%d|ü", &time), "05|5| 5|0|10|26|%d|ü");
+  ExpectedLog warning("Trailing %");
+  EXPECT_EQ(zov_strdup_strftime("100%", &time), "100%");
+}
+
+TEST(Md5, DigestsAndTheirTextsAgree) {
+  const char *text = "900150983cd24fb0d6963f7d28e17f72";
+  auto digest = zov_str_get_md5_digest("abc");
+  EXPECT_EQ(zov_md5_digest_to_str(&*digest), text);
+  EXPECT_EQ(digest->bytes[0], 0x90);
+  auto other = zov_str_get_md5_digest("abd");
+  EXPECT_FALSE(zov_md5_digest_equal(&*digest, &*other));
+}
+
+TEST(Allocation, AnOverflowingSizeIsFatal) {
+  EXPECT_EQ(zov_malloc_n(0, G_MAXSIZE), nullptr);
+  EXPECT_DEATH(zov_malloc_n(4, 1073741824), "1073741824 objects of size 4");
+}
