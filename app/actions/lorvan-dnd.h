@@ -20,3 +20,7 @@ bool lorvan_dnd_perform(GtkWidget *widget, LorvanFile *file, GList *paths, GdkDr
 
 // Answers a "drag-data-get" with the paths' URIs.
 void lorvan_dnd_set_paths(GtkSelectionData *selection, GList *paths);
+
+// The 8-bit data of a drag or of the clipboard, without a terminator. Any other data reads as empty.
+std::string lorvan_selection_get_text(const GtkSelectionData *selection);
+void lorvan_selection_set_text(GtkSelectionData *selection, std::string_view text);

@@ -1,0 +1,228 @@
+// The launcher's menu items, which follow the selection.
+#include <algorithm>
+
+#include "app/actions/lorvan-launcher-private.h"
+#include "app/core/lorvan-gtk-extensions.h"
+#include "util/zov-string.h"
+#include "vfs/mime/lorvan-vfs-mime-action.h"
+#include "vfs/mime/lorvan-vfs-mime-application.h"
+
+using Applications = List<Ref<LorvanVfsMimeApplication>>;
+using ExtraActions = List<Ref<LorvanVfsMimeAction>>;
+
+// More applications than this, besides the default one, go into the submenu.
+constexpr size_t kMostInlineApplications = 2;
+
+// Each item appears in both of these, at one of the places below.
+constexpr const char *kMenus[] = {"/main-menu/file-menu", "/file-context-menu"};
+constexpr char kInlineApplications[] = "placeholder-launcher/placeholder-applications";
+constexpr char kSubmenuApplications[] = "placeholder-launcher/open-with-menu/placeholder-applications";
+constexpr char kExtraActions[] = "placeholder-launcher/placeholder-actions";
+constexpr char kSendtoActions[] = "sendto-menu/placeholder-sendto-actions";
+
+namespace {
+
+struct Look {
+  std::string label;
+  std::optional<std::string> tooltip;
+  const char *icon;  // may be null
+};
+
+}  // namespace
+
+static GtkAction *action_named(LorvanLauncher *self, const char *name) {
+  return gtk_action_group_get_action(priv(self).action_group, name);
+}
+
+static void show_action(LorvanLauncher *self, const char *name, bool visible) {
+  gtk_action_set_visible(action_named(self, name), visible);
+}
+
+static void describe_open(LorvanLauncher *self, const std::string &label, const std::string &tooltip,
+                          const char *stock_id = GTK_STOCK_OPEN) {
+  g_object_set(action_named(self, "open"), "label", label.c_str(), "tooltip", tooltip.c_str(), "stock-id", stock_id,
+               nullptr);
+}
+
+static std::string label_for(const char *name) {
+  return zov_str_replace(name, "_", "__");
+}
+
+static const char *icon_of(LorvanVfsMimeHandler *handler) {
+  return lorvan_vfs_mime_handler_lookup_icon_name(handler, gtk_icon_theme_get_default());
+}
+
+static void add_separator(LorvanLauncher *self, const char *place) {
+  for (const char *menu : kMenus)
+    priv(self).generated_items->add_separator(join_path(menu, place));
+}
+
+static void add_item(LorvanLauncher *self, const char *place, const char *kind, int index, const Look &look,
+                     std::function<void()> activate) {
+  auto &launcher = priv(self);
+  std::string name = strprintf("lorvan-launcher-%s%d-%p", kind, index, static_cast<void *>(self));
+  if (look.icon)
+    lorvan_gtk_icon_factory_insert_icon(launcher.icon_factory, name.c_str(), look.icon);
+
+  auto action =
+      adopt(gtk_action_new(name.c_str(), look.label.c_str(), c_str(look.tooltip), look.icon ? name.c_str() : nullptr));
+  gtk_action_group_add_action(launcher.action_group, action);
+  for (const char *menu : kMenus)
+    launcher.generated_items->add_item(join_path(menu, place), action);
+  launcher.generated_actions.push_back({action, connect(action, "activate", [activate] { activate(); })});
+}
+
+static void add_handler_item(LorvanLauncher *self, const char *place, const char *kind, int index, gpointer object,
+                             std::optional<std::string> tooltip) {
+  auto handler = retain(LORVAN_VFS_MIME_HANDLER(object));
+  Look look{label_for(lorvan_vfs_mime_handler_get_name(handler)), std::move(tooltip), icon_of(handler)};
+  add_item(self, place, kind, index, look, [self, handler] { _lorvan_launcher_open_selection_with(self, handler); });
+}
+
+static std::string open_with_tooltip(LorvanVfsMimeApplication *application, size_t count) {
+  return strprintf(ngettext("Use \"%s\" to open the selected file", "Use \"%s\" to open the selected files", count),
+                   lorvan_vfs_mime_handler_get_name(LORVAN_VFS_MIME_HANDLER(application)));
+}
+
+static void offer_default_application(LorvanLauncher *self, LorvanVfsMimeApplication *application) {
+  auto &launcher = priv(self);
+  launcher.default_handler = retain(LORVAN_VFS_MIME_HANDLER(application));
+  std::string stock_id = GTK_STOCK_OPEN;
+  if (const char *icon = icon_of(launcher.default_handler)) {
+    stock_id = strprintf("icon-with-name-%s", icon);
+    lorvan_gtk_icon_factory_insert_icon(launcher.icon_factory, stock_id.c_str(), icon);
+  }
+  describe_open(self, label_for(lorvan_vfs_mime_handler_get_name(launcher.default_handler)),
+                open_with_tooltip(application, launcher.selected_files.size()), stock_id.c_str());
+}
+
+static void offer_other_applications(LorvanLauncher *self, const Applications &applications, bool in_submenu) {
+  if (!in_submenu && !applications.empty())
+    add_separator(self, kInlineApplications);
+  int index = 0;
+  for (LorvanVfsMimeApplication *application : applications)
+    add_handler_item(self, in_submenu ? kSubmenuApplications : kInlineApplications, "addon-application", index++,
+                     application, open_with_tooltip(application, priv(self).selected_files.size()));
+}
+
+static void offer_extra_actions(LorvanLauncher *self, const ExtraActions &actions) {
+  if (!actions.empty())
+    add_separator(self, kExtraActions);
+  int index = 0;
+  for (LorvanVfsMimeAction *action : actions)
+    add_handler_item(self, kExtraActions, "addon-action", index++, action, std::nullopt);
+}
+
+static void offer_for_files(LorvanLauncher *self) {
+  auto &files = priv(self).selected_files;
+  size_t count = files.size();
+  Applications applications = lorvan_file_list_get_applications(files);
+  ExtraActions extra_actions;
+  for (LorvanVfsMimeApplication *application : applications)
+    extra_actions.append(lorvan_vfs_mime_application_get_actions(application));
+
+  bool executable = std::ranges::all_of(files, lorvan_file_is_executable);
+  bool has_applications = !applications.empty();
+  if (executable)
+    describe_open(self, _("_Execute"), ngettext("Execute the selected file", "Execute the selected files", count),
+                  GTK_STOCK_EXECUTE);
+  else if (has_applications)
+    offer_default_application(self, applications.pop_front().get());
+  else if (count == 1)
+    describe_open(self, _("_Open With Other Application..."),
+                  _("Choose another application with which to open the selected file"));
+  else
+    describe_open(self, _("_Open With Default Applications"),
+                  ngettext("Open the selected file with the default application",
+                           "Open the selected files with the default applications", count));
+
+  bool in_submenu = executable || applications.size() > kMostInlineApplications;
+  show_action(self, "open-with-other", count == 1 && !in_submenu && has_applications);
+  show_action(self, "open-with-other-in-menu", count == 1 && in_submenu);
+  offer_other_applications(self, applications, in_submenu);
+  offer_extra_actions(self, extra_actions);
+}
+
+static void offer_for_folders(LorvanLauncher *self, int folders) {
+  int count = priv(self).selected_files.size();
+  if (folders == count && count > 1)
+    describe_open(self, strprintf(ngettext("Open in %d New Window", "Open in %d New Windows", count), count),
+                  strprintf(ngettext("Open the selected directory in %d new window",
+                                     "Open the selected directories in %d new windows", count),
+                            count));
+  else
+    describe_open(self, count == 1 && !priv(self).current_directory ? _("_Open in New Window") : _("_Open"),
+                  ngettext("Open the selected file", "Open the selected files", count));
+
+  show_action(self, "open-with-other", false);
+  show_action(self, "open-with-other-in-menu", false);
+}
+
+// Of the two window items, the one that does not repeat what "open" does.
+static void offer_windows(LorvanLauncher *self, size_t folders) {
+  auto &launcher = priv(self);
+  bool has_choice = folders <= 1 && folders == launcher.selected_files.size() && launcher.current_directory &&
+                    !launcher.new_process;
+  bool always_new = get_property<bool>(launcher.preferences, "always-new-window");
+  for (auto [name, wanted] : {std::pair{"open-in-new-window", !always_new}, {"open-in-same-window", always_new}}) {
+    show_action(self, name, has_choice && wanted);
+    gtk_action_set_sensitive(action_named(self, name), folders == 1);
+  }
+}
+
+static void update_sendto_menu(LorvanLauncher *self) {
+  auto &launcher = priv(self);
+  auto &files = launcher.selected_files;
+  size_t count = files.size();
+  show_action(self, "sendto-desktop", count > 0 && std::ranges::none_of(files, lorvan_file_is_trashed));
+  if (count == 0)
+    return;
+  g_object_set(action_named(self, "sendto-desktop"), "label",
+               ngettext("Desktop (Create Link)", "Desktop (Create Links)", count), "tooltip",
+               ngettext("Create a link to the selected file on the desktop",
+                        "Create links to the selected files on the desktop", count),
+               nullptr);
+
+  auto tooltip_for = [count](const char *name) {
+    return strprintf(ngettext("Send the selected file to \"%s\"", "Send the selected files to \"%s\"", count), name);
+  };
+  int index = 0;
+  for (auto *volume : items<LorvanVfsVolume>(lorvan_vfs_volume_manager_get_volumes(launcher.volume_manager))) {
+    if (!lorvan_vfs_volume_is_removable(volume) || lorvan_vfs_volume_is_disc(volume))
+      continue;
+    const char *name = lorvan_vfs_volume_get_name(volume);
+    Look look{label_for(name), tooltip_for(name), lorvan_vfs_volume_lookup_icon_name(volume, gtk_icon_theme_get_default())};
+    add_item(self, kSendtoActions, "sendto", index++, look,
+             [self, volume = retain(volume)] { _lorvan_launcher_send_to_volume(self, volume); });
+  }
+  for (LorvanVfsMimeApplication *handler : lorvan_sendto_model_get_matching(launcher.sendto_model, files))
+    add_handler_item(self, kSendtoActions, "sendto", index++, handler,
+                     tooltip_for(lorvan_vfs_mime_handler_get_name(LORVAN_VFS_MIME_HANDLER(handler))));
+}
+
+void _lorvan_launcher_remove_generated(LorvanLauncher *self) {
+  auto &launcher = priv(self);
+  launcher.sendto_update.cancel();
+  launcher.default_handler.reset();
+  launcher.generated_items.reset();
+  for (const GeneratedAction &generated : std::exchange(launcher.generated_actions, {}))
+    gtk_action_group_remove_action(launcher.action_group, generated.action);
+}
+
+void _lorvan_launcher_update_actions(LorvanLauncher *self) {
+  auto &launcher = priv(self);
+  if (!launcher.ui_manager)
+    return;
+  _lorvan_launcher_remove_generated(self);
+  launcher.generated_items.emplace(launcher.ui_manager);
+
+  auto &files = launcher.selected_files;
+  size_t folders = std::ranges::count_if(files, lorvan_file_is_directory);
+  gtk_action_set_sensitive(action_named(self, "open"), !files.empty());
+  if (folders == 0 && !files.empty())
+    offer_for_files(self);
+  else
+    offer_for_folders(self, folders);
+  offer_windows(self, folders);
+  launcher.sendto_update.when_idle(G_PRIORITY_LOW, [self] { update_sendto_menu(self); });
+}
