@@ -167,13 +167,18 @@ static void lorvan_apr_desktop_page_save_widget(LorvanAprDesktopPage *self, cons
   show_failure(self, *filename, error.get());
 }
 
-static void save_field(LorvanAprDesktopPage *self, TextField &field) {
+static void lorvan_apr_desktop_page_activated(LorvanAprDesktopPage *self, TextField &field) {
   std::string text = gtk_entry_get_text(GTK_ENTRY(field.entry));
   if (!gtk_editable_get_editable(GTK_EDITABLE(field.entry)) || std::exchange(field.known, text) == text)
     return;
   lorvan_apr_desktop_page_save_widget(self, [&](GKeyFile *file) {
     g_key_file_set_string(file, kGroup, variant_in(file, *field.key).c_str(), text.c_str());
   });
+}
+
+static bool lorvan_apr_desktop_page_focus_out_event(LorvanAprDesktopPage *self, TextField &field) {
+  lorvan_apr_desktop_page_activated(self, field);
+  return false;
 }
 
 static void lorvan_apr_desktop_page_toggled(LorvanAprDesktopPage *self, const Option &option) {
@@ -191,11 +196,10 @@ static void build_field(LorvanAprDesktopPage *self, GtkWidget *form, TextField &
   field.key = &key;
   field.entry = zov_form_add_row(form, _(key.label), gtk_entry_new(), kPageRowPadding);
   gtk_widget_set_tooltip_text(field.entry, _(key.tooltip));
-  connect_for_life(field.entry, "activate", [self, &field] { save_field(self, field); });
-  connect_for_life(field.entry, "focus-out-event", [self, &field] {
-    save_field(self, field);
-    return false;
-  });
+  connect_for_life(field.entry, "activate",
+                   [self, &field] { lorvan_apr_desktop_page_activated(self, field); });
+  connect_for_life(field.entry, "focus-out-event",
+                   [self, &field] { return lorvan_apr_desktop_page_focus_out_event(self, field); });
 }
 
 static void build_option(LorvanAprDesktopPage *self, Option &option, const Key &key) {

@@ -1,0 +1,183 @@
+#include "app/actions/lorvan-application.h"
+#include "app/actions/lorvan-show-chooser.h"
+#include "app/dialogs/lorvan-chooser-button.h"
+#include "app/dialogs/lorvan-chooser-dialog.h"
+#include "tests/app/dialogs/dialog-fixture.h"
+
+static const std::string kUser = kUserApplications;
+static const std::string kSystem = kSystemApplications;
+
+class Chooser : public DialogFixture {
+ protected:
+  Chooser() {
+    install(kSystem + "editor.desktop", "Editor", "application/x-test-note");
+    install(kSystem + "pager.desktop", "Pager", "application/x-test-note");
+    install(kSystem + "vendor/viewer.desktop", "Viewer", "image/png");
+    write_file(kSystem + "mimeinfo.cache", "application/x-test-note=pager.desktop;editor.desktop\n");
+  }
+
+  // A star in its name tells the entry from those that are really installed.
+  void install(const std::string &entry, const std::string &name, const std::string &more) {
+    write_desktop_entry(
+        entry, "Name=" + name + "*\nIcon=folder\nExec=" + recorder + " " + name + "\nMimeType=" + more);
+  }
+
+  void open_for(const std::string &path) {
+    lorvan_show_chooser_dialog(nullptr, file_at(path).get(), true);
+    dialog = shown_toplevel(lorvan_chooser_dialog_get_type());
+    list = GTK_TREE_VIEW(shown_widgets(dialog, GTK_TYPE_TREE_VIEW).front());
+    ASSERT_EVENTUALLY(!rows().empty());
+    show_and_focus(dialog);
+  }
+
+  Strings rows() { return rows_of(gtk_tree_view_get_model(list)); }
+  bool can_accept() { return gtk_widget_is_sensitive(button_labelled(dialog, "Open")); }
+
+  Strings own_rows() {
+    Strings own = rows();
+    std::erase_if(own, [](const std::string &row) { return row.starts_with(' ') && !row.ends_with('*'); });
+    return own;
+  }
+
+  void go_to_row(const char *path) {
+    gtk_tree_view_set_cursor(list, own(gtk_tree_path_new_from_string(path)).get(), nullptr, FALSE);
+  }
+
+  GtkEntry *open_command_box() {
+    gtk_expander_set_expanded(GTK_EXPANDER(shown_widgets(dialog, GTK_TYPE_EXPANDER).front()), TRUE);
+    return GTK_ENTRY(shown_widgets(dialog, GTK_TYPE_ENTRY).front());
+  }
+
+  Ref<LorvanApplication> application = lorvan_application_get();
+  std::string recorder = write_recorder("recorder", "log");
+  Weak<GtkWidget> dialog;
+  GtkTreeView *list = nullptr;
+};
+
+TEST_F(Chooser, ListsEachUsableApplicationOnce) {
+  install(kUser + "vendor-viewer.desktop", "Own Viewer", "image/png");
+  install(kSystem + "hidden.desktop", "Hidden", "image/png\nNoDisplay=true");
+  install(kSystem + "game.desktop", "Game", "");
+  install(kSystem + "z.desktop", "Archiver", "application/zip");
+  open_for(write_file("<a&b>.note"));
+  snapshot("chooser");
+  EXPECT_EQ(own_rows(), (Strings{"Recommended Applications", " Pager*", " Editor*", "Other Applications",
+                                 " Archiver*", " Own Viewer*"}));
+  EXPECT_THAT(shown_texts(dialog),
+              Contains("Open <a&b>.note and other files of type \"application/x-test-note\" with:"));
+
+  g_object_set(dialog, "file", file_at(write_file("a.song")).get(), nullptr);
+  ASSERT_EVENTUALLY(!rows().empty());
+  EXPECT_EQ(rows()[1], " None available");
+}
+
+TEST_F(Chooser, OpensWithoutChangingTheDefaultWhenToldSo) {
+  open_for(write_file("a.note"));
+  go_to_row("0");
+  EXPECT_FALSE(can_accept());
+  click(button_labelled(dialog, "Use as default for this kind of file"));
+  go_to_row("0:1");
+  xdotool({"key", "Return"});
+  ASSERT_EVENTUALLY(!dialog && read_file("log") == "Editor\n" + home_path("a.note") + "\n");
+  EXPECT_FALSE(exists(kUser + "defaults.list"));
+}
+
+TEST_F(Chooser, ACustomCommandTakesThePlaceOfTheList) {
+  open_for(write_file("a.note"));
+  go_to_row("0:0");
+  GtkEntry *command = open_command_box();
+  EXPECT_EQ(gtk_entry_get_text(command), recorder + " Pager %f");
+  EXPECT_FALSE(gtk_widget_is_sensitive(GTK_WIDGET(list)));
+  EXPECT_TRUE(can_accept());
+  gtk_entry_set_text(command, " ");
+  EXPECT_FALSE(can_accept());
+
+  ExpectedLog warning("inexistent executable");
+  DialogAnswer failure(GTK_RESPONSE_CLOSE);
+  gtk_entry_set_text(command, "/no/such-thing --flag");
+  click(button_labelled(dialog, "Open"));
+  EXPECT_THAT(failure.texts, Contains("Failed to add new application \"such-thing\"."));
+  EXPECT_FALSE(exists(kUser + "defaults.list"));
+}
+
+TEST_F(Chooser, ABrowsedProgramRunsWhateverItsPathHolds) {
+  std::string program = write_recorder("my tools/it's $HOME\\/50%fun", "log");
+  open_for(write_file("a.note"));
+  open_command_box();
+  DialogAnswer browse(GTK_RESPONSE_ACCEPT, [&](GtkWidget *chooser) {
+    gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), program.c_str());
+    ASSERT_EVENTUALLY(take_string(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser))) == program);
+  });
+  click(button_labelled(dialog, "Browse..."));
+  click(button_labelled(dialog, "Open"));
+  ASSERT_EVENTUALLY(read_file("log") == home_path("a.note") + "\n");
+  EXPECT_EQ(read_file(kUser + "defaults.list"),
+            "[Default Applications]\napplication/x-test-note=50%fun-usercreated.desktop\n");
+}
+
+TEST_F(Chooser, RemovesOnlyLaunchersThatTheUserMade) {
+  install(kUser + "mine-usercreated.desktop", "Mine", "application/x-test-note");
+  write_file(kUser + "defaults.list", "application/x-test-note=mine-usercreated.desktop\n");
+  open_for(write_file("a.note"));
+
+  for (const char *row : {"0:1", "0:0"}) {
+    go_to_row(row);
+    DialogAnswer question(GTK_RESPONSE_YES);
+    Source menu_user;
+    menu_user.every(5, G_PRIORITY_LOW, [] {
+      GtkWidget *menu = gtk_grab_get_current();
+      if (!GTK_IS_MENU(menu))
+        return true;
+      GtkWidget *item = shown_widgets(menu, GTK_TYPE_MENU_ITEM).front();
+      if (gtk_widget_is_sensitive(item))
+        gtk_menu_shell_activate_item(GTK_MENU_SHELL(menu), item, TRUE);
+      else
+        gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+      return false;
+    });
+    gboolean handled;
+    g_signal_emit_by_name(list, "popup-menu", &handled);
+    EXPECT_EQ(question.texts.empty(), g_str_equal(row, "0:1"));
+  }
+  EXPECT_THAT(rows(), Not(Contains(" Mine*")));
+  EXPECT_FALSE(exists(kUser + "mine-usercreated.desktop"));
+}
+
+TEST_F(Chooser, EndsWithItsFileEvenWhileScanning) {
+  for (int i = 0; i < 300; ++i)
+    install(kSystem + std::to_string(i) + ".desktop", "Filler", "x/y");
+  auto file = file_at(write_file("a.note"));
+  lorvan_show_chooser_dialog(nullptr, file, true);
+  Weak<GtkTreeModel> model = gtk_tree_view_get_model(
+      GTK_TREE_VIEW(shown_widgets(shown_toplevel(GTK_TYPE_DIALOG), GTK_TYPE_TREE_VIEW).front()));
+  lorvan_file_destroy(file);
+  EXPECT_FALSE(shown_toplevel(GTK_TYPE_DIALOG));
+  EXPECT_FALSE(model);
+}
+
+TEST_F(Chooser, TheButtonOffersTheDefaultFirstAndChangesIt) {
+  write_file(kUser + "defaults.list", "application/x-test-note=editor.desktop\n");
+  GtkWidget *chooser = lorvan_chooser_button_new();
+  TestWindow window(chooser);
+  GtkWidget *button = shown_widgets(chooser, GTK_TYPE_BUTTON).front();
+
+  g_object_set(chooser, "file", file_at(write_file("a.song")).get(), nullptr);
+  EXPECT_EQ(shown_texts(chooser), Strings{"No application selected"});
+  DialogAnswer other(GTK_RESPONSE_CANCEL);
+  gtk_button_pressed(GTK_BUTTON(button));
+  EXPECT_THAT(other.texts, IsSupersetOf({"Use a custom command:", "OK"}));
+  EXPECT_THAT(other.texts, Not(Contains("Use as default for this kind of file")));
+
+  g_object_set(chooser, "file", file_at(write_file("a.note")).get(), nullptr);
+  Source menu_user;
+  menu_user.every(5, G_PRIORITY_LOW, [] {
+    GtkWidget *menu = gtk_grab_get_current();
+    if (!GTK_IS_MENU(menu))
+      return true;
+    EXPECT_EQ(shown_texts(menu), (Strings{"Editor*", "Pager*", "Other Application..."}));
+    gtk_menu_shell_activate_item(GTK_MENU_SHELL(menu), shown_widgets(menu, GTK_TYPE_MENU_ITEM)[1], TRUE);
+    return false;
+  });
+  gtk_button_pressed(GTK_BUTTON(button));
+  EXPECT_EQ(shown_texts(chooser), Strings{"Pager*"});
+}

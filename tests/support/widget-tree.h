@@ -1,0 +1,30 @@
+// Finding the parts of a dialog as its user does: by what they say.
+#pragma once
+
+#include "util/kit.h"
+
+// The widgets of a type at or below `root` that are not hidden, in the order in which they were added.
+std::vector<GtkWidget *> shown_widgets(gpointer root, GType type);
+
+// The texts of the labels among them, without mnemonics.
+Strings shown_texts(gpointer root);
+
+// The button that says `text`; null when none is shown.
+GtkWidget *button_labelled(gpointer root, const std::string &text);
+
+// The widget that the label with that text describes; null when none is shown.
+GtkWidget *widget_labelled(gpointer root, const std::string &text, size_t skip = 0);
+
+// A shown toplevel of that type, other than `except`; or null.
+GtkWidget *shown_toplevel(GType type, gpointer except = nullptr);
+
+// Stands by for the next modal dialog, notes what it says, and answers it.
+class DialogAnswer {
+ public:
+  explicit DialogAnswer(int response, std::function<void(GtkWidget *dialog)> prepare = nullptr);
+
+  Strings texts;
+
+ private:
+  Source watch_;
+};
