@@ -3,6 +3,12 @@
 #include "tests/support/test.h"
 
 int main(int argc, char **argv) {
+  // Code under test starts internal commands from what it takes for its own executable.
+  if (argc > 1 && g_str_equal(argv[1], "--internal-command")) {
+    execv(build_path("bin/Varnholt").c_str(), argv);
+    return EXIT_FAILURE;
+  }
+
   // GLib reads this as it is loaded. With its own allocator the sanitizers would see no objects.
   if (!getenv("G_SLICE")) {
     setenv("G_SLICE", "always-malloc", 1);

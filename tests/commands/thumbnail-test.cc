@@ -1,0 +1,178 @@
+#include <utime.h>
+
+#include "tests/support/images.h"
+#include "tests/support/test.h"
+#include "util/zov-md5.h"
+#include "vfs/extra-resource.h"
+#include "vfs/lorvan-vfs.h"
+#include "vfs/thumbnails/lorvan-vfs-thumb.h"
+
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::SizeIs;
+
+static std::string picture(int width, int height, const char *format) {
+  return encode_image(test_picture(width, height).get(), format);
+}
+
+// A 4:3 photograph whose embedded preview is 2:1, to tell which of the two was used.
+static std::string camera_jpeg(guint16 orientation, guint32 offset_error = 0, guint32 length_error = 0) {
+  constexpr guint32 kPreviewOffset = 62;
+  TestTiff tiff;
+  std::string preview = picture(160, 80, "jpeg");
+  std::string tags =
+      tiff.directory(TestTiff::kFirstDirectory, {tiff.short_tag(0x112, orientation), tiff.short_tag(0x103, 6),
+                                                 tiff.long_tag(0x201, kPreviewOffset + offset_error),
+                                                 tiff.long_tag(0x202, preview.size() + length_error)});
+  return with_exif(picture(1200, 900, "jpeg"), tiff.header() + tags + preview);
+}
+
+class Thumbnails : public testing::Test {
+ protected:
+  Thumbnails() {
+    extra_resource_set_self_path("tests");
+    lorvan_vfs_init();
+    factory = lorvan_vfs_thumb_factory_new(LORVAN_VFS_THUMB_SIZE_NORMAL);
+  }
+
+  ~Thumbnails() {
+    factory.reset();
+    lorvan_vfs_shutdown();
+  }
+
+  static Ref<LorvanVfsInfo> info(const std::string &name) {
+    return _lorvan_vfs_info_new_for_path(lorvan_vfs_path_new(home_path(name).c_str(), nullptr).get(),
+                                         nullptr);
+  }
+
+  static void touch(const std::string &name) {
+    utimbuf times{1000, 1000};
+    ASSERT_EQ(utime(name.c_str(), &times), 0);
+  }
+
+  Ref<GdkPixbuf> generate(const std::string &name) {
+    return lorvan_vfs_thumb_factory_generate_thumbnail(factory, info(name).get());
+  }
+  bool can_thumbnail(const std::string &name) {
+    return lorvan_vfs_thumb_factory_can_thumbnail(factory, info(name).get());
+  }
+
+  Ref<GdkPixbuf> look_up(const std::string &name) {
+    Ref<GdkPixbuf> pixbuf;
+    lorvan_vfs_thumb_factory_lookup_thumbnail_pixbuf(factory, info(name).get(), &pixbuf);
+    return pixbuf;
+  }
+
+  Ref<LorvanVfsThumbFactory> factory;
+};
+
+TEST_F(Thumbnails, AreMadeFoundAgainAndOutdatedByAChange) {
+  struct {
+    std::string name, contents, suffix, made, found;
+  } cases[] = {
+      {"it's $(a) 50%s.png", picture(400, 300, "png"), ".png", "128x96", "128x96"},
+      {"camera.JPG", camera_jpeg(1), ".jpeg", "160x80", "128x64"},
+      {"plain.jpeg", picture(1200, 900, "jpeg"), ".jpeg", "128x96", "128x96"},
+      {"tiny.jpg", picture(20, 10, "jpeg"), ".jpeg", "20x10", "20x10"},
+      {"no suffix", picture(400, 200, "jpeg"), ".png", "128x64", "128x64"},
+  };
+  for (const auto &[name, contents, suffix, made, found] : cases) {
+    SCOPED_TRACE(name);
+    write_file(name, contents);
+    ASSERT_TRUE(can_thumbnail(name));
+    EXPECT_FALSE(look_up(name));
+    EXPECT_EQ(size_text(generate(name)), made);
+    EXPECT_EQ(size_text(look_up(name)), found);
+    EXPECT_TRUE(exists(".thumbnails/normal/" +
+                       zov_str_get_md5_str(lorvan_vfs_path_dup_uri(info(name)->path).c_str()) + suffix));
+
+    write_file(name, picture(200, 400, suffix == ".png" ? "png" : "jpeg"));
+    touch(name);
+    EXPECT_FALSE(look_up(name));
+    generate(name);
+    EXPECT_EQ(size_text(look_up(name)), "64x128");
+  }
+  EXPECT_THAT(list_folder(".thumbnails/normal"), SizeIs(std::size(cases)));
+}
+
+TEST_F(Thumbnails, APreviewIsTurnedUpright) {
+  // Where the red corner ends up, for each orientation.
+  constexpr std::pair<bool, bool> kRightAndBottom[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1},
+                                                       {0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int orientation = 1; orientation <= 8; ++orientation) {
+    std::string name = write_file(strprintf("%d.jpg", orientation), camera_jpeg(orientation));
+    generate(name);
+    auto stored = look_up(name);
+    ASSERT_EQ(size_text(stored), orientation <= 4 ? "128x64" : "64x128");
+    auto [right, bottom] = kRightAndBottom[orientation - 1];
+    guint32 corner = pixel_at(stored, right ? gdk_pixbuf_get_width(stored) - 1 : 0,
+                              bottom ? gdk_pixbuf_get_height(stored) - 1 : 0);
+    EXPECT_GT(corner >> 24, 200u) << orientation;
+  }
+}
+
+TEST_F(Thumbnails, ASmallPreviewIsKeptForItsOwnSizeAndThePhotographIsDecoded) {
+  write_file("camera.jpg", camera_jpeg(1));
+  auto larger = lorvan_vfs_thumb_factory_new(LORVAN_VFS_THUMB_SIZE_LARGER);
+  LorvanVfsImageMetaData meta;
+  EXPECT_EQ(size_text(lorvan_vfs_thumb_factory_generate_thumbnail_wmeta_at(larger, info("camera.jpg").get(),
+                                                                           nullptr, &meta)),
+            "512x384");
+  EXPECT_EQ(size_text(look_up("camera.jpg")), "128x64");
+  EXPECT_EQ(std::tuple(meta.width, meta.height, meta.components, meta.bits), std::tuple(1200, 900, 3, 8));
+}
+
+TEST_F(Thumbnails, APreviewOutsideTheFileIsNoPreview) {
+  for (auto [offset, length] : {std::pair{0x7fffffffu, 0u}, {0u, 0x7fffffffu}, {0xffffff00u, 0xffff0000u}})
+    EXPECT_EQ(size_text(generate(write_file("crafted.jpg", camera_jpeg(1, offset, length)))), "128x96");
+}
+
+TEST_F(Thumbnails, ADamagedImageIsMarkedUntilItChanges) {
+  for (auto [name, format] : {std::pair{"damaged.png", "png"}, {"damaged.jpg", "jpeg"}}) {
+    write_file(name, picture(400, 300, format).substr(0, 24));
+    EXPECT_FALSE(lorvan_vfs_thumb_factory_generate_thumbnail_at(factory, info(name).get(),
+                                                                home_path("output").c_str()));
+    EXPECT_FALSE(exists("output"));
+    EXPECT_TRUE(can_thumbnail(name));
+
+    EXPECT_FALSE(generate(name));
+    EXPECT_FALSE(can_thumbnail(name));
+    touch(name);
+    EXPECT_TRUE(can_thumbnail(name));
+  }
+  EXPECT_THAT(list_folder(".thumbnails/normal"), IsEmpty());
+}
+
+TEST_F(Thumbnails, ADescribedCommandServesAnAliasAndItsOutputIsStamped) {
+  write_file("big.png", picture(400, 300, "png"));
+  write_file("bin/make", "#!/bin/sh\necho \"$1|$2\" > ~/arguments; cp ~/big.png \"$3\"", 0755);
+  g_setenv("TOOLS", home_path("bin").c_str(), TRUE);
+  std::string entry =
+      "[Desktop Entry]\nType=X-Thumbnailer\nX-Thumbnailer-Varnholt-Env-Exec=${TOOLS}/make %sx%h \"%i\" %o\n";
+  write_file(".local/share/thumbnailers/a.desktop", entry + "MimeType=application/x-gzip;\n");
+  write_file(".local/share/thumbnailers/b.desktop",
+             entry + "MimeType=text/plain;\nTryExec=no-such-program\n");
+
+  std::string name = write_file("\"`touch x`.gz", "\x1f\x8b");
+  EXPECT_EQ(size_text(generate(name)), "128x96");
+  EXPECT_EQ(read_file("arguments"), "128x128|" + name + "\n");
+  EXPECT_TRUE(look_up(name));
+  touch(name);
+  EXPECT_FALSE(look_up(name));
+
+  for (const char *other : {"a.txt", "a.ttf", ".thumbnails/normal/a.png"})
+    EXPECT_FALSE(can_thumbnail(write_file(other, "text"))) << other;
+}
+
+TEST(ImageThumbnailer, RefusesBadArguments) {
+  for (auto [arguments, complaint] : {std::pair{Strings{"128"}, "Usage:"},
+                                      {{"0", "in", "out"}, "Invalid size 0x0."},
+                                      {{"1", "in", "out", "9000"}, "Invalid size 1x9000."},
+                                      {{"1", "in", "out"}, "Failed to open file"}}) {
+    arguments.insert(arguments.begin(),
+                     {build_path("bin/Varnholt"), "--internal-command", "varnholt-vfs-pixbuf-thumbnailer-1"});
+    ProgramResult result = run_program(arguments);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.errors, HasSubstr(complaint));
+  }
+}
