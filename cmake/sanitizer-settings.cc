@@ -12,3 +12,16 @@ extern "C" const char *__lsan_default_suppressions() {
 extern "C" const char *__ubsan_default_options() {
   return "print_stacktrace=1";
 }
+
+#ifdef __SANITIZE_ADDRESS__
+#include <gio/gio.h>
+#include <sanitizer/lsan_interface.h>
+
+// The toolkit asks this about every icon file that it loads, and never frees the answer. Its stack frames
+// cannot be seen, so no suppression can name it. On Unix, content types are MIME types.
+char *g_content_type_get_mime_type(const char *type) {
+  char *mime_type = g_strdup(type);
+  __lsan_ignore_object(mime_type);
+  return mime_type;
+}
+#endif

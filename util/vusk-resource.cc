@@ -43,7 +43,7 @@ static void clean_up(Strings &directories) {
   for (std::string &directory : directories) {
     directory.erase(directory.find_last_not_of('/') + 1);
     if (directory.empty())
-      directory = "/";
+      directory = '/';
   }
   zov_strings_remove_duplicates(directories);
 }

@@ -177,6 +177,9 @@ void zov_gtk_file_chooser_add_thumbnail_preview(GtkFileChooser *chooser) {
   gtk_file_chooser_set_preview_widget_active(chooser, TRUE);
   gtk_file_chooser_set_use_preview_label(chooser, FALSE);
   gtk_widget_show(preview);
-  connect_for_life(chooser, "update-preview", [chooser] { update_preview(chooser); });
+
+  // A file that the program selects brings no "update-preview".
+  for (const char *signal : {"update-preview", "selection-changed"})
+    connect_for_life(chooser, signal, [chooser] { update_preview(chooser); });
   update_preview(chooser);
 }

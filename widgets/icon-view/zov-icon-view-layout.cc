@@ -41,6 +41,7 @@ void ZovIconViewLayout::run(const ZovIconViewLayoutOptions &options) {
 
 void ZovIconViewLayout::clear() {
   extent_ = {};
+  first_line_length_ = 0;
   lines_ = std::vector<Line>();
   line_cells_ = std::vector<ZovCellSize>();
 }
@@ -60,7 +61,7 @@ int ZovIconViewLayout::largest(int GtkRequisition::*natural, int GdkRectangle::*
 void ZovIconViewLayout::run_rows() {
   int column_width =
       options_.item_width >= 0 ? options_.item_width : largest(&GtkRequisition::width, &GdkRectangle::width);
-  bool fitted = extent_.height <= options_.window.height;
+  bool fitted = first_line_length_ > 0 && extent_.height <= options_.window.height;
   extent_.width = 0;
   int length = spread_rows(column_width, 0);
   if (length == first_line_length_ + 1 && fitted && extent_.height > options_.window.height)
@@ -70,7 +71,7 @@ void ZovIconViewLayout::run_rows() {
 
 void ZovIconViewLayout::run_columns() {
   int row_height = largest(&GtkRequisition::height, &GdkRectangle::height);
-  bool fitted = extent_.width <= options_.window.width;
+  bool fitted = first_line_length_ > 0 && extent_.width <= options_.window.width;
   extent_.height = 0;
   int length = flow_columns(row_height, 0);
   if (length == first_line_length_ + 1 && fitted && extent_.width > options_.window.width)
