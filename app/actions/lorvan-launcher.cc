@@ -3,6 +3,7 @@
 #include "app/actions/lorvan-application.h"
 #include "app/actions/lorvan-dialogs.h"
 #include "app/actions/lorvan-launcher-private.h"
+#include "app/actions/lorvan-places.h"
 #include "app/actions/lorvan-show-chooser.h"
 #include "app/core/lorvan-component.h"
 #include "app/core/lorvan-navigator.h"
@@ -170,11 +171,9 @@ static void action_sendto_desktop(LorvanLauncher *self) {
 void _lorvan_launcher_send_to_volume(LorvanLauncher *self, LorvanVfsVolume *volume) {
   Ref<GtkWidget> widget = priv(self).widget;
   LorvanVfsPathList paths = lorvan_file_list_to_path_list(priv(self).selected_files);
-  Owned<GError> error;
-  if (!lorvan_vfs_volume_is_mounted(volume) &&
-      !lorvan_vfs_volume_mount(volume, widget ? gtk_widget_get_toplevel(widget) : nullptr, out(error)))
-    lorvan_dialogs_show_error(widget, error.get(), _("Failed to mount \"%s\""), lorvan_vfs_volume_get_name(volume));
-  else if (LorvanVfsPath *mount_point = lorvan_vfs_volume_get_mount_point(volume))
+  if (!lorvan_places_mount(widget, volume))
+    return;
+  if (LorvanVfsPath *mount_point = lorvan_vfs_volume_get_mount_point(volume))
     lorvan_application_copy_into(lorvan_application_get().get(), widget, paths, mount_point, nullptr);
 }
 

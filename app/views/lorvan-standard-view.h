@@ -5,6 +5,8 @@
 // "start-open-location" carries the text that the user has begun to type.
 #pragma once
 
+#include <span>
+
 #include "util/kit.h"
 
 using TreePaths = List<Owned<GtkTreePath>>;
@@ -24,6 +26,8 @@ struct LorvanStandardViewClass {
   void (*select_path)(LorvanStandardView *view, GtkTreePath *path);
   void (*unselect_path)(LorvanStandardView *view, GtkTreePath *path);
   bool (*path_is_selected)(LorvanStandardView *view, GtkTreePath *path);
+  void (*set_selected_rows)(LorvanStandardView *view, std::span<const int> rows);
+  void (*invert_selection)(LorvanStandardView *view);
 
   void (*set_cursor)(LorvanStandardView *view, GtkTreePath *path, bool start_editing);
   void (*scroll_to_path)(LorvanStandardView *view, GtkTreePath *path, bool use_align, float row_align,
@@ -50,3 +54,11 @@ void lorvan_standard_view_popup_folder_menu(LorvanStandardView *view);
 // A closure that selects the list of paths it is called with. It is good until the next one is made, the
 // selection changes or the view is destroyed.
 Ref<GClosure> lorvan_standard_view_new_files_closure(LorvanStandardView *view);
+
+// For subclasses
+
+// For a right-button press on a row: the context menu follows, unless the pointer moves and drags instead.
+void lorvan_standard_view_queue_popup(LorvanStandardView *view, GdkEventButton *event);
+
+void lorvan_standard_view_set_font_size(LorvanStandardView *view, int points);
+void lorvan_standard_view_selection_changed(LorvanStandardView *view);

@@ -4,7 +4,7 @@
 #include "app/actions/lorvan-launcher.h"
 #include "app/core/lorvan-file.h"
 #include "app/core/lorvan-util.h"
-#include "app/renamer/lorvan-renamer-dialog.h"
+#include "app/actions/lorvan-show-renamer.h"
 #include "app/window/lorvan-window.h"
 
 List<GtkWidget *> lorvan_application_get_windows(LorvanApplication *self) {
