@@ -94,5 +94,5 @@ LorvanIconSize lorvan_zoom_level_to_icon_size(LorvanZoomLevel level);
 LorvanZoomLevel lorvan_icon_size_to_zoom_level(int size);
 
 // Lets GValues of text transform into booleans (only "FALSE" is false), integers and enumerations (by value
-// name). Later calls do nothing.
+// name). It may be called again.
 void lorvan_value_transforms_register();

@@ -158,6 +158,10 @@ void lorvan_file_reload(LorvanFile *file);
 void lorvan_file_changed(LorvanFile *file);
 void lorvan_file_destroy(LorvanFile *file);
 
+// For a file that a new listing has named again as `listed`: emits "changed" if the disk contradicts anything
+// that is known of it.
+void lorvan_file_refresh(LorvanFile *file, LorvanVfsInfo *listed);
+
 // A watched file reloads itself when it changes on disk. The calls come in pairs.
 void lorvan_file_watch(LorvanFile *file);
 void lorvan_file_unwatch(LorvanFile *file);

@@ -23,7 +23,11 @@ LorvanFile *lorvan_folder_get_directory(const LorvanFolder *folder);
 
 // The newest first, so the reverse of the order in which they were listed.
 GList *lorvan_folder_get_files(const LorvanFolder *folder);
+bool lorvan_folder_contains(const LorvanFolder *folder, const LorvanFile *file);
 bool lorvan_folder_get_loading(const LorvanFolder *folder);
+
+// Whether a raw index names the files, which is a request not to go through them on disk.
+bool lorvan_folder_has_raw_index(const LorvanFolder *folder);
 
 // Why the last listing failed, or null. The first one ends before anybody can connect to "error".
 const GError *lorvan_folder_get_error(const LorvanFolder *folder);
