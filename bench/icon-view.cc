@@ -9,6 +9,7 @@
 #include "tests/support/display.h"
 #include "tests/support/test.h"
 #include "widgets/icon-view/zov-icon-view-private.h"
+#include "widgets/zov-cell-drawing.h"
 #include "widgets/zov-tree-view.h"
 
 constexpr int kRepeats = 500;
@@ -46,13 +47,19 @@ static GtkWidget *in_scroller(GtkWidget *view) {
   return scroller;
 }
 
-// Cells of a fixed size, so that the time is the grid's and not the text's.
+static void report_nothing(GtkCellRenderer *, GtkWidget *, GdkRectangle *, int *x, int *y, int *width,
+                           int *height) {
+  zov_cell_report_size({}, x, y, width, height);
+}
+
+// Its cells are spared measuring their text, so that the time is the grid's own.
 static ZovIconView *make_grid() {
   GtkWidget *grid =
       gtk_widget_new(zov_icon_view_get_type(), "selection-mode", GTK_SELECTION_MULTIPLE, nullptr);
   for (int cell = 0; cell < 3; ++cell) {
     GtkCellRenderer *renderer = gtk_cell_renderer_text_new();
     gtk_cell_renderer_set_fixed_size(renderer, 100, 24);
+    GTK_CELL_RENDERER_GET_CLASS(renderer)->get_size = report_nothing;
     gtk_cell_layout_pack_start(GTK_CELL_LAYOUT(grid), renderer, FALSE);
     gtk_cell_layout_add_attribute(GTK_CELL_LAYOUT(grid), renderer, "text", 0);
   }
