@@ -241,3 +241,15 @@ bool lorvan_vfs_thumb_factory_store_thumbnail(LorvanVfsThumbFactory *factory, Gd
   return lorvan_vfs_thumb_factory_store_thumbnail_at(priv(factory).width, priv(factory).height, pixbuf, info,
                                                      nullptr, error);
 }
+
+Ref<GdkPixbuf> lorvan_vfs_thumb_factory_derive_thumbnail(LorvanVfsThumbFactory *factory,
+                                                         const LorvanVfsInfo *info, const char *larger_path) {
+  g_return_val_if_fail(LORVAN_VFS_IS_THUMB_FACTORY(factory), nullptr);
+  g_return_val_if_fail(info != NULL, nullptr);
+  auto larger = load_valid(larger_path, info);
+  if (!larger)
+    return nullptr;
+  auto thumbnail = zov_gdk_pixbuf_scale_down(larger, true, priv(factory).width, priv(factory).height);
+  lorvan_vfs_thumb_factory_store_thumbnail(factory, thumbnail, info, nullptr);
+  return thumbnail;
+}

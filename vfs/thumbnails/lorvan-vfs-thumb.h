@@ -78,6 +78,10 @@ Ref<GdkPixbuf> lorvan_vfs_thumb_factory_generate_thumbnail_at(LorvanVfsThumbFact
 Ref<GdkPixbuf> lorvan_vfs_thumb_factory_generate_thumbnail(LorvanVfsThumbFactory *factory,
                                                            const LorvanVfsInfo *info);
 
+// Makes and stores the thumbnail from a larger one of the same file. Null when that one is out of date.
+Ref<GdkPixbuf> lorvan_vfs_thumb_factory_derive_thumbnail(LorvanVfsThumbFactory *factory,
+                                                         const LorvanVfsInfo *info, const char *larger_path);
+
 // A null pixbuf stores a failure marker; a null path means the cache.
 bool lorvan_vfs_thumb_factory_store_thumbnail_at(int width, int height, GdkPixbuf *pixbuf,
                                                  const LorvanVfsInfo *info, const char *path, GError **error);
