@@ -117,5 +117,10 @@ void zov_window_set_icon_name(GtkWindow *window, const char *name) {
 }
 
 void zov_icon_theme_prepare(const char *data_dir) {
+  // Where no desktop has chosen a theme, the toolkit's own small images would come before the fallback's.
+  GtkSettings *settings = gtk_settings_get_default();
+  std::string fallback = get_property<std::string>(settings, "gtk-fallback-icon-theme");
+  if (get_property<std::string>(settings, "gtk-icon-theme-name") == "hicolor" && !fallback.empty())
+    gtk_settings_set_string_property(settings, "gtk-icon-theme-name", fallback.c_str(), G_STRLOC);
   gtk_icon_theme_append_search_path(gtk_icon_theme_get_default(), join_path(data_dir, "icons").c_str());
 }

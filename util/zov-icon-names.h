@@ -22,5 +22,6 @@ bool zov_icon_is_available(const char *name);
 // current themes have sizes that the X server refuses.
 void zov_window_set_icon_name(GtkWindow *window, const char *name);
 
-// Lets the default theme find the program's own icons under `data_dir`. Called once the display is open.
+// Makes sure of a default theme, and lets it find the program's own icons under `data_dir`. Called once
+// the display is open.
 void zov_icon_theme_prepare(const char *data_dir);
