@@ -19,3 +19,9 @@ void lorvan_component_set_selected_files(LorvanComponent *component, GList *file
 // With null, the component takes its actions and menu items away again.
 GtkUIManager *lorvan_component_get_ui_manager(LorvanComponent *component);
 void lorvan_component_set_ui_manager(LorvanComponent *component, GtkUIManager *ui_manager);
+
+// For a class initialiser: routes the navigator's and the component's properties through their slots.
+void lorvan_component_override_properties(gpointer klass);
+
+// Fills the slots for a component that has no use for the selection or the UI manager.
+void lorvan_component_init_passive(LorvanComponentIface *iface);

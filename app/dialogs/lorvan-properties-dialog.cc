@@ -394,3 +394,14 @@ void lorvan_properties_dialog_set_file(LorvanPropertiesDialog *self, LorvanFile 
   }
   g_object_notify(G_OBJECT(self), "file");
 }
+
+void lorvan_show_properties_dialog(GtkWidget *widget, LorvanFile *file) {
+  GtkWidget *toplevel = gtk_widget_get_toplevel(widget);
+  if (!GTK_IS_WINDOW(toplevel))
+    return;
+  GtkWidget *dialog = lorvan_properties_dialog_new();
+  gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
+  gtk_window_set_transient_for(GTK_WINDOW(dialog), GTK_WINDOW(toplevel));
+  lorvan_properties_dialog_set_file(LORVAN_PROPERTIES_DIALOG(dialog), file);
+  gtk_widget_show(dialog);
+}

@@ -16,3 +16,6 @@ struct LorvanPropertiesDialogClass {
 GtkWidget *lorvan_properties_dialog_new();
 
 void lorvan_properties_dialog_set_file(LorvanPropertiesDialog *dialog, LorvanFile *file);
+
+// Shows a new one over the window of `widget`, with which it also ends. Nothing happens without a window.
+void lorvan_show_properties_dialog(GtkWidget *widget, LorvanFile *file);

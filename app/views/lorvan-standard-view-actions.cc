@@ -15,7 +15,6 @@
 
 constexpr int kPatternDialogWidth = 290;
 
-
 static GtkAction *action_named(LorvanStandardView *self, const char *name) {
   return gtk_action_group_get_action(priv(self).action_group, name);
 }
@@ -74,13 +73,8 @@ static void action_properties(LorvanStandardView *self) {
     file = _lorvan_standard_view_get_directory(self);
   else if (files.size() == 1)
     file = files.front();
-  if (!file)
-    return;
-
-  GtkWidget *dialog = gtk_widget_new(lorvan_properties_dialog_get_type(), "destroy-with-parent", TRUE, "file", file, nullptr);
-  if (GtkWidget *toplevel = gtk_widget_get_toplevel(GTK_WIDGET(self)); zov_widget_is_toplevel(toplevel))
-    gtk_window_set_transient_for(GTK_WINDOW(dialog), GTK_WINDOW(toplevel));
-  gtk_widget_show(dialog);
+  if (file)
+    lorvan_show_properties_dialog(GTK_WIDGET(self), file);
 }
 
 static void action_add_folder_bookmark(LorvanStandardView *self) {
@@ -102,8 +96,9 @@ static void action_copy(LorvanStandardView *self) {
 
 static void paste_here(LorvanStandardView *self, bool link) {
   if (LorvanFile *directory = _lorvan_standard_view_get_directory(self); directory && priv(self).clipboard)
-    lorvan_clipboard_manager_paste_files(priv(self).clipboard, lorvan_file_get_path(directory), GTK_WIDGET(self),
-                                         lorvan_standard_view_new_files_closure(self).get(), link);
+    lorvan_clipboard_manager_paste_files(priv(self).clipboard, lorvan_file_get_path(directory),
+                                         GTK_WIDGET(self), lorvan_standard_view_new_files_closure(self).get(),
+                                         link);
 }
 
 static void action_paste(LorvanStandardView *self) {
@@ -117,7 +112,8 @@ static void action_paste_links(LorvanStandardView *self) {
 static void action_paste_into_folder(LorvanStandardView *self) {
   const Files &files = _lorvan_standard_view_get_selection(self);
   if (priv(self).clipboard && !files.empty() && lorvan_file_is_directory(files.front()))
-    lorvan_clipboard_manager_paste_files(priv(self).clipboard, lorvan_file_get_path(files.front()), GTK_WIDGET(self), nullptr);
+    lorvan_clipboard_manager_paste_files(priv(self).clipboard, lorvan_file_get_path(files.front()),
+                                         GTK_WIDGET(self), nullptr);
 }
 
 static void action_delete(LorvanStandardView *self) {
@@ -135,7 +131,8 @@ static void action_invert_selection(LorvanStandardView *self) {
 
 static std::optional<std::string> ask_for_pattern(LorvanStandardView *self) {
   auto dialog = retain(gtk_dialog_new_with_buttons(_("Select by Pattern"), nullptr, GTK_DIALOG_NO_SEPARATOR,
-                                                   GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, _("_Select"), GTK_RESPONSE_OK, nullptr));
+                                                   GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, _("_Select"),
+                                                   GTK_RESPONSE_OK, nullptr));
   gtk_dialog_set_default_response(GTK_DIALOG(dialog.get()), GTK_RESPONSE_OK);
   gtk_window_set_default_size(GTK_WINDOW(dialog.get()), kPatternDialogWidth, -1);
 
@@ -154,10 +151,12 @@ static std::optional<std::string> ask_for_pattern(LorvanStandardView *self) {
 static void action_select_by_pattern(LorvanStandardView *self) {
   auto keep_alive = retain(self);
   if (auto pattern = ask_for_pattern(self); pattern && !priv(self).disposed)
-    _lorvan_standard_view_select_rows(self, lorvan_list_model_get_paths_for_pattern(priv(self).model, pattern->c_str()));
+    _lorvan_standard_view_select_rows(
+        self, lorvan_list_model_get_paths_for_pattern(priv(self).model, pattern->c_str()));
 }
 
-static void repeat_selection_here(LorvanStandardView *self, decltype(&lorvan_application_copy_into) operation) {
+static void repeat_selection_here(LorvanStandardView *self,
+                                  decltype(&lorvan_application_copy_into) operation) {
   LorvanVfsPathList paths = lorvan_file_list_to_path_list(_lorvan_standard_view_get_selection(self));
   if (LorvanFile *directory = _lorvan_standard_view_get_directory(self); directory && !paths.empty())
     operation(lorvan_application_get().get(), self, paths, lorvan_file_get_path(directory),
@@ -269,12 +268,16 @@ void _lorvan_standard_view_update_actions(LorvanStandardView *self) {
       {"paste", writable && can_paste},
       {"paste-links", writable && can_paste},
       {"paste-into-folder", can_paste},
-      {"delete", count > 0 && writable, ngettext("Delete the selected file", "Delete the selected files", count)},
-      {"duplicate", can_alter, ngettext("Duplicate the selected file", "Duplicate each selected file", count)},
+      {"delete", count > 0 && writable,
+       ngettext("Delete the selected file", "Delete the selected files", count)},
+      {"duplicate", can_alter,
+       ngettext("Duplicate the selected file", "Duplicate each selected file", count)},
       {"make-link", can_alter,
-       ngettext("Create a symbolic link for the selected file", "Create a symbolic link for each selected file", count)},
+       ngettext("Create a symbolic link for the selected file",
+                "Create a symbolic link for each selected file", count)},
       {"rename", can_alter, ngettext("Rename the selected file", "Rename the selected files", count)},
-      {"add-folder-bookmark", all_folders, ngettext("Bookmark the selected folder", "Bookmark the selected folders", count)},
+      {"add-folder-bookmark", all_folders,
+       ngettext("Bookmark the selected folder", "Bookmark the selected folders", count)},
       {"restore", all_trashed, ngettext("Restore the selected file", "Restore the selected files", count)},
   };
   for (const auto &state : states) {
@@ -292,7 +295,8 @@ void _lorvan_standard_view_update_actions(LorvanStandardView *self) {
 bool _lorvan_standard_view_delete_selected_files(LorvanStandardView *self) {
   GtkAction *action = action_named(self, "delete");
   GtkAccelKey key;
-  bool guarded = gtk_accel_map_lookup_entry(gtk_action_get_accel_path(action), &key) && key.accel_key && key.accel_mods;
+  bool guarded =
+      gtk_accel_map_lookup_entry(gtk_action_get_accel_path(action), &key) && key.accel_key && key.accel_mods;
   GdkModifierType state;
   if (guarded && !(gtk_get_current_event_state(&state) && (state & GDK_SHIFT_MASK)))
     return false;
