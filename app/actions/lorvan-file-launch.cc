@@ -1,10 +1,8 @@
 // The operations on a file that need the application, a dialog or the clipboard.
 #include "app/actions/lorvan-application.h"
-#include "app/actions/lorvan-clipboard-manager.h"
 #include "app/actions/lorvan-show-chooser.h"
 #include "app/core/lorvan-file.h"
 #include "app/core/lorvan-util.h"
-#include "app/icons/lorvan-icon-renderer.h"
 #include "vfs/lorvan-vfs-launch.h"
 
 bool lorvan_file_launch(LorvanFile *file, gpointer parent, GError **error) {
@@ -22,8 +20,4 @@ bool lorvan_file_launch(LorvanFile *file, gpointer parent, GError **error) {
   if (result == LorvanVfsOpenResult::kNoApplication)
     lorvan_show_chooser_dialog(parent, file, true);
   return result != LorvanVfsOpenResult::kFailed;
-}
-
-bool lorvan_file_is_cut(LorvanFile *file, GdkDisplay *display) {
-  return lorvan_clipboard_manager_is_file_cut(lorvan_clipboard_manager_get_for_display(display).get(), file);
 }

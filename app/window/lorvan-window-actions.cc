@@ -4,7 +4,6 @@
 #include "app/dialogs/lorvan-preferences-dialog.h"
 #include "app/window/lorvan-window-private.h"
 #include "extension/lorvanx-provider-factory.h"
-#include "util/zov-setup.h"
 
 static void open_new_window(LorvanWindow *self) {
   GtkWidget *opened = lorvan_application_open_folder_window(
@@ -55,18 +54,7 @@ static void emit(LorvanWindow *self, const char *signal) {
   g_signal_emit_by_name(self, signal, &handled);
 }
 
-namespace {
-
-struct ActionRow {
-  const char *name;
-  const char *stock_id;
-  const char *label;
-  const char *accelerator;  // null for the stock item's
-  const char *tooltip;
-  void (*run)(LorvanWindow *self);
-};
-
-}  // namespace
+using ActionRow = LorvanActionEntry<LorvanWindow>;
 
 // clang-format off
 constexpr ActionRow kActions[] = {
@@ -155,8 +143,8 @@ static void add_action(LorvanWindow *self, GType type, const ActionRow &row) {
   auto action = make_object<GtkAction>(type, "name", row.name, "stock-id", row.stock_id, "label",
                                        _(row.label), "tooltip", row.tooltip ? _(row.tooltip) : nullptr);
   gtk_action_group_add_action_with_accel(window.action_group, action, window.desktop ? "" : row.accelerator);
-  if (row.run && !window.desktop)
-    window.connections.add(action, "activate", [self, run = row.run] { run(retain(self).get()); });
+  if (row.activate && !window.desktop)
+    window.connections.add(action, "activate", [self, run = row.activate] { run(retain(self).get()); });
 }
 
 static GtkAction *action_of(GtkWidget *item) {
@@ -190,13 +178,13 @@ static void follow_menu_item(LorvanWindow *self, GtkWidget *item) {
     });
   }
   connect_for_life(item, "button-release-event", [window, item](GdkEventButton *event) {
-    return window && event->button == 3 && window_run_bookmark_menu(window, action_of(item), event);
+    return window && event->button == kRightButton &&
+           window_run_bookmark_menu(window, action_of(item), event);
   });
 }
 
 void window_build_menus(LorvanWindow *self) {
   auto &window = priv(self);
-  gtk_action_group_set_translation_domain(window.action_group, GETTEXT_PACKAGE);
   for (const ActionRow &row : kActions)
     add_action(self, GTK_TYPE_ACTION, row);
   for (const ActionRow &row : kToggles)
@@ -207,10 +195,7 @@ void window_build_menus(LorvanWindow *self) {
   window.connections.add(window.ui_manager, "connect-proxy",
                          [self](GtkAction *, GtkWidget *proxy) { follow_menu_item(self, proxy); });
   gtk_ui_manager_insert_action_group(window.ui_manager, window.action_group, 0);
-  Owned<GError> error;
-  if (!gtk_ui_manager_add_ui_from_string(window.ui_manager, zov_builtin_text("menus/window.ui"), -1,
-                                         out(error)))
-    g_error("Failed to merge LorvanWindow menus: %s", error->message);
+  window.main_items.emplace(window.ui_manager, "menus/window.ui", "LorvanWindow");
   gtk_window_add_accel_group(GTK_WINDOW(self), gtk_ui_manager_get_accel_group(window.ui_manager));
 
   for (const char *signal : {"row-changed", "row-deleted", "row-inserted", "rows-reordered"})
@@ -220,12 +205,9 @@ void window_build_menus(LorvanWindow *self) {
 
 void window_merge_custom_preferences(LorvanWindow *self) {
   auto &window = priv(self);
-  window.custom_preferences_merge_id = gtk_ui_manager_new_merge_id(window.ui_manager);
+  window.custom_preferences.emplace(window.ui_manager);
   for (GtkAction *action : lorvanx_collect_preferences_actions(GTK_WIDGET(self))) {
-    const char *name = gtk_action_get_name(action);
     gtk_action_group_add_action(window.action_group, action);
-    gtk_ui_manager_add_ui(window.ui_manager, window.custom_preferences_merge_id,
-                          "/main-menu/edit-menu/placeholder-custom-preferences", name, name,
-                          GTK_UI_MANAGER_MENUITEM, FALSE);
+    window.custom_preferences->add_item("/main-menu/edit-menu/placeholder-custom-preferences", action);
   }
 }

@@ -61,18 +61,17 @@ static void add_item(LorvanWindow *self, const WindowBookmark &bookmark) {
     add_keypad_key(self, action, GDK_KP_0 + digit, modifiers);
   }
   gtk_action_group_add_action_with_accel(window.action_group, action, accelerator.c_str());
-  gtk_ui_manager_add_ui(window.ui_manager, menu.merge_id, "/main-menu/go-menu/placeholder-bookmarks",
-                        name.c_str(), name.c_str(), GTK_UI_MANAGER_MENUITEM, FALSE);
+  menu.items->add_item("/main-menu/go-menu/placeholder-bookmarks", action);
 }
 
 void window_clear_bookmarks(LorvanWindow *self) {
   auto &window = priv(self);
   auto &menu = window.bookmarks_menu;
-  if (!menu.merge_id)
+  if (!menu.items)
     return;
   menu.activations.clear();
   menu.bookmarks.clear();
-  gtk_ui_manager_remove_ui(window.ui_manager, std::exchange(menu.merge_id, 0));
+  menu.items.reset();
   gtk_ui_manager_ensure_update(window.ui_manager);
   for (GtkAction *action : std::exchange(menu.actions, {}))
     gtk_action_group_remove_action(window.action_group, action);
@@ -93,7 +92,7 @@ void window_update_bookmarks(LorvanWindow *self) {
 
   window_clear_bookmarks(self);
   menu.bookmarks = std::move(bookmarks);
-  menu.merge_id = gtk_ui_manager_new_merge_id(priv(self).ui_manager);
+  menu.items.emplace(priv(self).ui_manager);
   menu.keypad = adopt(gtk_accel_group_new());
   gtk_window_add_accel_group(GTK_WINDOW(self), menu.keypad);
   for (const WindowBookmark &bookmark : menu.bookmarks)

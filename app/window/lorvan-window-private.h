@@ -6,6 +6,7 @@
 
 #include "app/actions/lorvan-clipboard-manager.h"
 #include "app/actions/lorvan-launcher.h"
+#include "app/actions/lorvan-menus.h"
 #include "app/core/lorvan-file.h"
 #include "app/core/lorvan-preferences.h"
 #include "app/core/lorvan-shortcuts-model.h"
@@ -26,7 +27,7 @@ struct WindowBookmarksMenu {
   std::vector<Ref<GtkAction>> actions;  // one for each bookmark
   Connections activations;
   Ref<GtkAccelGroup> keypad;
-  guint merge_id = 0;
+  std::optional<LorvanMenuMerge> items;
   WindowBookmark chosen;  // the one whose context menu is open
 };
 
@@ -45,12 +46,13 @@ struct LorvanWindowPrivate {
   Connections connections;
   bool desktop = false;
 
-  Ref<GtkActionGroup> action_group = adopt(gtk_action_group_new("LorvanWindow"));
+  Ref<GtkActionGroup> action_group = lorvan_action_group_new("LorvanWindow");
   Ref<GtkUIManager> ui_manager = adopt(gtk_ui_manager_new());
   Ref<LorvanHistory> history = lorvan_history_new();
   Ref<LorvanLauncher> launcher;
   WindowBookmarksMenu bookmarks_menu;
-  guint custom_preferences_merge_id = 0;
+  std::optional<LorvanMenuMerge> main_items;
+  std::optional<LorvanMenuMerge> custom_preferences;
   Source init_idle;
   bool updating_toggles = false;  // the toggles are being set, and not by the user
 

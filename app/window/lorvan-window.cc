@@ -223,8 +223,7 @@ static void dispose(GObject *object) {
   window.view_connections.clear();
   window.geometry_timer.cancel();
   window.init_idle.cancel();
-  if (window.custom_preferences_merge_id)
-    gtk_ui_manager_remove_ui(window.ui_manager, std::exchange(window.custom_preferences_merge_id, 0));
+  window.custom_preferences.reset();
   window_clear_bookmarks(self);
   lorvan_window_set_current_directory(self, nullptr);
   G_OBJECT_CLASS(lorvan_window_parent_class)->dispose(object);
