@@ -58,7 +58,9 @@ static void launch(LorvanApplication *self, gpointer parent, const Operation &op
 
   GtkWidget *dialog = lorvan_progress_dialog_new_with_job(job);
   g_object_set(dialog, "title", _(operation.title), "screen", screen, "transient-for", toplevel, nullptr);
-  zov_window_set_icon_name(GTK_WINDOW(dialog), zov_icon_name(operation.icon_name));
+  // The name is for the dialog's heading. Set afterwards, it would displace the window's own icons.
+  gtk_window_set_icon_name(GTK_WINDOW(dialog), zov_icon_name(operation.icon_name));
+  zov_window_set_icon_name(GTK_WINDOW(dialog), operation.icon_name);
   connect_for_life(dialog, "response", [dialog] { gtk_widget_destroy(dialog); });
   lorvan_application_take_window(self, GTK_WINDOW(dialog));
 

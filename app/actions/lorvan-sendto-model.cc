@@ -41,7 +41,7 @@ static void load(LorvanSendtoModel *self) {
   model.handlers.clear();
 
   LorvanVfsVirtualDesktopFile mail = {_("Mail Recipient"), "internet-mail", "varnholt-sendto-email %F"};
-  if (auto handler = lorvan_vfs_mime_application_new_from_file_virtual(kMailId, kMailId, &mail))
+  if (auto handler = lorvan_vfs_mime_application_new_from_file_virtual(nullptr, kMailId, &mail))
     model.handlers.emplace(kMailId, handler);
 
   std::string pattern = std::string(kFolder) + "*.desktop";

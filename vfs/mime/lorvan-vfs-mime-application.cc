@@ -172,7 +172,11 @@ Ref<LorvanVfsMimeApplication> lorvan_vfs_mime_application_new_from_file_virtual(
   g_return_val_if_fail(path || mdf, nullptr);
   if (!mdf)
     return read_application(path, desktop_id);
-  return is_complete(mdf->name, mdf->command) ? make_application(desktop_id, *mdf, {}) : nullptr;
+  if (!is_complete(mdf->name, mdf->command))
+    return nullptr;
+  bool takes_several = _lorvan_vfs_mime_handler_has_field_code(mdf->command, "FU");
+  return make_application(
+      desktop_id, *mdf, takes_several ? LORVAN_VFS_MIME_HANDLER_SUPPORTS_MULTI : LorvanVfsMimeHandlerFlags());
 }
 
 Ref<LorvanVfsMimeApplication> lorvan_vfs_mime_application_new_from_file(const char *path,

@@ -5,8 +5,9 @@
 #include "tests/support/test.h"
 
 static std::string picture_of(GtkWidget *widget) {
-  auto pixmap = adopt(gtk_widget_get_snapshot(widget, nullptr));
-  auto image = adopt(gdk_pixbuf_get_from_drawable(nullptr, pixmap, nullptr, 0, 0, 0, 0, 16, 16));
+  GdkWindow *window = gtk_widget_get_window(widget);
+  gdk_window_process_updates(window, TRUE);
+  auto image = adopt(gdk_pixbuf_get_from_drawable(nullptr, window, nullptr, 0, 0, 0, 0, 16, 16));
   return {reinterpret_cast<char *>(gdk_pixbuf_get_pixels(image)), gdk_pixbuf_get_byte_length(image)};
 }
 
