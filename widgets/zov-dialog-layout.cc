@@ -56,6 +56,15 @@ void zov_label_describe(GtkWidget *label, GtkWidget *widget) {
                               gtk_widget_get_accessible(widget));
 }
 
+GtkWidget *zov_enum_combo_new(gpointer object, const char *property) {
+  GParamSpec *pspec = g_object_class_find_property(G_OBJECT_GET_CLASS(object), property);
+  GtkWidget *combo = gtk_combo_box_text_new();
+  for (GEnumValue *value = G_PARAM_SPEC_ENUM(pspec)->enum_class->values; value->value_nick; ++value)
+    gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), _(value->value_nick));
+  zov_mutual_binding_new(object, property, combo, "active");
+  return combo;
+}
+
 void zov_widget_show_with(GtkWidget *follower, GtkWidget *leader) {
   zov_binding_new(leader, "visible", follower, "visible");
 }

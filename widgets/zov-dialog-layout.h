@@ -29,6 +29,9 @@ GtkWidget *zov_caption_new(const char *text);
 // Makes a label the widget's accessible label, and lets its mnemonic lead there.
 void zov_label_describe(GtkWidget *label, GtkWidget *widget);
 
+// Lists the translated nicks of an enumeration whose values count from 0, tied both ways to that property.
+GtkWidget *zov_enum_combo_new(gpointer object, const char *property);
+
 void zov_widget_show_with(GtkWidget *follower, GtkWidget *leader);
 
 // Shows a widget with all that it holds, once: what is hidden afterwards stays so when an ancestor is shown.

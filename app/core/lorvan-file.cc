@@ -4,10 +4,12 @@
 
 #include "app/core/lorvan-file-monitor.h"
 #include "app/core/lorvan-file-private.h"
+#include "vfs/jobs/lorvan-vfs-local-transfer.h"
 
 static void file_info_init(LorvanxFileInfoIface *iface);
 
-ZOV_DEFINE_TYPE(LorvanFile, lorvan_file, G_TYPE_OBJECT, implements<file_info_init>(lorvanx_file_info_get_type()))
+ZOV_DEFINE_TYPE(LorvanFile, lorvan_file, G_TYPE_OBJECT,
+                implements<file_info_init>(lorvanx_file_info_get_type()))
 
 static guint destroy_signal;
 
@@ -112,7 +114,8 @@ static void dispose(LorvanFile *self) {
 
 static void lorvan_file_class_init(LorvanFileClass *klass) {
   G_OBJECT_CLASS(klass)->dispose = slot<dispose>;
-  define_property(klass, g_param_spec_string("string-representation", nullptr, nullptr, nullptr, G_PARAM_READABLE),
+  define_property(klass,
+                  g_param_spec_string("string-representation", nullptr, nullptr, nullptr, G_PARAM_READABLE),
                   lorvan_file_get_uri, nullptr);
   destroy_signal = define_signal(klass, "destroy", {},
                                  {.flags = G_SIGNAL_RUN_CLEANUP | G_SIGNAL_NO_RECURSE | G_SIGNAL_NO_HOOKS,
@@ -192,14 +195,9 @@ List<Ref<LorvanVfsPath>> lorvan_file_list_to_path_list(GList *files) {
   return paths;
 }
 
-bool lorvan_file_rename(LorvanFile *self, const char *name, GError **error) {
+static void take_new_name(LorvanFile *self, Ref<LorvanVfsInfo> renamed) {
   auto held = retain(self);
   auto &file = priv(self);
-
-  // Only a complete record tells a desktop entry, which keeps its file name, from any other file.
-  auto renamed = lorvan_vfs_info_copy(lorvan_file_get_info(self));
-  if (!lorvan_vfs_info_rename(renamed, name, error))
-    return false;
 
   // The name was free on disk, so an object that still has it stands for a file that is gone.
   if (LorvanFile *other = lorvan_file_cache_lookup(renamed->path); other && other != self)
@@ -215,6 +213,26 @@ bool lorvan_file_rename(LorvanFile *self, const char *name, GError **error) {
 
   lorvanx_file_info_renamed(LORVANX_FILE_INFO(self));
   lorvan_file_changed(self);
+}
+
+bool lorvan_file_rename(LorvanFile *self, const char *name, GError **error) {
+  // Only a complete record tells a desktop entry, which keeps its file name, from any other file.
+  auto renamed = lorvan_vfs_info_copy(lorvan_file_get_info(self));
+  if (!lorvan_vfs_info_rename(renamed, name, error))
+    return false;
+  take_new_name(self, renamed);
+  return true;
+}
+
+bool lorvan_file_rename_on_disk(LorvanFile *self, const char *disk_name, GError **error) {
+  g_return_val_if_fail(!lorvan_file_is_trashed(self) && !lorvan_file_is_root(self), false);
+  LorvanVfsPath *source = lorvan_file_get_path(self);
+  auto target = lorvan_vfs_path_relative(lorvan_vfs_path_get_parent(source), disk_name);
+  if (!target || !_lorvan_vfs_local_move(source, target, error))
+    return false;
+  auto renamed = lorvan_vfs_info_copy(lorvan_file_get_info_fast(self));
+  _lorvan_vfs_info_set_path(renamed, target);
+  take_new_name(self, renamed);
   return true;
 }
 

@@ -113,6 +113,9 @@ int lorvan_file_compare_by_name(const LorvanFile *a, const LorvanFile *b, bool c
 // Changing the file.
 bool lorvan_file_rename(LorvanFile *file, const char *name, GError **error);
 bool lorvan_file_set_custom_icon(LorvanFile *file, const char *icon_name, GError **error);
+
+// Gives a local file exactly these bytes as its name, also when they are no UTF-8 or it is a desktop entry.
+bool lorvan_file_rename_on_disk(LorvanFile *file, const char *disk_name, GError **error);
 std::string lorvan_file_get_metadata(LorvanFile *file, LorvanMetafileKey key, const char *default_value);
 void lorvan_file_set_metadata(LorvanFile *file, LorvanMetafileKey key, const char *value,
                               const char *default_value, LorvanMetafileScope scopes);

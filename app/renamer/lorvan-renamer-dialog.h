@@ -1,12 +1,8 @@
-// The dialog that renames many files at once, with a preview of their new names.
+// The dialog that renames many files at once, with a preview of their new names; lorvan_show_renamer_dialog()
+// opens it. Properties: "current-directory", "selected-files", "standalone".
 #pragma once
 
-#include "util/kit.h"
+#include "app/actions/lorvan-abstract-dialog.h"
+#include "app/actions/lorvan-show-renamer.h"
 
-struct LorvanFile;
-
-// `parent` is a widget, a screen or null; `files` holds LorvanFiles. A standalone dialog has a toolbar and
-// stays open after a run. With `may_spawn`, the preference "in-new-process" hands the files to a new
-// process instead; a caller that serves the command line must not allow that.
-void lorvan_show_renamer_dialog(gpointer parent, LorvanFile *current_directory, GList *files, bool standalone,
-                                bool may_spawn);
+ZOV_DECLARE_TYPE(LorvanRenamerDialog, lorvan_renamer_dialog, LORVAN, RENAMER_DIALOG, LorvanAbstractDialog)
