@@ -4,5 +4,5 @@
 
 // The order is that of their contributions to menus and dialogs.
 std::vector<LorvanxEntryPoints> lorvanx_builtin_extensions() {
-  return {kAdvancedPropertiesExtension, kBulkRenamersExtension};
+  return {kCustomActionsExtension, kAdvancedPropertiesExtension, kBulkRenamersExtension};
 }

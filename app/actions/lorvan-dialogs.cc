@@ -1,12 +1,11 @@
 #include "app/actions/lorvan-dialogs.h"
 
-#include <clocale>
-
 #include "app/actions/lorvan-name-form.h"
 #include "app/core/lorvan-file.h"
 #include "app/core/lorvan-util.h"
 #include "app/icons/lorvan-icon-factory.h"
 #include "util/vusk-license.h"
+#include "util/zov-manual.h"
 #include "util/zov-setup.h"
 #include "vfs/lorvan-vfs-launch.h"
 
@@ -99,25 +98,13 @@ std::optional<std::string> lorvan_dialogs_show_rename_bookmark(gpointer parent, 
   return ask_new_name(parent, name, nullptr);
 }
 
-static std::optional<std::string> find_help_page(const char *page) {
-  std::string locale = optional_string(setlocale(LC_MESSAGES, nullptr)).value_or("C");
-  std::string filename;
-  for (const std::string &folder : Strings{locale, locale.substr(0, locale.find('_')), "C"}) {
-    filename = join_path(zov_get_data_dir(), strprintf("doc/Varnholt/html/%s/%s.html", folder.c_str(), page));
-    if (access(filename.c_str(), R_OK) == 0)
-      return filename;
-  }
-  g_warning("Failed to access help file %s", filename.c_str());
-  return std::nullopt;
-}
-
 void lorvan_dialogs_show_help(gpointer parent, const char *page, const char *anchor) {
-  auto filename = find_help_page(page ? page : "index");
-  if (!filename)
+  auto page_uri = zov_manual_page_uri(page ? page : "index");
+  if (!page_uri)
     return;
 
   // Only in a URI does a browser take "#" for the start of an anchor.
-  std::string uri = take_string(g_filename_to_uri(filename->c_str(), nullptr, nullptr));
+  std::string uri = *page_uri;
   if (anchor)
     uri += std::string("#") + anchor;
   Owned<GError> error;

@@ -6,6 +6,7 @@
 #include "util/zov-replace-file.h"
 #include "vfs/lorvan-vfs-util.h"
 #include "widgets/zov-dialog-layout.h"
+#include "widgets/zov-error-dialog.h"
 
 constexpr const char *kGroup = "Desktop Entry";
 constexpr const char *kApplication = "Application";
@@ -149,13 +150,10 @@ static bool rewrite(const std::string &filename, const Edit &edit, GError **erro
 // Without a main loop of its own, which must not run while an entry is losing the focus.
 static void show_failure(LorvanAprDesktopPage *self, const std::string &filename, const GError *error) {
   GtkWidget *toplevel = gtk_widget_get_toplevel(GTK_WIDGET(self));
-  GtkWidget *dialog = gtk_message_dialog_new(
-      zov_widget_is_toplevel(toplevel) ? GTK_WINDOW(toplevel) : nullptr,
-      GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE,
-      _("Failed to save \"%s\"."), own(g_filename_display_name(filename.c_str())).get());
-  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s.", error->message);
-  connect_for_life(dialog, "response", [dialog] { gtk_widget_destroy(dialog); });
-  gtk_widget_show(dialog);
+  std::string what =
+      strprintf(_("Failed to save \"%s\"."), own(g_filename_display_name(filename.c_str())).get());
+  zov_error_dialog_show(zov_widget_is_toplevel(toplevel) ? GTK_WINDOW(toplevel) : nullptr, what.c_str(),
+                        error);
 }
 
 static void lorvan_apr_desktop_page_save_widget(LorvanAprDesktopPage *self, const Edit &edit) {

@@ -1,0 +1,22 @@
+#include "widgets/zov-error-dialog.h"
+
+static GtkWidget *new_dialog(GtkWindow *parent, const char *what, const GError *why) {
+  GtkWidget *dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT,
+                                             GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, "%s", what);
+  // The message may quote a file name, in whatever encoding that has.
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s.",
+                                           own(g_utf8_make_valid(why->message, -1)).get());
+  return dialog;
+}
+
+void zov_error_dialog_show(GtkWindow *parent, const char *what, const GError *why) {
+  GtkWidget *dialog = new_dialog(parent, what, why);
+  connect_for_life(dialog, "response", [dialog] { gtk_widget_destroy(dialog); });
+  gtk_widget_show(dialog);
+}
+
+void zov_error_dialog_run(GtkWindow *parent, const char *what, const GError *why) {
+  auto dialog = retain(new_dialog(parent, what, why));
+  gtk_dialog_run(GTK_DIALOG(dialog.get()));
+  gtk_widget_destroy(dialog);
+}
