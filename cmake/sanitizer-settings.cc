@@ -24,4 +24,15 @@ char *g_content_type_get_mime_type(const char *type) {
   __lsan_ignore_object(mime_type);
   return mime_type;
 }
+
+// Nor does it free the sorted list of matches when a key picks a menu item by its mnemonic.
+GSList *g_slist_sort(GSList *list, GCompareFunc compare) {
+  auto call = [](gconstpointer a, gconstpointer b, gpointer data) {
+    return (*static_cast<GCompareFunc *>(data))(a, b);
+  };
+  list = g_slist_sort_with_data(list, call, &compare);
+  if (list)
+    __lsan_ignore_object(list);
+  return list;
+}
 #endif

@@ -95,7 +95,7 @@ void Program::require(const std::string &what, const std::function<bool()> &cond
   auto failed = [this] { return !running() && status_ != 0; };
   bool met = false;
   if (!wait_until([&] { return (met = condition()) || failed(); }) || !met)
-    ADD_FAILURE() << "Waited in vain for " << what;
+    ADD_FAILURE() << "Waited in vain for " << what << (running() ? "" : "; the program has ended");
 }
 
 Strings Program::titles() const {

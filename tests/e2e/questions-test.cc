@@ -28,6 +28,7 @@ TEST(Questions, SkipOneThenReplaceAll) {
   copy_across(program);
   program.focus(kReplace);
   EXPECT_TRUE(program.has_window(kCopying));
+  snapshot("replace-question");
   program.keys("alt+s");
   program.focus(kReplace);
   program.keys("alt+a");

@@ -92,7 +92,7 @@ TEST(FolderSettings, ComeBackWithTheFolderAndLeaveThePreferencesAlone) {
     program.focus_folder("special");
     program.place({130, 90, 720, 400});
     saved = program.area();
-    program.keys("ctrl+alt+d ctrl+KP_Add alt+v s");
+    program.keys("ctrl+alt+d ctrl+KP_Add alt+v Down Return");
   }
   write_preferences({});
 
@@ -125,7 +125,7 @@ TEST(DesktopWindow, CoversTheScreenAndOpensFoldersElsewhere) {
   program.keys("ctrl+shift+w F9 ctrl+alt+d");
   snapshot("desktop");
 
-  program.double_click(50, 35);
+  program.keys("ctrl+a ctrl+o");
   program.focus_folder("folder");
   EXPECT_NE(program.window_property("_NET_WM_PID"), desktop_process);
   EXPECT_TRUE(program.has_window(folder_title("Desktop")));

@@ -121,7 +121,6 @@ TEST_F(Operations, DestroyingTheProgressDialogDuringAQuestionCancelsTheJob) {
     GtkWidget *progress = GTK_WIDGET(gtk_window_get_transient_for(GTK_WINDOW(question)));
     EXPECT_TRUE(gtk_widget_get_visible(progress));
     EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(progress)), "Copying files...");
-    snapshot("replace-question");
     job = retain(lorvan_progress_dialog_get_job(LORVAN_PROGRESS_DIALOG(progress)));
     connect_for_life(job, "finished", [&] { finished = true; });
     gtk_widget_destroy(progress);

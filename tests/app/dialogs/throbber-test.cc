@@ -6,7 +6,7 @@
 
 static std::string picture_of(GtkWidget *widget) {
   GdkWindow *window = gtk_widget_get_window(widget);
-  gdk_window_process_updates(window, TRUE);
+  settle();
   auto image = adopt(gdk_pixbuf_get_from_drawable(nullptr, window, nullptr, 0, 0, 0, 0, 16, 16));
   return {reinterpret_cast<char *>(gdk_pixbuf_get_pixels(image)), gdk_pixbuf_get_byte_length(image)};
 }

@@ -163,7 +163,7 @@ TEST_F(MainWindow, ComesBackToWhereAFolderWasScrolled) {
   for (const char *kind : {"view-as-icons", "view-as-detailed-list"}) {
     activate(kind);
     lorvan_window_scroll_to_file(LORVAN_WINDOW(window), file("many/250").get(), false, true, 0, 0);
-    ASSERT_EVENTUALLY(top() > 230 && top() <= 250);
+    ASSERT_EVENTUALLY(top() > 230 && top() <= 250) << kind << " " << top();
     int left_at = top();
     go("other");
     activate("back");
