@@ -7,7 +7,6 @@
 #include "vfs/lorvan-vfs-local.h"
 #include "vfs/lorvan-vfs-util.h"
 
-constexpr char kRawIndexName[] = "this-directory-raw-index";
 constexpr size_t kRawIndexLineSize = 4096;
 constexpr mode_t kAllExecute = 0111;
 

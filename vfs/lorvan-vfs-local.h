@@ -3,6 +3,9 @@
 
 #include "vfs/lorvan-vfs-info.h"
 
+// A file of this name lists a folder's entries in the folder's place.
+constexpr char kRawIndexName[] = "this-directory-raw-index";
+
 // The record of the file `filename`, under the name `path`, which may be a trash path.
 Ref<LorvanVfsInfo> _lorvan_vfs_local_get_info(LorvanVfsPath *path, const char *filename, GError **error,
                                               bool quick);

@@ -1,6 +1,7 @@
 #include "app/core/lorvan-folder.h"
 
 #include "app/core/lorvan-file-monitor.h"
+#include "vfs/lorvan-vfs-local.h"
 #include "vfs/lorvan-vfs-monitor.h"
 #include "vfs/lorvan-vfs.h"
 
@@ -97,7 +98,7 @@ static void file_destroyed(LorvanFolder *self, LorvanFile *file) {
 
 static bool has_raw_index(LorvanVfsPath *path) {
   return !lorvan_vfs_path_is_trash(path) &&
-         access(join_path(lorvan_vfs_path_dup_string(path), "this-directory-raw-index").c_str(), R_OK) == 0;
+         access(join_path(lorvan_vfs_path_dup_string(path), kRawIndexName).c_str(), R_OK) == 0;
 }
 
 // The files that the listing names, with whatever was known of them brought up to date.

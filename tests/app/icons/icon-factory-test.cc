@@ -1,0 +1,125 @@
+#include "tests/app/icons/icons-fixture.h"
+
+constexpr guint32 kGreen = 0x00ff00ff;
+constexpr guint32 kBlue = 0x0000ffff;
+constexpr LorvanIconBox kSmall = {160, 120};
+constexpr int kManyCells = 50;
+
+class IconFactory : public IconsFixture {
+ protected:
+  Ref<GdkPixbuf> load(LorvanFile *file, LorvanIconBox box = kSmall, int queue_limit = kManyCells) {
+    return lorvan_icon_factory_load_file_icon_full(factory, file, LORVAN_FILE_ICON_STATE_DEFAULT, box.width,
+                                                   box.height, queue_limit, true);
+  }
+
+  // What a view shows once it has nothing more to wait for.
+  Ref<GdkPixbuf> load_finally(LorvanFile *file, LorvanIconBox box = kSmall) {
+    for (;;) {
+      auto image = load(file, box);
+      auto loading = [file] { return lorvan_file_get_thumb_state(file) == LORVAN_FILE_THUMB_STATE_LOADING; };
+      if (!loading() || !wait_until([&] { return !loading(); }))
+        return image;
+    }
+  }
+
+  static guint32 color_of(const Ref<GdkPixbuf> &image) {
+    return pixel_at(image, gdk_pixbuf_get_width(image) * 3 / 4, gdk_pixbuf_get_height(image) * 3 / 4);
+  }
+
+  Ref<GdkPixbuf> icon(const char *name, int size = 48, bool fallback = false) {
+    return lorvan_icon_factory_load_icon(factory, name, size, fallback);
+  }
+};
+
+TEST_F(IconFactory, CachesIconsUntilAThemeChanges) {
+  auto first = icon("folder");
+  EXPECT_EQ(icon("folder").get(), first.get());
+  EXPECT_EQ(size_text(icon("folder", 16)), "16x16");
+  g_signal_emit_by_name(gtk_icon_theme_get_default(), "changed");
+  EXPECT_NE(icon("folder").get(), first.get());
+}
+
+TEST_F(IconFactory, OldNamesHaveStandInsAndUnknownOnesTheFallback) {
+  for (const char *name : {"gnome-fs-directory", "gnome-fs-directory-accept", "gnome-fs-home", "gnome-fs-trash-full",
+                           "gnome-fs-loading-icon", "emblem-noread", "emblem-nowrite", "emblem-symbolic-link"})
+    EXPECT_EQ(size_text(icon(name)), "48x48") << name;
+
+  picture("icon.png", 48, 48);
+  for (std::string name : Strings{"no-such-icon", "", home_path("icon.png")}) {
+    EXPECT_FALSE(icon(name.c_str())) << name;
+    EXPECT_EQ(size_text(icon(name.c_str(), 24, true)), "24x24") << name;
+  }
+}
+
+TEST_F(IconFactory, AStoredSvgIconIsScaledToTheSizeAsked) {
+  write_file("icons/drawn.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'/>");
+  gtk_icon_theme_append_search_path(gtk_icon_theme_get_default(), home_path("icons").c_str());
+  store_thumbnail(file("icons/drawn.svg").get(), {120, 120}, kGreen);
+  auto drawn = icon("drawn", 24);
+  EXPECT_EQ(size_text(drawn), "24x24");
+  EXPECT_EQ(color_of(drawn), kGreen);
+}
+
+TEST_F(IconFactory, MakesAFramedThumbnailAndReplacesItWhenTheFileChanges) {
+  auto photo = picture("photo.png", 640, 480);
+  EXPECT_EQ(load(photo).get(), load(picture("other.png", 8, 8).get()).get()) << "both show the loading icon";
+  auto thumbnail = load_finally(photo);
+  EXPECT_EQ(size_text(thumbnail), "169x129");
+  EXPECT_EQ(load(photo).get(), thumbnail.get());
+  EXPECT_THAT(lorvan_file_get_meta_string(photo), testing::StartsWith("640x480 "));
+  EXPECT_EQ(size_text(load(photo, {48, 48})), "64x49");
+
+  picture("photo.png", 240, 480);
+  set_time("photo.png", 1000);
+  lorvan_file_reload(photo);
+  EXPECT_EQ(size_text(load_finally(photo)), "60x120") << "too small for a frame";
+  EXPECT_EQ(size_text(load(photo, {48, 48})), "32x64");
+  EXPECT_THAT(lorvan_file_get_meta_string(photo), testing::StartsWith("240x480 "));
+}
+
+TEST_F(IconFactory, WaitsForAStoredThumbnailOnlyWhenFewCellsAreInSight) {
+  auto few = picture("few.png", 64, 48), many = picture("many.png", 64, 48);
+  store_thumbnail(few, kSmall, kGreen);
+  store_thumbnail(many, kSmall, kGreen);
+  EXPECT_EQ(color_of(load(few, kSmall, 8)), kGreen);
+  EXPECT_NE(color_of(load(many)), kGreen);
+  EXPECT_EQ(color_of(load_finally(many)), kGreen);
+}
+
+TEST_F(IconFactory, ALargerThumbnailServesToMakeTheSmallerUnlessItIsOutOfDate) {
+  auto current = picture("current.png", 640, 480), edited = picture("edited.png", 640, 480);
+  store_thumbnail(current, {512, 512}, kGreen);
+  store_thumbnail(edited, {512, 512}, kGreen);
+  store_thumbnail(edited, kSmall, kGreen);
+  set_time("edited.png", 1000);
+  lorvan_file_reload(edited);
+  EXPECT_EQ(color_of(load_finally(current)), kGreen);
+  EXPECT_NE(color_of(load(edited, kSmall, 8)), kGreen);
+  EXPECT_EQ(color_of(load_finally(edited)), kBlue);
+}
+
+TEST_F(IconFactory, APhotographGetsItsSmallThumbnailFirst) {
+  auto photo = picture("photo.jpg", 1200, 900);
+  auto is_stored = [&](int side) {
+    return exists(*lorvan_vfs_get_thumb_path(side, side, false, false, lorvan_file_get_info(photo), nullptr));
+  };
+  SignalCount changes(photo, "changed");
+  load(photo, {384, 288});
+  ASSERT_EVENTUALLY(changes.count == 1);
+  EXPECT_TRUE(is_stored(128));
+  EXPECT_FALSE(is_stored(512));
+  EXPECT_EQ(size_text(load_finally(photo, {384, 288})), "521x393");
+}
+
+TEST_F(IconFactory, DrawingAFileWithoutAThumbnailComesToRest) {
+  write_file("damaged.png", "not a picture");
+  write_file("notes.txt", "words");
+  for (auto subject : {file("damaged.png"), file("notes.txt")}) {
+    SignalCount changes(subject, "changed");
+    load_finally(subject);
+    SignalCount reports(monitor, "files-changed");
+    load(subject);
+    EXPECT_EQ(lorvan_file_get_thumb_state(subject), LORVAN_FILE_THUMB_STATE_NONE);
+    EXPECT_EQ(changes.count + reports.count, 0);
+  }
+}
