@@ -23,10 +23,11 @@ static size_t heap_in_use() {
 class LargeFolder : public FilesFixture {
  protected:
   LargeFolder() {
-    const char *formats[] = {"IMG_%d.jpg", "Quarterly report %d (final).pdf", "%d-notes.txt", "café %d.ogg",
-                             "%x.o",       ".hidden-%d"};
+    const char *formats[] = {
+        "IMG_%d.jpg", "Quarterly report %d (final).pdf", "%d-notes.txt", "café %d.ogg", "%x.o", ".hidden-%d"};
     for (int i = 0; i < kFiles; ++i)
-      write_file("big/" + strprintf(formats[i % std::size(formats)], i * 7919 % 1'000'003), std::string(i % 7, 'x'));
+      write_file("big/" + strprintf(formats[i % std::size(formats)], i * 7919 % 1'000'003),
+                 std::string(i % 7, 'x'));
   }
 
   void sort_by(LorvanColumn column, GtkSortType order = GTK_SORT_ASCENDING) {
@@ -90,5 +91,6 @@ TEST_F(LargeFolder, MeasuringNames) {
       gtk_cell_renderer_get_size(cell, widget, nullptr, nullptr, nullptr, &width, &height);
     }
   });
-  printf("one layout per name: %.0f ms; the renderer: %.0f ms, %.2f of that\n", plain, renderer, renderer / plain);
+  printf("one layout per name: %.0f ms; the renderer: %.0f ms, %.2f of that\n", plain, renderer,
+         renderer / plain);
 }

@@ -10,6 +10,9 @@ constexpr GdkDragAction kNoAction = GdkDragAction(0);
 // This many of the dropped files are examined to choose between copying and moving.
 constexpr int kMaxExaminedPaths = 100;
 
+// This many files of a list may be opened to tell their type; the rest of a large one go by their names.
+constexpr int kMaxOpenedFiles = 100;
+
 static bool directory_refuses(const LorvanVfsPath *directory, const LorvanVfsPath *path) {
   LorvanVfsPath *parent = lorvan_vfs_path_get_parent(path);
   return lorvan_vfs_path_equal(path, directory) || lorvan_vfs_path_is_ancestor(directory, path) ||
@@ -85,8 +88,11 @@ List<Ref<LorvanVfsMimeApplication>> lorvan_file_list_get_applications(GList *fil
   std::unordered_set<LorvanVfsMimeInfo *> seen;
   List<Ref<LorvanVfsMimeApplication>> common;
 
+  int opened = 0;
   for (LorvanFile *file : items<LorvanFile>(files)) {
-    LorvanVfsMimeInfo *type = lorvan_file_get_mime_info(file);
+    if (lorvan_file_is_stale(file) && opened++ < kMaxOpenedFiles)
+      lorvan_file_ensure_info(file);
+    LorvanVfsMimeInfo *type = lorvan_file_get_mime_info_fast(file);
     if (!seen.insert(type).second)
       continue;
     auto applications = lorvan_vfs_mime_database_get_applications(database, type);

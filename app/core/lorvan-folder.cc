@@ -165,17 +165,19 @@ static void lorvan_folder_class_init(LorvanFolderClass *klass) {
   GTK_OBJECT_CLASS(klass)->destroy = slot<destroy>;
   define_property(klass, g_param_spec_boolean("loading", nullptr, nullptr, FALSE, G_PARAM_READABLE),
                   lorvan_folder_get_loading, nullptr);
-  error_signal = define_signal(klass, "error", {G_TYPE_POINTER}, {.slot = offsetof(LorvanFolderClass, error)});
-  files_added_signal =
-      define_signal(klass, "files-added", {G_TYPE_POINTER}, {.slot = offsetof(LorvanFolderClass, files_added)});
-  files_removed_signal =
-      define_signal(klass, "files-removed", {G_TYPE_POINTER}, {.slot = offsetof(LorvanFolderClass, files_removed)});
+  error_signal =
+      define_signal(klass, "error", {G_TYPE_POINTER}, {.slot = offsetof(LorvanFolderClass, error)});
+  files_added_signal = define_signal(klass, "files-added", {G_TYPE_POINTER},
+                                     {.slot = offsetof(LorvanFolderClass, files_added)});
+  files_removed_signal = define_signal(klass, "files-removed", {G_TYPE_POINTER},
+                                       {.slot = offsetof(LorvanFolderClass, files_removed)});
 }
 
 static void lorvan_folder_init(LorvanFolder *self) {
   auto &folder = priv(self);
   folder.file_monitor = lorvan_file_monitor_get_default();
-  folder.connections.add(folder.file_monitor, "file-destroyed", [self](LorvanFile *file) { file_destroyed(self, file); });
+  folder.connections.add(folder.file_monitor, "file-destroyed",
+                         [self](LorvanFile *file) { file_destroyed(self, file); });
   folder.connections.add(folder.file_monitor, "file-changed", [self](LorvanFile *file) {
     if (file == priv(self).directory)
       lorvan_folder_reload(self);

@@ -26,8 +26,12 @@ class FilesFixture : public testing::Test {
     return lorvan_vfs_path_new((complete ? name : home_path(name)).c_str(), nullptr);
   }
 
-  static Ref<LorvanFile> file(const std::string &name) { return lorvan_file_get_for_path(path(name).get(), nullptr); }
-  static Ref<LorvanFolder> folder(const std::string &name) { return lorvan_folder_get_for_file(file(name).get()); }
+  static Ref<LorvanFile> file(const std::string &name) {
+    return lorvan_file_get_for_path(path(name).get(), nullptr);
+  }
+  static Ref<LorvanFolder> folder(const std::string &name) {
+    return lorvan_folder_get_for_file(file(name).get());
+  }
 
   static void set_time(const std::string &name, time_t time) {
     utimbuf times{time, time};
@@ -45,7 +49,8 @@ class FilesFixture : public testing::Test {
 
 // Counts the emissions of a signal.
 struct SignalCount {
-  SignalCount(gpointer emitter, const char *signal) : connection(connect(emitter, signal, [this] { ++count; })) {}
+  SignalCount(gpointer emitter, const char *signal)
+      : connection(connect(emitter, signal, [this] { ++count; })) {}
   SignalCount(const SignalCount &) = delete;
 
   int count = 0;

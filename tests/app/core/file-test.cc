@@ -28,7 +28,10 @@ class File : public FilesFixture {
 TEST_F(File, IsOneObjectPerPathWhileHeld) {
   std::string name = write_file("a b");
   auto first = file("a b");
-  EXPECT_EQ(lorvan_file_get_for_uri(take_string(g_filename_to_uri(name.c_str(), nullptr, nullptr)).c_str(), nullptr).get(), first.get());
+  EXPECT_EQ(
+      lorvan_file_get_for_uri(take_string(g_filename_to_uri(name.c_str(), nullptr, nullptr)).c_str(), nullptr)
+          .get(),
+      first.get());
   EXPECT_EQ(lorvan_file_get_parent(first, nullptr).get(), file("").get());
   first = nullptr;
   EXPECT_FALSE(lorvan_file_cache_lookup(path("a b").get()));
@@ -138,14 +141,14 @@ TEST_F(File, RenamingMovesItsEntryAndItsWatch) {
 
 TEST_F(File, ABackgroundReloadNeverUndoesWhatCameAfterIt) {
   write_file("d/a", "1");
-  for (auto [meanwhile, installed] : std::initializer_list<std::pair<void (*)(LorvanFile *), bool>>{
-           {[](LorvanFile *) {}, true},
-           {lorvan_file_reload, false},
-           {[](LorvanFile *a) {
-              lorvan_file_rename(a, "b", nullptr);
-              lorvan_file_mark_stale(a);
-            },
-            false}}) {
+  for (auto [meanwhile, installed] :
+       std::initializer_list<std::pair<void (*)(LorvanFile *), bool>>{{[](LorvanFile *) {}, true},
+                                                                      {lorvan_file_reload, false},
+                                                                      {[](LorvanFile *a) {
+                                                                         lorvan_file_rename(a, "b", nullptr);
+                                                                         lorvan_file_mark_stale(a);
+                                                                       },
+                                                                       false}}) {
     auto a = listed("d/a");
     LorvanFileReload reload;
     lorvan_file_reload_prepare(&reload, a);
@@ -170,7 +173,8 @@ TEST_F(File, AFrozenMonitorReportsOneBatchAtTheLastThaw) {
   auto home = file("");
   std::vector<guint> batches;
   SignalCount singles(monitor, "file-changed");
-  auto listener = connect(monitor, "files-changed", [&](GSList *files) { batches.push_back(g_slist_length(files)); });
+  auto listener =
+      connect(monitor, "files-changed", [&](GSList *files) { batches.push_back(g_slist_length(files)); });
   for (bool frozen : {true, true, false}) {
     lorvan_file_monitor_set_frozen(frozen);
     lorvan_file_changed(home);
@@ -186,7 +190,10 @@ TEST_F(File, ModeAndMetaTexts) {
   mkfifo(home_path("pipe").c_str(), 0600);
   for (auto [name, mode] : {std::pair{"tool", 04755}, {"odd", 06640}})
     chmod(write_file(name, std::string(43008, 'x')).c_str(), mode);
-  for (auto [name, text] : {std::pair{"shared", "drwxrwxrwt"}, {"pipe", "frw-------"}, {"tool", "-rwsr-xr-x"}, {"odd", "-rwsr-s---"}})
+  for (auto [name, text] : {std::pair{"shared", "drwxrwxrwt"},
+                            {"pipe", "frw-------"},
+                            {"tool", "-rwsr-xr-x"},
+                            {"odd", "-rwsr-s---"}})
     EXPECT_EQ(lorvan_file_get_mode_string(file(name).get()), text);
 
   auto tool = file("tool");
@@ -226,7 +233,8 @@ TEST_F(File, SpecialFoldersHaveIconsThatTheThemeCanShow) {
                                    {"Desktop", LORVAN_FILE_ICON_STATE_DEFAULT, "user-desktop"},
                                    {"Desktop/Desktop", LORVAN_FILE_ICON_STATE_DEFAULT, "folder"},
                                    {"Desktop/Desktop", LORVAN_FILE_ICON_STATE_DROP, "folder-drag-accept"}})
-    EXPECT_STREQ(zov_icon_theme_resolve(theme, lorvan_file_get_icon_name(file(name).get(), state, theme)), icon);
+    EXPECT_STREQ(zov_icon_theme_resolve(theme, lorvan_file_get_icon_name(file(name).get(), state, theme)),
+                 icon);
 }
 
 TEST_F(File, Drops) {
@@ -243,25 +251,27 @@ TEST_F(File, Drops) {
   many.push_back("d");
 
   constexpr auto kRefused = GdkDragAction(0);
-  for (auto [target, names, action] : {std::tuple<const char *, Strings, GdkDragAction>{"d/target", {"d/mine"}, GDK_ACTION_MOVE},
-                                       {"d/target", {"d/mine", far}, GDK_ACTION_COPY},
-                                       {"d/target", {"/no/object"}, GDK_ACTION_COPY},
-                                       {"d/target", {"trash:///0-x"}, GDK_ACTION_MOVE},
-                                       {"d/target", {}, kRefused},
-                                       {"d/target", {"d/target"}, kRefused},
-                                       {"d/target", {"d/target/inside"}, kRefused},
-                                       {"d/target/inner", many, kRefused},
-                                       {"d/readonly", {"d/mine"}, kRefused},
-                                       {"trash:///", {far}, GDK_ACTION_MOVE},
-                                       {"trash:///", {"trash:///0-x/y"}, kRefused},
-                                       {"d/tool.sh", {"d/mine"}, GDK_ACTION_COPY},
-                                       {"d/tool.sh", {"d/mine", "d/tool.sh"}, kRefused},
-                                       {"d/text.sh", {"d/mine"}, kRefused}}) {
+  for (auto [target, names, action] :
+       {std::tuple<const char *, Strings, GdkDragAction>{"d/target", {"d/mine"}, GDK_ACTION_MOVE},
+        {"d/target", {"d/mine", far}, GDK_ACTION_COPY},
+        {"d/target", {"/no/object"}, GDK_ACTION_COPY},
+        {"d/target", {"trash:///0-x"}, GDK_ACTION_MOVE},
+        {"d/target", {}, kRefused},
+        {"d/target", {"d/target"}, kRefused},
+        {"d/target", {"d/target/inside"}, kRefused},
+        {"d/target/inner", many, kRefused},
+        {"d/readonly", {"d/mine"}, kRefused},
+        {"trash:///", {far}, GDK_ACTION_MOVE},
+        {"trash:///", {"trash:///0-x/y"}, kRefused},
+        {"d/tool.sh", {"d/mine"}, GDK_ACTION_COPY},
+        {"d/tool.sh", {"d/mine", "d/tool.sh"}, kRefused},
+        {"d/text.sh", {"d/mine"}, kRefused}}) {
     LorvanVfsPathList paths;
     for (const std::string &name : names)
       paths.push_back(path(name));
     GdkDragAction suggested = kRefused;
-    GdkDragAction allowed = lorvan_file_accepts_actions(file(target).get(), paths, GDK_ACTION_COPY | GDK_ACTION_MOVE | GDK_ACTION_LINK,
+    GdkDragAction allowed = lorvan_file_accepts_actions(file(target).get(), paths,
+                                                        GDK_ACTION_COPY | GDK_ACTION_MOVE | GDK_ACTION_LINK,
                                                         GDK_ACTION_COPY, &suggested);
     EXPECT_EQ(suggested, action) << target << " " << join(names, " ");
     EXPECT_EQ(allowed == kRefused, action == kRefused) << target;
@@ -273,7 +283,7 @@ TEST(FileList, OffersTheApplicationsThatOpenAllOfIt) {
   for (auto [name, types] : {std::pair{"Both", "application/x-test-note;application/x-test-song;"},
                              {"Notes", "application/x-test-note;"}}) {
     write_desktop_entry(strprintf("%s%s.desktop", kSystemApplications, name),
-                        strprintf("Name=%s\nExec=true %%f\nMimeType=%s\n", name, types));
+                        strprintf("Name=%s\nExec=true %s %%f\nMimeType=%s\n", name, name, types));
   }
   run_program({"update-desktop-database", home_path(kSystemApplications)});
   lorvan_vfs_init();

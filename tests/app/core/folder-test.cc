@@ -33,7 +33,8 @@ TEST_F(Folder, ReloadAnnouncesOnlyTheDifference) {
   Connections log;
   log.add(d, "files-added", [&](GList *files) { events.push_back("+" + join(names_of(files), ",")); });
   log.add(d, "files-removed", [&](GList *files) { events.push_back("-" + join(names_of(files), ",")); });
-  log.add(monitor, "file-changed", [&](LorvanFile *file) { events.push_back(lorvan_file_get_display_name(file)); });
+  log.add(monitor, "file-changed",
+          [&](LorvanFile *file) { events.push_back(lorvan_file_get_display_name(file)); });
   lorvan_folder_reload(d);
   EXPECT_THAT(events, IsEmpty());
 
@@ -54,7 +55,8 @@ TEST_F(Folder, FollowsTheDiskWithoutListingAgain) {
   SignalCount listings(d, "notify::loading");
   for (size_t size : {1, 2, 3}) {
     write_file("d/download", std::string(size, 'x'));
-    ASSERT_EVENTUALLY(contents(d) == Strings{"download"} && lorvan_file_get_size(file("d/download").get()) == gint64(size));
+    ASSERT_EVENTUALLY(contents(d) == Strings{"download"} &&
+                      lorvan_file_get_size(file("d/download").get()) == gint64(size));
   }
   rename_on_disk("d/download", "d/done");
   ASSERT_EVENTUALLY(contents(d) == Strings{"done"});

@@ -41,7 +41,8 @@ TEST(FileTime, IsNamedByTheDaysOfTheCalendar) {
                                              {7, "%x", "%x at %X"},
                                              {-1, "%x", "%x at %X"}}) {
     time_t moment = time(nullptr) - days_ago * 86400 + 10 * 3600;
-    for (auto [style, format] : {std::pair{LORVAN_DATE_STYLE_SIMPLE, simple}, {LORVAN_DATE_STYLE_SHORT, with_time}}) {
+    for (auto [style, format] :
+         {std::pair{LORVAN_DATE_STYLE_SIMPLE, simple}, {LORVAN_DATE_STYLE_SHORT, with_time}}) {
       char expected[100];
       strftime(expected, sizeof expected, format, localtime(&moment));
       EXPECT_EQ(lorvan_util_format_file_time(moment, style), expected);
@@ -54,8 +55,9 @@ TEST(FileTime, IsNamedByTheDaysOfTheCalendar) {
 TEST(FileTime, IsoTextIsLocalTimeAlsoInSummer) {
   setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
   tzset();
-  EXPECT_EQ(lorvan_util_format_file_time(lorvan_util_time_from_iso("2020-07-02T03:04:05"), LORVAN_DATE_STYLE_ISO),
-            "2020-07-02 03:04:05");
+  EXPECT_EQ(
+      lorvan_util_format_file_time(lorvan_util_time_from_iso("2020-07-02T03:04:05"), LORVAN_DATE_STYLE_ISO),
+      "2020-07-02 03:04:05");
   EXPECT_EQ(lorvan_util_time_from_iso("yesterday"), 0);
 }
 

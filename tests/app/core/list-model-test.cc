@@ -21,7 +21,8 @@ class ListModel : public FilesFixture {
     mirror.add(model, "row-inserted", [this, index](GtkTreePath *at, GtkTreeIter *iter) {
       seen.insert(seen.begin() + index(at), cell(iter, LORVAN_COLUMN_NAME));
     });
-    mirror.add(model, "row-deleted", [this, index](GtkTreePath *at) { seen.erase(seen.begin() + index(at)); });
+    mirror.add(model, "row-deleted",
+               [this, index](GtkTreePath *at) { seen.erase(seen.begin() + index(at)); });
     mirror.add(model, "row-changed", [this, index](GtkTreePath *at, GtkTreeIter *iter) {
       seen.at(index(at)) = cell(iter, LORVAN_COLUMN_NAME);
     });
@@ -39,13 +40,16 @@ class ListModel : public FilesFixture {
     gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(model.get()), column, order);
   }
 
-  std::string cell(GtkTreeIter *iter, int column) { return get_cell<std::string>(GTK_TREE_MODEL(model.get()), iter, column); }
+  std::string cell(GtkTreeIter *iter, int column) {
+    return get_cell<std::string>(GTK_TREE_MODEL(model.get()), iter, column);
+  }
 
   Strings column(LorvanColumn which) {
     Strings texts;
     GtkTreeIter iter;
     GtkTreeModel *tree = GTK_TREE_MODEL(model.get());
-    for (bool more = gtk_tree_model_get_iter_first(tree, &iter); more; more = gtk_tree_model_iter_next(tree, &iter))
+    for (bool more = gtk_tree_model_get_iter_first(tree, &iter); more;
+         more = gtk_tree_model_iter_next(tree, &iter))
       texts.push_back(cell(&iter, which));
     return texts;
   }
@@ -56,7 +60,8 @@ class ListModel : public FilesFixture {
   }
 
   std::string status(const char *pattern = "") {
-    return lorvan_list_model_get_statusbar_text(model, lorvan_list_model_get_paths_for_pattern(model, pattern).get());
+    return lorvan_list_model_get_statusbar_text(
+        model, lorvan_list_model_get_paths_for_pattern(model, pattern).get());
   }
 
   Ref<LorvanListModel> model = lorvan_list_model_new();
@@ -74,14 +79,15 @@ TEST_F(ListModel, SortsByTheTrueFactsOfEachColumn) {
     set_time(name, time);
   }
   set_time("d/y", 1);
-  for (auto [by, order, expected] : {std::tuple{LORVAN_COLUMN_NAME, GTK_SORT_ASCENDING, "y z B.txt a9.zip a10.png"},
-                                     {LORVAN_COLUMN_NAME, GTK_SORT_DESCENDING, "z y a10.png a9.zip B.txt"},
-                                     {LORVAN_COLUMN_METAINFO, GTK_SORT_ASCENDING, "y z B.txt a9.zip a10.png"},
-                                     {LORVAN_COLUMN_FILE_NAME, GTK_SORT_ASCENDING, "y z B.txt a10.png a9.zip"},
-                                     {LORVAN_COLUMN_SIZE, GTK_SORT_ASCENDING, "y z a10.png a9.zip B.txt"},
-                                     {LORVAN_COLUMN_DATE_MODIFIED, GTK_SORT_DESCENDING, "z y B.txt a9.zip a10.png"},
-                                     {LORVAN_COLUMN_PERMISSIONS, GTK_SORT_ASCENDING, "y z a9.zip B.txt a10.png"},
-                                     {LORVAN_COLUMN_MIME_TYPE, GTK_SORT_ASCENDING, "y z a9.zip a10.png B.txt"}}) {
+  for (auto [by, order, expected] :
+       {std::tuple{LORVAN_COLUMN_NAME, GTK_SORT_ASCENDING, "y z B.txt a9.zip a10.png"},
+        {LORVAN_COLUMN_NAME, GTK_SORT_DESCENDING, "z y a10.png a9.zip B.txt"},
+        {LORVAN_COLUMN_METAINFO, GTK_SORT_ASCENDING, "y z B.txt a9.zip a10.png"},
+        {LORVAN_COLUMN_FILE_NAME, GTK_SORT_ASCENDING, "y z B.txt a10.png a9.zip"},
+        {LORVAN_COLUMN_SIZE, GTK_SORT_ASCENDING, "y z a10.png a9.zip B.txt"},
+        {LORVAN_COLUMN_DATE_MODIFIED, GTK_SORT_DESCENDING, "z y B.txt a9.zip a10.png"},
+        {LORVAN_COLUMN_PERMISSIONS, GTK_SORT_ASCENDING, "y z a9.zip B.txt a10.png"},
+        {LORVAN_COLUMN_MIME_TYPE, GTK_SORT_ASCENDING, "y z a9.zip a10.png B.txt"}}) {
     lorvan_list_model_set_folder(model, nullptr);
     sort_by(LORVAN_COLUMN_NAME);
     show("d");
@@ -115,7 +121,8 @@ TEST_F(ListModel, Columns) {
   EXPECT_THAT(column(LORVAN_COLUMN_PERMISSIONS)[2], "-rw-r-----");
   EXPECT_THAT(column(LORVAN_COLUMN_DATE_MODIFIED)[0], StartsWith("1971-02-0"));
   EXPECT_THAT(column(LORVAN_COLUMN_OWNER)[0], testing::HasSubstr(g_get_user_name()));
-  EXPECT_THAT(column(LORVAN_COLUMN_TYPE), ElementsAre("PNG image", "broken link", "link to PNG image", testing::_));
+  EXPECT_THAT(column(LORVAN_COLUMN_TYPE),
+              ElementsAre("PNG image", "broken link", "link to PNG image", testing::_));
   EXPECT_EQ(column(LORVAN_COLUMN_FILE_NAME)[3], "x\uFFFD");
 }
 
@@ -219,38 +226,40 @@ TEST_F(ListModel, LetsGoOfAFolderThatCannotBeReadOrIsGone) {
 
 TEST_F(ListModel, TheTotalArrivesLaterAndKeepsUp) {
   for (int number = 0; number < 512; ++number)
-    write_file(strprintf("d/%d", number), "12");
+    write_file(strprintf("d/%d", number), "1234");
   write_file("d/.hidden", std::string(4096, 'x'));
   show("d");
   std::string shown = status();
   auto follower = connect(model, "notify::num-files", [&] { shown = status(); });
-  ASSERT_EVENTUALLY(shown.starts_with("512 items (1.0 kB), Free space: ")) << shown;
-  write_file("d/7", std::string(1026, 'x'));
-  ASSERT_EVENTUALLY(shown.starts_with("512 items (2.0 kB), ")) << shown;
+  ASSERT_EVENTUALLY(shown.starts_with("512 items (2.0 kB), Free space: ")) << shown;
+  write_file("d/7", std::string(1028, 'x'));
+  ASSERT_EVENTUALLY(shown.starts_with("512 items (3.0 kB), ")) << shown;
   lorvan_list_model_set_show_hidden(model, true);
-  ASSERT_EVENTUALLY(shown.starts_with("513 items (6.0 kB), ")) << shown;
+  ASSERT_EVENTUALLY(shown.starts_with("513 items (7.0 kB), ")) << shown;
 }
 
 TEST_F(ListModel, DescribesTheSelection) {
-  write_file("d/full1.zip", std::string(1024, 'x'));
-  write_file("d/full2.zip", std::string(1024, 'x'));
+  write_file("d/full1.zip", std::string(2048, 'x'));
+  write_file("d/full2.zip", std::string(2048, 'x'));
   write_file("d/empty1");
   write_file("d/empty2");
   write_file("d/picture.png", encode_image(test_picture(30, 20).get(), "png"));
   make_link("d/broken", "nowhere");
   make_link("d/link.zip", "full1.zip");
   show("d");
-  for (auto [pattern, text] : {std::pair{"full?.*", "2 items selected (2.0 kB)"},
+  for (auto [pattern, text] : {std::pair{"full?.*", "2 items selected (4.0 kB)"},
                                {"empty*", "2 items selected"},
                                {"broken", "\"broken\" broken link"},
-                               {"full1*", "\"full1.zip\" (1.0 kB) Zip archive"},
-                               {"link*", "\"link.zip\" (1.0 kB) link to Zip archive"}})
+                               {"full1*", "\"full1.zip\" (2.0 kB) Zip archive"},
+                               {"link*", "\"link.zip\" (2.0 kB) link to Zip archive"}})
     EXPECT_EQ(status(pattern), text);
   EXPECT_THAT(status("*.png"), EndsWith("PNG image, Image Size: 30x20"));
 
-  write_file(".local/share/Trash/info/old.trashinfo", "[Trash Info]\nPath=/was/old\nDeletionDate=2020-01-02T03:04:05\n");
+  write_file(".local/share/Trash/info/old.trashinfo",
+             "[Trash Info]\nPath=/was/old\nDeletionDate=2020-01-02T03:04:05\n");
   write_file(".local/share/Trash/files/old");
   show("trash:///");
   EXPECT_THAT(status("*"), EndsWith(", Original Path: /was/old"));
-  EXPECT_EQ(lorvan_file_get_deletion_date(file("trash:///0-old").get(), LORVAN_DATE_STYLE_ISO), "2020-01-02 03:04:05");
+  EXPECT_EQ(lorvan_file_get_deletion_date(file("trash:///0-old").get(), LORVAN_DATE_STYLE_ISO),
+            "2020-01-02 03:04:05");
 }

@@ -16,13 +16,16 @@ class Metafile : public FilesFixture {
     return lorvan_metafile_fetch(lorvan_metafile_get_default().get(), path(name).get(), key, "void");
   }
 
-  static void store(const char *name, const char *value, LorvanMetafileScope scopes, LorvanMetafileKey key = kView) {
+  static void store(const char *name, const char *value, LorvanMetafileScope scopes,
+                    LorvanMetafileKey key = kView) {
     lorvan_metafile_store(lorvan_metafile_get_default().get(), path(name).get(), key, value, "void", scopes);
   }
 
   // Gives the bytes under a key, after replacing them if `value` is given.
   static std::string raw(std::string key, std::string value = "") {
-    auto data = [](std::string &text) { return TDB_DATA{reinterpret_cast<guchar *>(text.data()), text.size()}; };
+    auto data = [](std::string &text) {
+      return TDB_DATA{reinterpret_cast<guchar *>(text.data()), text.size()};
+    };
     tdb_context *database = tdb_open(home_path(".cache/Lorvan/metafile.tdb").c_str(), 0, 0, O_RDWR, 0);
     if (!value.empty())
       tdb_store(database, data(key), data(value), TDB_REPLACE);
@@ -37,8 +40,15 @@ TEST_F(Metafile, TheNearestScopeDecides) {
   store("/a/b", "own", kSelf);
   store("/d", "deep", LORVAN_METAFILE_SCOPE_DESCENDANTS);
   store("/a", "emblem-new", kTree, LORVAN_METAFILE_KEY_EMBLEMS);
-  for (auto [name, value] : {std::pair{"/a", "tree"}, {"/a/x", "tree"}, {"/a/b", "own"}, {"/a/b/c/d", "tree"},
-                             {"/d", "void"}, {"/d/e", "void"}, {"/d/e/f", "deep"}, {"/ab", "void"}, {"trash:///a", "void"}})
+  for (auto [name, value] : {std::pair{"/a", "tree"},
+                             {"/a/x", "tree"},
+                             {"/a/b", "own"},
+                             {"/a/b/c/d", "tree"},
+                             {"/d", "void"},
+                             {"/d/e", "void"},
+                             {"/d/e/f", "deep"},
+                             {"/ab", "void"},
+                             {"trash:///a", "void"}})
     EXPECT_EQ(fetch(name), value) << name;
   EXPECT_EQ(fetch("/a", LORVAN_METAFILE_KEY_EMBLEMS), "emblem-new");
   EXPECT_EQ(fetch("/a/b", LORVAN_METAFILE_KEY_EMBLEMS), "void");

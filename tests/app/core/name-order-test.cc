@@ -13,9 +13,34 @@ static void expect_ascending(const Strings &names, bool case_sensitive) {
 }
 
 TEST(NameOrder, NumbersCompareByValueAtAnyLength) {
-  expect_ascending({"", "9", "10", "a", "a-", "a1", "a01", "a01a", "a1b", "a01b", "a2", "a10", "a12", "f109", "f110",
-                    "f1005", "f4294967296", "f4294967297", "f99999999999999999999998", "f99999999999999999999999",
-                    "v1.9", "v1.10", "x0", "x00", "x7", "x007", "x8", "xa"},
+  expect_ascending({"",
+                    "9",
+                    "10",
+                    "a",
+                    "a-",
+                    "a1",
+                    "a01",
+                    "a01a",
+                    "a1b",
+                    "a01b",
+                    "a2",
+                    "a10",
+                    "a12",
+                    "f109",
+                    "f110",
+                    "f1005",
+                    "f4294967296",
+                    "f4294967297",
+                    "f99999999999999999999998",
+                    "f99999999999999999999999",
+                    "v1.9",
+                    "v1.10",
+                    "x0",
+                    "x00",
+                    "x7",
+                    "x007",
+                    "x8",
+                    "xa"},
                    false);
 }
 
@@ -28,13 +53,16 @@ TEST(NameOrder, CaseMattersOnlyWhenAskedFor) {
 
 // In a strict weak order, names compare as the numbers of names that precede them do.
 static void expect_no_cycles(bool case_sensitive) {
-  const Strings pieces = {"", "0", "1", "10", "a", "B", "e", "z", "~", ".", "é", "É", "ß", "я", "İ", "日", "«"};
+  const Strings pieces = {"",  "0", "1", "10", "a", "B", "e",  "z", "~",
+                          ".", "é", "É", "ß",  "я", "İ", "日", "«"};
   Strings names;
   for (const std::string &first : pieces) {
     for (const std::string &second : pieces)
       names.push_back(first + second);
   }
-  auto compare = [&](size_t i, size_t j) { return lorvan_compare_names(names[i].c_str(), names[j].c_str(), case_sensitive); };
+  auto compare = [&](size_t i, size_t j) {
+    return lorvan_compare_names(names[i].c_str(), names[j].c_str(), case_sensitive);
+  };
 
   std::vector<int> preceding(names.size());
   for (size_t i = 0; i < names.size(); ++i) {

@@ -27,8 +27,9 @@ TEST_F(Preferences, OnlyARealChangeWritesAndThenEveryKey) {
   ASSERT_EVENTUALLY(exists(kFile));
   std::string saved = read_file(kFile);
   EXPECT_EQ(std::ranges::count(saved, '='), 42);
-  for (const char *line : {"[Configuration]\n", "\nMiscSingleClick=TRUE\n", "\nLastSortOrder=GTK_SORT_DESCENDING\n",
-                           "\nMouseUpMenu=FALSE\n", "\nMiscSingleClickTimeout=500\n"})
+  for (const char *line :
+       {"[Configuration]\n", "\nMiscSingleClick=TRUE\n", "\nLastSortOrder=GTK_SORT_DESCENDING\n",
+        "\nMouseUpMenu=FALSE\n", "\nMiscSingleClickTimeout=500\n"})
     EXPECT_THAT(saved, HasSubstr(line));
 }
 
@@ -42,8 +43,10 @@ TEST_F(Preferences, LoadsWhatItCanOfAnEditedFile) {
       "LastIconViewZoomLevel=LORVAN_ZOOM_LEVEL_LARGE\nMiscSingleClick=false\nLastWindowWidth=-5\n"
       "LastDetailsViewZoomLevel=nonsense\n");
   auto preferences = lorvan_preferences_get();
-  for (auto [name, value] : {std::pair{"last-icon-view-zoom-level", 4}, {"misc-single-click", 1},
-                             {"last-window-width", 1}, {"last-details-view-zoom-level", 1}})
+  for (auto [name, value] : {std::pair{"last-icon-view-zoom-level", 4},
+                             {"misc-single-click", 1},
+                             {"last-window-width", 1},
+                             {"last-details-view-zoom-level", 1}})
     EXPECT_EQ(get_property<int>(preferences, name), value) << name;
 }
 

@@ -40,8 +40,9 @@ TEST_F(IconFactory, CachesIconsUntilAThemeChanges) {
 }
 
 TEST_F(IconFactory, OldNamesHaveStandInsAndUnknownOnesTheFallback) {
-  for (const char *name : {"gnome-fs-directory", "gnome-fs-directory-accept", "gnome-fs-home", "gnome-fs-trash-full",
-                           "gnome-fs-loading-icon", "emblem-noread", "emblem-nowrite", "emblem-symbolic-link"})
+  for (const char *name :
+       {"gnome-fs-directory", "gnome-fs-directory-accept", "gnome-fs-home", "gnome-fs-trash-full",
+        "gnome-fs-loading-icon", "emblem-noread", "emblem-nowrite", "emblem-symbolic-link"})
     EXPECT_EQ(size_text(icon(name)), "48x48") << name;
 
   picture("icon.png", 48, 48);

@@ -17,7 +17,8 @@ class IconsFixture : public FilesFixture {
   }
 
   static Ref<LorvanFile> picture(const std::string &name, int width, int height) {
-    write_file(name, encode_image(test_picture(width, height).get(), name.ends_with(".png") ? "png" : "jpeg"));
+    write_file(name,
+               encode_image(test_picture(width, height).get(), name.ends_with(".png") ? "png" : "jpeg"));
     return file(name);
   }
 
@@ -25,8 +26,8 @@ class IconsFixture : public FilesFixture {
   static void store_thumbnail(LorvanFile *original, LorvanIconBox box, guint32 color) {
     auto image = adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, box.width, box.height));
     gdk_pixbuf_fill(image, color);
-    ASSERT_TRUE(lorvan_vfs_thumb_factory_store_thumbnail_at(box.width, box.height, image, lorvan_file_get_info(original),
-                                                            nullptr, nullptr));
+    ASSERT_TRUE(lorvan_vfs_thumb_factory_store_thumbnail_at(
+        box.width, box.height, image, lorvan_file_get_info(original), nullptr, nullptr));
   }
 
   Ref<LorvanIconFactory> factory;

@@ -30,9 +30,11 @@ class Renderers : public IconsFixture {
   Ref<GtkCellRenderer> green_cell(const std::string &name, int view_flags = kViewIcons | kViewThumbnails) {
     auto subject = picture(name, 10, 10);
     store_thumbnail(subject, {120, 120}, kGreen);
-    lorvan_icon_factory_load_file_icon_full(factory, subject, LORVAN_FILE_ICON_STATE_DEFAULT, 48, 48, 1, true);
+    lorvan_icon_factory_load_file_icon_full(factory, subject, LORVAN_FILE_ICON_STATE_DEFAULT, 48, 48, 1,
+                                            true);
     auto cell = sink(lorvan_icon_renderer_new());
-    g_object_set(cell, "file", subject.get(), "size", 48, "follow-state", TRUE, "view-flags", view_flags, nullptr);
+    g_object_set(cell, "file", subject.get(), "size", 48, "follow-state", TRUE, "view-flags", view_flags,
+                 nullptr);
     return cell;
   }
 
@@ -88,7 +90,8 @@ TEST_F(Renderers, EmblemsTakeTheCornersThatTheSizeAllows) {
   auto cell = green_cell("a.png");
   lorvan_file_set_emblem_names(file("a.png").get(), {"dot", "no-such-emblem", "dot", "dot"});
 
-  for (auto [size, emblems, expected] : {std::tuple{48, true, "x.xx"}, {36, true, "..xx"}, {48, false, "...."}}) {
+  for (auto [size, emblems, expected] :
+       {std::tuple{48, true, "x.xx"}, {36, true, "..xx"}, {48, false, "...."}}) {
     g_object_set(cell, "size", size, "emblems", emblems, nullptr);
     auto image = draw(cell);
     std::string corners;
@@ -121,7 +124,10 @@ TEST_F(Renderers, RememberedSizesAreThoseOfALayout) {
     pango_layout_set_width(layout, 112 * PANGO_SCALE);
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     TextSizes sizes(layout);
-    for (const char *format : {"%d", "IMG_%04d.jpg", "W%dA-%d/ holiday, été %d", "office%d" "0000000000000.txt", "日本%d語"}) {
+    for (const char *format : {"%d", "IMG_%04d.jpg", "W%dA-%d/ holiday, été %d",
+                               "office%d"
+                               "0000000000000.txt",
+                               "日本%d語"}) {
       for (int number = 0; number < 1200; number += 7) {
         std::string text = strprintf(format, number, number * 3, number % 10);
         int width, height;
@@ -157,9 +163,12 @@ TEST(TextRenderer, EditsInPlace) {
   TestWindow window(GTK_WIDGET(view));
 
   Strings edits;
-  connect_for_life(cell, "edited", [&](const char *path, const char *text) { edits.push_back(strprintf("%s %s", path, text)); });
+  connect_for_life(cell, "edited", [&](const char *path, const char *text) {
+    edits.push_back(strprintf("%s %s", path, text));
+  });
   auto move_cursor = [view](bool edit) {
-    gtk_tree_view_set_cursor(view, own(gtk_tree_path_new_first()).get(), gtk_tree_view_get_column(view, 0), edit);
+    gtk_tree_view_set_cursor(view, own(gtk_tree_path_new_first()).get(), gtk_tree_view_get_column(view, 0),
+                             edit);
     settle();
   };
   for (const char *ending : {"Return", "Escape"}) {

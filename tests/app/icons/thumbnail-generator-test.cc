@@ -11,8 +11,10 @@ class ThumbnailGenerator : public IconsFixture {
                                     "until [ -e gate ]; do sleep 0.02; done\ncp result.png \"$2\"\n",
                                     0755);
     write_file(".local/share/thumbnailers/gated.desktop",
-               "[Desktop Entry]\nType=X-Thumbnailer\nMimeType=application/zip\nX-Thumbnailer-Exec=" + script + " %i %o\n");
-    generator = lorvan_thumbnail_generator_new(lorvan_vfs_thumb_factory_new(LORVAN_VFS_THUMB_SIZE_NORMAL).get());
+               "[Desktop Entry]\nType=X-Thumbnailer\nMimeType=application/zip\nX-Thumbnailer-Exec=" + script +
+                   " %i %o\n");
+    generator =
+        lorvan_thumbnail_generator_new(lorvan_vfs_thumb_factory_new(LORVAN_VFS_THUMB_SIZE_NORMAL).get());
   }
 
   Ref<LorvanFile> request(const std::string &stem, int limit = 0) {
