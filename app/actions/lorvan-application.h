@@ -28,11 +28,11 @@ bool lorvan_application_has_windows(LorvanApplication *application);
 // The folder windows alone, the newest first.
 List<GtkWidget *> lorvan_application_get_windows(LorvanApplication *application);
 
-// A null screen is the default one.
+// A null screen is the default one. Null, after an error dialog, when `directory` is no folder.
 GtkWidget *lorvan_application_open_window(LorvanApplication *application, LorvanFile *directory,
                                           GdkScreen *screen);
 
-// The same, but null when the preferences send the folder to a new process.
+// The same, but null also when the preferences send the folder to a new process.
 GtkWidget *lorvan_application_open_folder_window(LorvanApplication *application, LorvanFile *directory,
                                                  GdkScreen *screen);
 

@@ -2,9 +2,9 @@
 #include "app/actions/lorvan-application-private.h"
 #include "app/actions/lorvan-dialogs.h"
 #include "app/actions/lorvan-launcher.h"
+#include "app/actions/lorvan-show-renamer.h"
 #include "app/core/lorvan-file.h"
 #include "app/core/lorvan-util.h"
-#include "app/actions/lorvan-show-renamer.h"
 #include "app/window/lorvan-window.h"
 
 List<GtkWidget *> lorvan_application_get_windows(LorvanApplication *self) {
@@ -18,11 +18,16 @@ List<GtkWidget *> lorvan_application_get_windows(LorvanApplication *self) {
 
 GtkWidget *lorvan_application_open_window(LorvanApplication *self, LorvanFile *directory, GdkScreen *screen) {
   std::string role = strprintf("Lorvan-%u-%u", guint(time(nullptr)), g_random_int());
-  GtkWidget *window = gtk_widget_new(lorvan_window_get_type(), "role", role.c_str(), "screen",
-                                     screen ? screen : gdk_screen_get_default(), nullptr);
-  lorvan_application_take_window(self, GTK_WINDOW(window));
+  Weak window = gtk_widget_new(lorvan_window_get_type(), "role", role.c_str(), "screen",
+                               screen ? screen : gdk_screen_get_default(), nullptr);
+  lorvan_application_take_window(self, GTK_WINDOW(window.get()));
   lorvan_window_set_current_directory(LORVAN_WINDOW(window), directory);
-  gtk_widget_show(window);
+
+  // A window that refused its folder has nothing to show.
+  if (window && lorvan_window_get_current_directory(LORVAN_WINDOW(window)))
+    gtk_widget_show(window);
+  else if (window)
+    gtk_widget_destroy(window);
   return window;
 }
 

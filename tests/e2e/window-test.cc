@@ -16,6 +16,17 @@ TEST(Navigation, DownUpBackAndHome) {
   }
 }
 
+TEST(Navigation, TheToolbarDropsDownTheHistory) {
+  write_preferences({{"ShowToolbar", "TRUE"}});
+  Program program({make_folder("a/b/c")});
+  program.focus_folder("c");
+  program.keys("alt+Up alt+Up");
+  program.click(47, 47);
+  snapshot("history-menu");
+  program.keys("End Return");
+  EXPECT_EQ(program.titles(), Strings{folder_title("c")});
+}
+
 TEST(Navigation, ATypedLocationGoesToTheBarOrToADialog) {
   for (const char *with_bar : {"TRUE", "FALSE"}) {
     write_preferences({{"ShowEntryLocationBar", with_bar}});

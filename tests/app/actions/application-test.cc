@@ -36,6 +36,26 @@ TEST_F(Operations, ReportsTheNewFilesUnlessNobodyListensAnyMore) {
   EXPECT_EQ(list_folder("target"), (Strings{"a", "b"}));
 }
 
+TEST_F(Operations, ShowsTheProgressOnlyOfAJobThatLasts) {
+  write_file("a");
+  make_folder("target");
+  auto shown = [] {
+    auto windows = List<GtkWidget *>::adopt(gtk_window_list_toplevels());
+    return std::any_of(windows.begin(), windows.end(), [](GtkWidget *window) {
+      return LORVAN_IS_PROGRESS_DIALOG(window) && gtk_widget_get_visible(window);
+    });
+  };
+
+  // The job waits for this handler.
+  auto stall = make_closure([&] {
+    ASSERT_EVENTUALLY(shown());
+    snapshot("progress-dialog");
+  });
+  copy({"a"}, "target", nullptr, stall);
+  EXPECT_FALSE(shown());
+  finish();
+}
+
 TEST_F(Operations, RefusesToCopyTheRoot) {
   write_file("a");
   make_folder("target");

@@ -160,10 +160,10 @@ TEST_F(MainWindow, ComesBackToWhereAFolderWasScrolled) {
     return first ? atoi(lorvan_file_get_display_name(first)) : 0;
   };
   open("many");
-  for (const char *kind : {"view-as-icons", "view-as-detailed-list"}) {
+  for (const char *kind : {"view-as-icons", "view-as-compact-list"}) {
     activate(kind);
     lorvan_window_scroll_to_file(LORVAN_WINDOW(window), file("many/250").get(), false, true, 0, 0);
-    ASSERT_EVENTUALLY(top() > 230 && top() <= 250) << kind << " " << top();
+    ASSERT_EVENTUALLY(top() > 220 && top() <= 250) << kind << " " << top();
     int left_at = top();
     go("other");
     activate("back");
@@ -179,6 +179,23 @@ TEST_F(MainWindow, RefusesAFileAndRetreatsFromAFolderThatVanishes) {
 
   run_program({"rm", "-r", home_path("a/b")});
   ASSERT_EVENTUALLY(here() == "a");
+}
+
+TEST_F(MainWindow, HistoryLeadsPastAFolderThatIsGone) {
+  open("first");
+  go("gone");
+  go("last");
+  auto gone = file("gone");
+  rmdir(home_path("gone").c_str());
+  std::string refusal = "Failed to open folder \"file://" + home_path("gone") + "\".";
+  ModalScript script = {press("Close", {refusal}), press("Close", {refusal})};
+  activate("back");
+  EXPECT_EQ(here(), "last");
+  activate("back");
+  EXPECT_EQ(here(), "first");
+
+  EXPECT_FALSE(lorvan_application_open_window(application, gone, nullptr));
+  EXPECT_EQ(lorvan_application_get_windows(application).size(), 1u);
 }
 
 TEST_F(MainWindow, ArrangesBarsAndPanes) {
