@@ -13,6 +13,7 @@
 
 constexpr int kMinimumColumnWidth = 50;
 constexpr int kNameSpacing = 2;
+constexpr int kTextPadding = 3;  // keeps the size apart from the text on its right
 
 struct LorvanDetailsViewPrivate {
   GtkTreeView *tree;
@@ -60,19 +61,22 @@ static TreePaths get_selected_items(LorvanDetailsView *self) {
 static GtkTreeViewColumn *leftmost_column(LorvanDetailsView *self) {
   auto &view = priv(self);
   auto is_shown = std::bind_front(lorvan_column_model_get_column_visible, view.column_model.get());
-  return view.columns[*std::ranges::find_if(lorvan_column_model_get_column_order(view.column_model), is_shown)];
+  return view
+      .columns[*std::ranges::find_if(lorvan_column_model_get_column_order(view.column_model), is_shown)];
 }
 
 static void set_cursor(LorvanDetailsView *self, GtkTreePath *path, bool start_editing) {
   GtkCellRenderer *name = priv(base(self)).name_renderer;
   GtkCellRendererMode mode = zov_cell_renderer_get_mode(name);
   zov_cell_renderer_set_mode(name, GTK_CELL_RENDERER_MODE_EDITABLE);
-  GtkTreeViewColumn *column = start_editing ? priv(self).columns[LORVAN_COLUMN_NAME].get() : leftmost_column(self);
+  GtkTreeViewColumn *column =
+      start_editing ? priv(self).columns[LORVAN_COLUMN_NAME].get() : leftmost_column(self);
   gtk_tree_view_set_cursor_on_cell(priv(self).tree, path, column, name, start_editing);
   zov_cell_renderer_set_mode(name, mode);
 }
 
-static void scroll_to_path(LorvanDetailsView *self, GtkTreePath *path, bool use_align, float row_align, float col_align) {
+static void scroll_to_path(LorvanDetailsView *self, GtkTreePath *path, bool use_align, float row_align,
+                           float col_align) {
   gtk_tree_view_scroll_to_cell(priv(self).tree, path, leftmost_column(self), use_align, row_align, col_align);
 }
 
@@ -102,7 +106,8 @@ static void middle_click(LorvanDetailsView *self, GtkTreePath *path, GdkEventBut
     return;
   _lorvan_standard_view_select_only(base(self), path);
   if (event->type == GDK_2BUTTON_PRESS || zov_tree_view_get_single_click(ZOV_TREE_VIEW(priv(self).tree)))
-    _lorvan_standard_view_activate_action(base(self), lorvan_file_is_directory(file) ? "open-in-new-window" : "open");
+    _lorvan_standard_view_activate_action(base(self),
+                                          lorvan_file_is_directory(file) ? "open-in-new-window" : "open");
 }
 
 static bool button_pressed(LorvanDetailsView *self, GdkEventButton *event) {
@@ -134,7 +139,8 @@ static void arrange_columns(LorvanDetailsView *self) {
   auto &view = priv(self);
   GtkTreeViewColumn *previous = nullptr;
   for (LorvanColumn id : lorvan_column_model_get_column_order(view.column_model)) {
-    gtk_tree_view_column_set_visible(view.columns[id], lorvan_column_model_get_column_visible(view.column_model, id));
+    gtk_tree_view_column_set_visible(view.columns[id],
+                                     lorvan_column_model_get_column_visible(view.column_model, id));
     gtk_tree_view_move_column_after(view.tree, view.columns[id], previous);
     previous = view.columns[id];
   }
@@ -148,7 +154,8 @@ static void measure_again(LorvanDetailsView *self) {
 static void zoom_changed(LorvanDetailsView *self) {
   GtkWidget *tree = GTK_WIDGET(priv(self).tree);
   GtkAllocation area = zov_widget_get_allocation(tree);
-  Owned<GtkTreePath> centre = zov_widget_get_realized(tree) ? row_at(self, area.width / 2, area.height / 2) : nullptr;
+  Owned<GtkTreePath> centre =
+      zov_widget_get_realized(tree) ? row_at(self, area.width / 2, area.height / 2) : nullptr;
   lorvan_standard_view_set_font_size(base(self), list_font_size(priv(base(self)).zoom_level));
   measure_again(self);
   if (centre)
@@ -167,7 +174,7 @@ static void pack_name_cells(LorvanDetailsView *self, GtkTreeViewColumn *column) 
 
 static Ref<GtkCellRenderer> new_text_renderer(double xalign) {
   auto renderer = sink(lorvan_text_renderer_new());
-  g_object_set(renderer, "xalign", xalign, nullptr);
+  g_object_set(renderer, "xalign", xalign, "xpad", kTextPadding, nullptr);
   return renderer;
 }
 
@@ -190,7 +197,8 @@ static void add_columns(LorvanDetailsView *self) {
     }
     gtk_tree_view_append_column(view.tree, column);
     view.connections.add(column, "notify::width", [self, id, column] {
-      lorvan_column_model_set_column_width(priv(self).column_model, id, gtk_tree_view_column_get_width(column));
+      lorvan_column_model_set_column_width(priv(self).column_model, id,
+                                           gtk_tree_view_column_get_width(column));
     });
   }
   arrange_columns(self);
@@ -204,13 +212,13 @@ static void action_setup_columns(LorvanDetailsView *self) {
 }
 
 static const LorvanActionEntry<LorvanDetailsView> kActions[] = {
-    {"setup-columns", nullptr, N_("Configure _Columns..."), nullptr, N_("Configure the columns in the detailed list view"),
-     action_setup_columns},
+    {"setup-columns", nullptr, N_("Configure _Columns..."), nullptr,
+     N_("Configure the columns in the detailed list view"), action_setup_columns},
 };
 
 static AtkObject *get_accessible(GtkWidget *widget) {
-  return describe_view(GTK_WIDGET_CLASS(lorvan_details_view_parent_class)->get_accessible(widget), _("Details view"),
-                       _("Detailed directory listing"));
+  return describe_view(GTK_WIDGET_CLASS(lorvan_details_view_parent_class)->get_accessible(widget),
+                       _("Details view"), _("Detailed directory listing"));
 }
 
 static void dispose(LorvanDetailsView *self) {
@@ -261,9 +269,12 @@ static void lorvan_details_view_init(LorvanDetailsView *self) {
   zov_binding_new(standard.preferences, "last-details-view-fixed-columns", self, "fixed-columns");
 
   Connections &connections = view.connections;
-  connections.add(selection_of(self), "changed", [self] { lorvan_standard_view_selection_changed(base(self)); });
-  connections.add(tree, "notify::model", [self] { gtk_tree_view_set_search_column(priv(self).tree, LORVAN_COLUMN_NAME); });
-  connections.add(tree, "button-press-event", [self](GdkEventButton *event) { return button_pressed(self, event); });
+  connections.add(selection_of(self), "changed",
+                  [self] { lorvan_standard_view_selection_changed(base(self)); });
+  connections.add(tree, "notify::model",
+                  [self] { gtk_tree_view_set_search_column(priv(self).tree, LORVAN_COLUMN_NAME); });
+  connections.add(tree, "button-press-event",
+                  [self](GdkEventButton *event) { return button_pressed(self, event); });
   connections.add(tree, "row-activated", [self](GtkTreePath *path) { row_activated(self, path); });
   connections.add(self, "notify::zoom-level", [self] { zoom_changed(self); });
   connections.add(self, "notify::view-flags", [self] { measure_again(self); });
@@ -287,7 +298,8 @@ void lorvan_details_view_set_fixed_columns(LorvanDetailsView *self, bool fixed_c
       width = lorvan_column_model_get_column_width(view.column_model, id);
     if (fixed_columns)
       gtk_tree_view_column_set_fixed_width(column, std::max(width, 1));
-    gtk_tree_view_column_set_sizing(column, fixed_columns ? GTK_TREE_VIEW_COLUMN_FIXED : GTK_TREE_VIEW_COLUMN_GROW_ONLY);
+    gtk_tree_view_column_set_sizing(
+        column, fixed_columns ? GTK_TREE_VIEW_COLUMN_FIXED : GTK_TREE_VIEW_COLUMN_GROW_ONLY);
   }
   gtk_tree_view_set_fixed_height_mode(view.tree, fixed_columns);
   g_object_notify(G_OBJECT(self), "fixed-columns");

@@ -62,13 +62,15 @@ void _lorvan_standard_view_draw_drop_highlight(LorvanStandardView *self, GdkEven
   GtkStyle *style = zov_widget_get_style(widget);
   GdkWindow *window = zov_widget_get_window(widget);
   auto [x, y, width, height] = zov_widget_get_allocation(widget);
-  gtk_paint_shadow(style, window, GTK_STATE_NORMAL, GTK_SHADOW_OUT, &event->area, widget, "dnd", x, y, width, height);
+  gtk_paint_shadow(style, window, GTK_STATE_NORMAL, GTK_SHADOW_OUT, &event->area, widget, "dnd", x, y, width,
+                   height);
   gdk_draw_rectangle(window, style->black_gc, FALSE, x, y, width - 1, height - 1);
 }
 
 // Drops of files
 
-static LorvanDropAim aim_files(LorvanStandardView *self, GdkDragContext *context, GList *paths, int x, int y) {
+static LorvanDropAim aim_files(LorvanStandardView *self, GdkDragContext *context, GList *paths, int x,
+                               int y) {
   DropPlace place = place_at(self, x, y);
   LorvanDropAim aim = lorvan_drop_aim_at_file(place.file, context, paths);
   mark(self, aim.suggested ? std::move(place) : DropPlace{});
@@ -90,7 +92,8 @@ static GdkAtom target_of(LorvanStandardView *self, GdkDragContext *context) {
 static DropPlace place_for_new_file(LorvanStandardView *self, int x, int y) {
   DropPlace place = place_at(self, x, y);
   LorvanFile *file = place.file;
-  bool usable = file && !lorvan_file_is_trashed(file) && lorvan_file_is_directory(file) && lorvan_file_is_writable(file);
+  bool usable = file && !lorvan_file_is_trashed(file) && lorvan_file_is_directory(file) &&
+                lorvan_file_is_writable(file);
   return usable ? std::move(place) : DropPlace{};
 }
 
@@ -104,9 +107,9 @@ static bool new_file_moved(LorvanStandardView *self, GdkDragContext *context, in
 static std::optional<std::string> read_direct_save_name(GdkDragContext *context) {
   Owned<guchar> data;
   int length = 0;
-  bool found = gdk_property_get(zov_drag_context_get_source_window(context), zov_atom_intern(kDirectSaveTarget),
-                                zov_atom_intern(kDirectSaveType), 0, kLongestDirectSaveName, FALSE, nullptr, nullptr,
-                                &length, out(data));
+  bool found = gdk_property_get(zov_drag_context_get_source_window(context),
+                                zov_atom_intern(kDirectSaveTarget), zov_atom_intern(kDirectSaveType), 0,
+                                kLongestDirectSaveName, FALSE, nullptr, nullptr, &length, out(data));
   if (!found || !data)
     return std::nullopt;
   return take_string(g_strndup(reinterpret_cast<const char *>(data.get()), length));
@@ -135,11 +138,15 @@ static bool offer_direct_save(LorvanStandardView *self, GdkDragContext *context,
 static bool new_file_dropped(LorvanStandardView *self, GdkDragContext *context, int x, int y, guint time) {
   GdkAtom target = target_of(self, context);
   DropPlace place = place_for_new_file(self, x, y);
-  if (target == GDK_NONE || !place.file)
+  if (target == GDK_NONE)
     return false;
-  if (target == zov_atom_intern(kDirectSaveTarget) && !offer_direct_save(self, context, place.file))
-    return false;
-  gtk_drag_get_data(child_of(self), context, target, time);
+
+  // A refusal must be said, or the source waits for minutes.
+  if (place.file &&
+      (target != zov_atom_intern(kDirectSaveTarget) || offer_direct_save(self, context, place.file)))
+    gtk_drag_get_data(child_of(self), context, target, time);
+  else
+    gtk_drag_finish(context, FALSE, FALSE, time);
   return true;
 }
 
@@ -159,8 +166,9 @@ static bool create_web_link(LorvanStandardView *self, LorvanFile *folder, const 
 
   const std::string &url = url_and_title[0];
   Owned<GError> error;
-  if (lorvan_web_link_create(gtk_widget_get_screen(GTK_WIDGET(self)), lorvan_vfs_path_dup_string(lorvan_file_get_path(folder)),
-                             url, url_and_title[1], out(error)))
+  if (lorvan_web_link_create(gtk_widget_get_screen(GTK_WIDGET(self)),
+                             lorvan_vfs_path_dup_string(lorvan_file_get_path(folder)), url, url_and_title[1],
+                             out(error)))
     return true;
   lorvan_dialogs_show_error(self, error.get(), _("Failed to create a link for the URL \"%s\""), url.c_str());
   return false;
@@ -192,8 +200,9 @@ static void drag_began(LorvanStandardView *self, GdkDragContext *context) {
     return;
 
   LorvanIconBox box = lorvan_icon_renderer_get_box(LORVAN_ICON_RENDERER(view.icon_renderer));
-  auto icon = lorvan_icon_factory_load_file_icon_full(view.icon_factory, files.front(), LORVAN_FILE_ICON_STATE_DEFAULT,
-                                                      box.width, box.height, 0, view.view_flags & kViewThumbnails);
+  auto icon = lorvan_icon_factory_load_file_icon_full(view.icon_factory, files.front(),
+                                                      LORVAN_FILE_ICON_STATE_DEFAULT, box.width, box.height,
+                                                      0, view.view_flags & kViewThumbnails);
   gtk_drag_set_icon_pixbuf(context, icon, 0, 0);
 }
 
@@ -211,7 +220,8 @@ static void connect_drag_source(LorvanStandardView *self, GtkWidget *child) {
   });
 
   // A move is the job of whoever takes the drop.
-  connections.add(child, "drag-data-delete", [child] { g_signal_stop_emission_by_name(child, "drag-data-delete"); });
+  connections.add(child, "drag-data-delete",
+                  [child] { g_signal_stop_emission_by_name(child, "drag-data-delete"); });
   connections.add(child, "drag-end", [self] {
     priv(self).drag_scroller.stop();
     priv(self).drag_paths.clear();
@@ -220,12 +230,13 @@ static void connect_drag_source(LorvanStandardView *self, GtkWidget *child) {
 
 static void connect_drop_target(LorvanStandardView *self, GtkWidget *child) {
   gtk_drag_dest_set(child, GtkDestDefaults(0), kDropTargets, std::size(kDropTargets), kDragActions);
-  priv(self).drop_tracker.start(child, {
-      .aim = std::bind_front(aim_files, self),
-      .leave = [self] { leave(self); },
-      .hover = [self] { start_scrolling(self); },
-      .new_files_closure = [self] { return lorvan_standard_view_new_files_closure(self); },
-  });
+  priv(self).drop_tracker.start(
+      child, {
+                 .aim = std::bind_front(aim_files, self),
+                 .leave = [self] { leave(self); },
+                 .hover = [self] { start_scrolling(self); },
+                 .new_files_closure = [self] { return lorvan_standard_view_new_files_closure(self); },
+             });
 
   // These see only the drags that the tracker passes on.
   Connections &connections = priv(self).connections;
@@ -236,9 +247,8 @@ static void connect_drop_target(LorvanStandardView *self, GtkWidget *child) {
     return new_file_dropped(self, context, x, y, time);
   });
   connections.add(child, "drag-data-received",
-                  [self](GdkDragContext *context, int x, int y, GtkSelectionData *selection, guint, guint time) {
-                    new_file_received(self, context, x, y, selection, time);
-                  });
+                  [self](GdkDragContext *context, int x, int y, GtkSelectionData *selection, guint,
+                         guint time) { new_file_received(self, context, x, y, selection, time); });
 }
 
 void _lorvan_standard_view_connect_dnd(LorvanStandardView *self) {
