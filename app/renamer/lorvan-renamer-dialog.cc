@@ -170,6 +170,7 @@ static void lorvan_renamer_dialog_init(LorvanRenamerDialog *self) {
 
   if (_lorvan_renamer_dialog_build_renamers(self, choices, frame)) {
     hold_still_during_runs(self, choices, {toolbar, list, frame});
+    gtk_widget_grab_focus(GTK_WIDGET(priv(self).tree_view));
   } else {
     gtk_widget_set_sensitive(toolbar, FALSE);
     gtk_widget_set_sensitive(list, FALSE);
