@@ -41,7 +41,7 @@ static std::optional<std::string> absolute_filename(const char *text) {
   if (name && name->starts_with('~'))
     name = lorvan_vfs_expand_filename(name->c_str(), nullptr);
   if (name && !name->starts_with('/'))
-    name = join_path(vusk_home_dir(), "") + *name;
+    name = strprintf("%s/%s", vusk_home_dir(), name->c_str());
   return name;
 }
 
