@@ -43,6 +43,7 @@ constexpr StandIns kStandIns[] = {
     {"gnome-applications", {"applications-other", "application-x-executable"}},
     {"gnome-package", {"package-x-generic"}},
     {"gnome-terminal", {"utilities-terminal", "application-x-executable"}},
+    {"preferences-desktop-default-applications", {"emblem-favorite", "preferences-desktop"}},
     {"emblem-noread", {"emblem-unreadable"}},
     {"emblem-nowrite", {"emblem-readonly"}},
     {"emblem-desktop", {"user-desktop"}},

@@ -319,11 +319,12 @@ static GtkTreeViewColumn *build_column() {
 
   GtkCellRenderer *text = gtk_cell_renderer_text_new();
   gtk_tree_view_column_pack_start(column, text, TRUE);
+  // Attributes are applied last to first, and giving a weight or a style also marks it as set.
   for (auto [property, source] : {std::pair{"text", LORVAN_CHOOSER_MODEL_COLUMN_NAME},
-                                  {"style", LORVAN_CHOOSER_MODEL_COLUMN_STYLE},
                                   {"style-set", LORVAN_CHOOSER_MODEL_COLUMN_STYLE_SET},
-                                  {"weight", LORVAN_CHOOSER_MODEL_COLUMN_WEIGHT},
-                                  {"weight-set", LORVAN_CHOOSER_MODEL_COLUMN_WEIGHT_SET}})
+                                  {"style", LORVAN_CHOOSER_MODEL_COLUMN_STYLE},
+                                  {"weight-set", LORVAN_CHOOSER_MODEL_COLUMN_WEIGHT_SET},
+                                  {"weight", LORVAN_CHOOSER_MODEL_COLUMN_WEIGHT}})
     gtk_tree_view_column_add_attribute(column, text, property, source);
   return column;
 }

@@ -345,11 +345,23 @@ static GtkWidget *add_control(LorvanPermissionsChooser *self, const char *captio
   return zov_form_add_row(priv(self).form, caption, control);
 }
 
+// The page may be destroyed while the handler asks its question, and the toolkit goes on using the combo box
+// after the signal.
+static void connect_choice(LorvanPermissionsChooser *self, GtkWidget *combo, std::function<void()> handler) {
+  connect_for_life(combo, "changed", [=] {
+    auto page = retain(self);
+    auto kept = retain(combo);
+    handler();
+    if (!priv(page).file)
+      post_to_main_loop(G_PRIORITY_DEFAULT, [kept] {});
+  });
+}
+
 static void build_access_row(LorvanPermissionsChooser *self, const char *caption, UserClass users) {
   GtkWidget *combo = add_control(self, caption, gtk_combo_box_text_new());
   for (const char *level : kAccessLevels)
     gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), _(level));
-  connect_for_life(combo, "changed", [self, users] { on_access_changed(self, users); });
+  connect_choice(self, combo, [self, users] { on_access_changed(self, users); });
   priv(self).access_combos[users] = GTK_COMBO_BOX(combo);
   zov_form_add_spacer(priv(self).form, 2 * kRowSpacing);
 }
@@ -365,7 +377,7 @@ static void build_group_row(LorvanPermissionsChooser *self) {
   gtk_cell_layout_pack_start(GTK_CELL_LAYOUT(combo), text, TRUE);
   gtk_cell_layout_add_attribute(GTK_CELL_LAYOUT(combo), text, "text", kGroupName);
   gtk_combo_box_set_row_separator_func(combo, is_separator, nullptr, nullptr);
-  connect_for_life(combo, "changed", [self] { on_group_changed(self); });
+  connect_choice(self, GTK_WIDGET(combo), [self] { on_group_changed(self); });
 }
 
 static GtkWidget *warning_new(const char *text) {

@@ -55,16 +55,51 @@ GtkWidget *shown_toplevel(GType type, gpointer except) {
   return nullptr;
 }
 
+static std::vector<GtkWidget *> modal_dialogs() {
+  std::vector<GtkWidget *> dialogs;
+  for (GtkWidget *window : List<GtkWidget *>::adopt(gtk_window_list_toplevels())) {
+    if (GTK_IS_DIALOG(window) && gtk_widget_get_visible(window) && gtk_window_get_modal(GTK_WINDOW(window)))
+      dialogs.push_back(window);
+  }
+  return dialogs;
+}
+
 DialogAnswer::DialogAnswer(int response, std::function<void(GtkWidget *dialog)> prepare) {
-  GtkWidget *before = gtk_grab_get_current();
-  watch_.every(kLookInterval, G_PRIORITY_LOW, [=, this] {
-    auto dialog = retain(gtk_grab_get_current());
-    if (dialog == before || !GTK_IS_DIALOG(dialog.get()))
+  watch_.every(kLookInterval, G_PRIORITY_LOW, [=, this, before = modal_dialogs()] {
+    auto dialogs = modal_dialogs();
+    std::erase_if(dialogs, [&](GtkWidget *dialog) { return std::ranges::count(before, dialog) > 0; });
+    if (dialogs.empty())
       return true;
+    auto dialog = retain(dialogs.front());
     texts = shown_texts(dialog);
     if (prepare)
       prepare(dialog);
     gtk_dialog_response(GTK_DIALOG(dialog.get()), response);
+    return false;
+  });
+}
+
+static GtkWidget *shown_menu() {
+  for (GtkWidget *window : List<GtkWidget *>::adopt(gtk_window_list_toplevels())) {
+    GtkWidget *child = gtk_bin_get_child(GTK_BIN(window));
+    if (GTK_IS_MENU(child) && gtk_widget_get_visible(window))
+      return child;
+  }
+  return nullptr;
+}
+
+MenuAnswer::MenuAnswer(std::string choice) {
+  watch_.every(kLookInterval, G_PRIORITY_LOW, [=, this] {
+    auto menu = retain(GTK_MENU_SHELL(shown_menu()));
+    if (!menu)
+      return true;
+    texts = shown_texts(menu);
+    auto items = shown_widgets(menu, GTK_TYPE_MENU_ITEM);
+    auto item = std::ranges::find(items, Strings{choice}, shown_texts);
+    if (item != items.end() && gtk_widget_is_sensitive(*item))
+      gtk_menu_shell_activate_item(menu, *item, TRUE);
+    else
+      gtk_menu_shell_deactivate(menu);
     return false;
   });
 }

@@ -28,3 +28,14 @@ class DialogAnswer {
  private:
   Source watch_;
 };
+
+// The same for the next menu. When it has no usable item that says `choice`, it is dismissed.
+class MenuAnswer {
+ public:
+  explicit MenuAnswer(std::string choice);
+
+  Strings texts;
+
+ private:
+  Source watch_;
+};

@@ -3,6 +3,7 @@
 #include "app/dialogs/lorvan-chooser-button.h"
 #include "app/dialogs/lorvan-chooser-dialog.h"
 #include "tests/app/dialogs/dialog-fixture.h"
+#include "tests/support/leaks.h"
 
 static const std::string kUser = kUserApplications;
 static const std::string kSystem = kSystemApplications;
@@ -104,9 +105,13 @@ TEST_F(Chooser, ABrowsedProgramRunsWhateverItsPathHolds) {
   std::string program = write_recorder("my tools/it's $HOME\\/50%fun", "log");
   open_for(write_file("a.note"));
   open_command_box();
+  LeaksIgnored in_file_chooser;
   DialogAnswer browse(GTK_RESPONSE_ACCEPT, [&](GtkWidget *chooser) {
     gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), program.c_str());
     ASSERT_EVENTUALLY(take_string(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser))) == program);
+    // The toolkit's path bar uses itself after it is freed if it goes while it is fetching its icons.
+    for (GtkWidget *path_bar : shown_widgets(chooser, g_type_from_name("GtkPathBar")))
+      g_object_ref(path_bar);
   });
   click(button_labelled(dialog, "Browse..."));
   click(button_labelled(dialog, "Open"));
@@ -123,18 +128,7 @@ TEST_F(Chooser, RemovesOnlyLaunchersThatTheUserMade) {
   for (const char *row : {"0:1", "0:0"}) {
     go_to_row(row);
     DialogAnswer question(GTK_RESPONSE_YES);
-    Source menu_user;
-    menu_user.every(5, G_PRIORITY_LOW, [] {
-      GtkWidget *menu = gtk_grab_get_current();
-      if (!GTK_IS_MENU(menu))
-        return true;
-      GtkWidget *item = shown_widgets(menu, GTK_TYPE_MENU_ITEM).front();
-      if (gtk_widget_is_sensitive(item))
-        gtk_menu_shell_activate_item(GTK_MENU_SHELL(menu), item, TRUE);
-      else
-        gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
-      return false;
-    });
+    MenuAnswer menu("Remove Launcher");
     gboolean handled;
     g_signal_emit_by_name(list, "popup-menu", &handled);
     EXPECT_EQ(question.texts.empty(), g_str_equal(row, "0:1"));
@@ -169,15 +163,8 @@ TEST_F(Chooser, TheButtonOffersTheDefaultFirstAndChangesIt) {
   EXPECT_THAT(other.texts, Not(Contains("Use as default for this kind of file")));
 
   g_object_set(chooser, "file", file_at(write_file("a.note")).get(), nullptr);
-  Source menu_user;
-  menu_user.every(5, G_PRIORITY_LOW, [] {
-    GtkWidget *menu = gtk_grab_get_current();
-    if (!GTK_IS_MENU(menu))
-      return true;
-    EXPECT_EQ(shown_texts(menu), (Strings{"Editor*", "Pager*", "Other Application..."}));
-    gtk_menu_shell_activate_item(GTK_MENU_SHELL(menu), shown_widgets(menu, GTK_TYPE_MENU_ITEM)[1], TRUE);
-    return false;
-  });
+  MenuAnswer menu("Pager*");
   gtk_button_pressed(GTK_BUTTON(button));
+  EXPECT_EQ(menu.texts, (Strings{"Editor*", "Pager*", "Other Application..."}));
   EXPECT_EQ(shown_texts(chooser), Strings{"Pager*"});
 }

@@ -6,6 +6,7 @@
 #include "app/dialogs/lorvan-size-label.h"
 #include "app/dialogs/lorvan-throbber.h"
 #include "tests/app/dialogs/dialog-fixture.h"
+#include "tests/support/leaks.h"
 #include "widgets/zov-icon-chooser-dialog.h"
 
 using testing::StartsWith;
@@ -71,8 +72,9 @@ TEST_F(Properties, ShowsTheRowsThatApply) {
   open(make_link("dangling", "nowhere"));
   EXPECT_EQ(row("Kind:"), "broken link");
 
+  write_file("box/deep/more", std::string(1024, 'x'));
   open(home_path("box"));
-  ASSERT_EVENTUALLY(row("Size:").find(" items, totalling ") != std::string::npos);
+  ASSERT_EVENTUALLY(row("Size:").starts_with("3 items, totalling "));
 }
 
 TEST_F(Properties, ATrashedFileTellsWhereItWasAndHasNoPermissions) {
@@ -118,6 +120,7 @@ TEST_F(Properties, ALaunchersIconCanBeChanged) {
   open(write_desktop_entry("tool.desktop", "Type=Application\nName=Tool\nExec=true\nIcon=folder"));
   snapshot("properties-launcher");
   show_page(dialog, 3, "properties-launcher-page");
+  LeaksIgnored in_file_chooser;
   DialogAnswer choice(GTK_RESPONSE_ACCEPT, [](GtkWidget *chooser) {
     EXPECT_EQ(zov_icon_chooser_dialog_get_icon(ZOV_ICON_CHOOSER_DIALOG(chooser)), "folder");
     zov_icon_chooser_dialog_set_icon(ZOV_ICON_CHOOSER_DIALOG(chooser), "user-home");

@@ -1,0 +1,107 @@
+#include <sys/stat.h>
+
+#include <regex>
+
+#include "tests/e2e/program.h"
+#include "tests/support/applications.h"
+#include "tests/support/images.h"
+
+constexpr char kPreferences[] = "File Manager Preferences";
+
+static mode_t mode_of(const std::string &name) {
+  struct stat status {};
+  stat(home_path(name).c_str(), &status);
+  return status.st_mode & ALLPERMS;
+}
+
+// Opens the properties of the only item in the folder "box", at a page counted from zero.
+static void open_properties(Program &program, const std::string &name, int page) {
+  program.focus_folder("box");
+  program.keys("ctrl+a alt+Return");
+  program.focus(name + " - Properties");
+  for (int i = 0; i < page; ++i)
+    program.keys("ctrl+Next");
+}
+
+TEST(Dialogs, ACustomCommandBecomesTheDefaultAtOnce) {
+  add_test_data_dir();
+  // The dialog also reads the program's own desktop entry.
+  g_setenv("PATH", (build_path("bin") + ":" + g_getenv("PATH")).c_str(), TRUE);
+  std::string recorder = write_recorder("recorder", "log");
+  std::string first = write_file("box/a.note"), second = write_file("box/b.note");
+  Program program({home_path("box")});
+  program.focus_folder("box");
+  program.keys("Home Return");
+  program.focus("Open With");
+  int collapsed_height = program.area().height;
+  program.click(90, -92);  // the expander
+  ASSERT_EVENTUALLY(program.area().height > collapsed_height);
+  program.click(90, -100);  // the entry that it has uncovered
+  program.type(recorder + " --flag\n");
+  program.wait_until_closed("Open With");
+  ASSERT_EVENTUALLY(read_file("log") == "--flag\n" + first + "\n");
+
+  program.focus_folder("box");
+  program.keys("End Return");
+  ASSERT_EVENTUALLY(read_file("log") == "--flag\n" + first + "\n--flag\n" + second + "\n");
+}
+
+TEST(Dialogs, APreferenceReachesAnotherProcess) {
+  make_folder("box/inner");
+  write_preferences({{"LastView", "LorvanDetailsView"}});
+  Program browser({home_path("box")});
+  browser.focus_folder("box");
+  Program settings({"--settings"});
+  settings.focus(kPreferences);
+  settings.keys("ctrl+Next ctrl+Next alt+s");
+  ASSERT_EVENTUALLY(read_preference("MiscSingleClick") == "TRUE");
+  browser.focus_folder("box");
+  ASSERT_EVENTUALLY(browser.has_window(folder_title("inner")) || (browser.click(228, 102), false));
+}
+
+TEST(Dialogs, PermissionsAreAppliedRecursively) {
+  write_file("box/tree/deep/file", "", 0644);
+  Program program({home_path("box")});
+  open_properties(program, "tree", 2);
+  program.keys("Tab Tab Tab Home");
+  program.focus("Question");
+  program.keys("alt+y");
+  ASSERT_EVENTUALLY(mode_of("box/tree") == 0750 && mode_of("box/tree/deep") == 0750 &&
+                    mode_of("box/tree/deep/file") == 0640);
+}
+
+TEST(Dialogs, AnEmblemSurvivesARestart) {
+  write_file("box/a.txt");
+  // The second run stores its emblem together with the one that it found.
+  for (int button_y : {80, 150}) {
+    Program program({home_path("box")});
+    open_properties(program, "a.txt", 1);
+    program.click(100, button_y);
+  }
+  EXPECT_TRUE(
+      std::regex_search(read_file(".cache/Lorvan/metafile.tdb"), std::regex("emblem-[a-z-]+;emblem-")));
+}
+
+TEST(Dialogs, ALauncherIsEditedInItsProperties) {
+  std::string entry = write_desktop_entry("box/tool.desktop", "Type=Application\nName=Tool\nExec=true");
+  Program program({home_path("box")});
+  open_properties(program, "Tool", 3);
+  program.type("Handy\tfalse --now\n");
+  program.keys("alt+t");
+  EXPECT_EQ(
+      read_file(entry),
+      "[Desktop Entry]\nType=Application\nName=Tool\nExec=false --now\nGenericName=Handy\nTerminal=true\n");
+}
+
+TEST(Dialogs, APhotographsPageShowsItsCamera) {
+  TestTiff tiff;
+  std::string exif =
+      tiff.header() + tiff.directory(TestTiff::kFirstDirectory, {tiff.text_tag(0x0110, "Snapper 9")});
+  write_file("box/a.jpg", with_exif(encode_image(test_picture(40, 30).get(), "jpeg"), exif));
+  Program program({home_path("box")});
+  open_properties(program, "a.jpg", 3);
+  program.keys("Tab Tab ctrl+c");
+  open_display();
+  EXPECT_EQ(take_string(gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD))),
+            "Snapper 9");
+}
