@@ -123,21 +123,36 @@ static bool contains_any(std::string_view text, const auto &parts) {
   return std::ranges::any_of(parts, [&](std::string_view part) { return text.find(part) != text.npos; });
 }
 
-// Whether the unfinished word is a command line in its turn, for a shell or for a terminal's shell.
-static bool is_in_script(const Command &command) {
-  if (command.words.empty())
-    return false;
-  const std::string &option = command.words.back();
-  std::string word = command.word.value_or("");
-  bool for_shell = option.starts_with('-') && !option.starts_with("--") && option.find('c') != option.npos;
-  bool for_terminal = (option == "-e" || option == "--command" || word.starts_with("--command=")) &&
-                      word.find(' ') != word.npos;
+static std::string_view program_name(std::string_view word) {
+  return word.substr(word.rfind('/') + 1);
+}
 
-  return std::ranges::any_of(command.words, [&](std::string_view program) {
-    program.remove_prefix(program.rfind('/') + 1);
-    return (for_shell && std::ranges::count(kShells, program)) ||
-           (for_terminal && contains_any(program, kTerminalNameParts));
-  });
+// Whether the words end with a shell and its own options, the last of which asks for a script.
+static bool awaits_script(const Strings &words) {
+  const std::string &option = words.back();
+  if (!option.starts_with('-') || option.starts_with("--") || option.find('c') == option.npos)
+    return false;
+  for (size_t i = words.size(); i-- > 0;) {
+    bool is_argument = i > 0 && (words[i - 1] == "-o" || program_name(words[i - 1]) == "su");
+    if (!words[i].starts_with('-') && !is_argument)
+      return std::ranges::count(kShells, program_name(words[i])) > 0;
+  }
+  return false;
+}
+
+// A terminal hands a command that it gets in one piece to a shell.
+static bool is_terminal_command(const Strings &words, const std::string &word) {
+  auto is_terminal = [](const std::string &each) {
+    return contains_any(program_name(each), kTerminalNameParts);
+  };
+  bool is_command = words.back() == "-e" || words.back() == "--command" || word.starts_with("--command=");
+  return is_command && word.find(' ') != word.npos && std::ranges::any_of(words, is_terminal);
+}
+
+// Whether the unfinished word is a command line in its turn.
+static bool is_in_script(const Command &command) {
+  return !command.words.empty() &&
+         (awaits_script(command.words) || is_terminal_command(command.words, command.word.value_or("")));
 }
 
 static bool is_inert(char character) {
@@ -153,14 +168,15 @@ static std::string encoded_word(std::string_view value) {
   for (char character : value.substr(0, end))
     word += is_inert(character) ? std::string(1, character) : strprintf("\\%03o", character);
   word += "')\"";
-  return end == value.size() ? word : word + "'" + std::string(value.substr(end)) + "'";
+  return end == value.size() ? word : word + '"' + std::string(value.substr(end)) + '"';
 }
 
 static std::string word_for(const std::string &value, bool intricate) {
+  if (!intricate)
+    return take_string(g_shell_quote(value.c_str()));
+  // Double quotes, since inside "${...}" single ones are ordinary characters.
   auto is_harmless = [](char character) { return is_inert(character) || character == '-'; };
-  if (intricate && !std::ranges::all_of(value, is_harmless))
-    return encoded_word(value);
-  return take_string(g_shell_quote(value.c_str()));
+  return std::ranges::all_of(value, is_harmless) ? '"' + value + '"' : encoded_word(value);
 }
 
 // What must follow `text` for the values to arrive.

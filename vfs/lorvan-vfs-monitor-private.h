@@ -16,18 +16,18 @@ struct LorvanVfsMonitorHandle : std::enable_shared_from_this<LorvanVfsMonitorHan
   bool is_directory;
 };
 
+struct LorvanVfsMonitorQueuedEvent {
+  std::shared_ptr<LorvanVfsMonitorHandle> handle;
+  std::string name;  // of an entry of the folder; empty for the handle's own path
+  LorvanVfsMonitorEvent event;
+};
+
 // Events in the order they happened, each distinct one once.
 class MonitorQueue {
  public:
-  struct Entry {
-    std::shared_ptr<LorvanVfsMonitorHandle> handle;
-    std::string name;  // of an entry of the folder; empty for the handle's own path
-    LorvanVfsMonitorEvent event;
-  };
-
   bool empty() const { return entries_.empty(); }
   void push(LorvanVfsMonitorHandle *handle, std::string_view name, LorvanVfsMonitorEvent event);
-  Entry pop();
+  LorvanVfsMonitorQueuedEvent pop();
 
  private:
   using Key = std::tuple<LorvanVfsMonitorHandle *, std::string_view, LorvanVfsMonitorEvent>;
@@ -35,8 +35,8 @@ class MonitorQueue {
     size_t operator()(const Key &key) const noexcept;
   };
 
-  std::list<Entry> entries_;
-  std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> positions_;
+  std::list<LorvanVfsMonitorQueuedEvent> entries_;
+  std::unordered_map<Key, std::list<LorvanVfsMonitorQueuedEvent>::iterator, KeyHash> positions_;
 };
 
 // Turns inotify's events, which are about inodes, into events about the names that handles watch. For that

@@ -20,10 +20,10 @@ void MonitorQueue::push(LorvanVfsMonitorHandle *handle, std::string_view name, L
   }
 }
 
-MonitorQueue::Entry MonitorQueue::pop() {
-  Entry &first = entries_.front();
+LorvanVfsMonitorQueuedEvent MonitorQueue::pop() {
+  LorvanVfsMonitorQueuedEvent &first = entries_.front();
   positions_.erase({first.handle.get(), first.name, first.event});
-  Entry entry = std::move(first);
+  LorvanVfsMonitorQueuedEvent entry = std::move(first);
   entries_.pop_front();
   return entry;
 }

@@ -121,16 +121,19 @@ bool lorvan_vfs_volume_is_present(LorvanVfsVolume *volume) {
 }
 
 static const char *icon_name_for_kind(LorvanVfsVolumeKind kind, GtkIconTheme *icon_theme) {
+  const char *stand_in = nullptr;
   for (const KindIcons &row : kIcons) {
     if (row.kind != kind)
       continue;
     for (const char *name : row.names) {
-      if (const char *found = name ? zov_icon_theme_resolve(icon_theme, name) : nullptr)
-        return found;
+      if (name && gtk_icon_theme_has_icon(icon_theme, name))
+        return name;
+      if (name && !stand_in)
+        stand_in = zov_icon_theme_resolve(icon_theme, name);
     }
     kind = row.resembles;
   }
-  return "gnome-fs-blockdev";
+  return stand_in ? stand_in : "gnome-fs-blockdev";
 }
 
 const char *lorvan_vfs_volume_lookup_icon_name(LorvanVfsVolume *volume, GtkIconTheme *icon_theme) {

@@ -1,0 +1,47 @@
+#include "tests/e2e/program.h"
+
+using testing::ElementsAre;
+
+static void create_action(Program &program, const std::string &name, const std::string &command,
+                          const std::string &patterns) {
+  program.keys("alt+e u");
+  program.focus("Custom Actions");
+  program.click(-25, 85);
+  program.focus("Create Action");
+  program.type(name);
+  program.keys("Tab Tab");
+  program.type(command);
+  program.keys("ctrl+Next alt+f");
+  program.type(patterns + "\n");
+  program.focus("Custom Actions");
+  program.keys("Escape");
+  program.wait_until_closed("Custom Actions");
+}
+
+// Presses the action's mnemonic in the context menu of the folder's only file.
+static void choose_from_context_menu(Program &program, const std::string &folder) {
+  program.focus_folder(folder);
+  program.keys("ctrl+a Menu");
+  snapshot("custom-action-in-" + folder);
+  program.keys("q Escape");
+}
+
+TEST(CustomActions, MadeInTheEditorRunsOnMatchingFilesOnlyAlsoAfterARestart) {
+  std::string name = "$(touch X)';touch X;'\" `touch X`.txt";
+  write_file("matching/" + name);
+  write_file("other/a.md");
+  {
+    Program program({"matching"});
+    program.focus_folder("matching");
+    create_action(program, "_Quote", "echo \"%n\" >>~/log", "*.txt");
+    choose_from_context_menu(program, "matching");
+    ASSERT_EVENTUALLY(read_file("log") == name + "\n");
+  }
+
+  Program program({"other", "matching"});
+  program.focus_folder("matching");  // it opens last, and would take the focus from the other
+  choose_from_context_menu(program, "other");
+  choose_from_context_menu(program, "matching");
+  ASSERT_EVENTUALLY(read_file("log") == name + "\n" + name + "\n");
+  EXPECT_THAT(list_folder("matching"), ElementsAre(name));
+}

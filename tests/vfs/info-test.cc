@@ -1,0 +1,181 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "tests/vfs/vfs-fixture.h"
+#include "vfs/lorvan-vfs-local.h"
+#include "vfs/mime/lorvan-vfs-mime-info.h"
+
+using testing::ElementsAre;
+using testing::UnorderedElementsAre;
+
+// "NAME TYPE FLAGS", with a letter for each flag: link, executable, hidden, readable, writable, quick.
+static std::string summary(const LorvanVfsInfo *info) {
+  std::string flags;
+  for (int bit = 0; bit < 6; ++bit) {
+    if (info->flags & 1 << bit)
+      flags += "lxhrwq"[bit];
+  }
+  return join({info->display_name, lorvan_vfs_mime_info_get_name(info->mime_info), flags}, " ");
+}
+
+class Info : public VfsFixture {
+ protected:
+  Strings list(const std::string &folder, bool quick) {
+    Strings summaries;
+    for (LorvanVfsInfo *entry : _lorvan_vfs_io_listdir(path(folder).get(), out(error), quick))
+      summaries.push_back(summary(entry));
+    return summaries;
+  }
+};
+
+TEST_F(Info, AListingTellsEachKindOfFileQuicklyOrInFull) {
+  become_unprivileged();
+  write_file("d/.a.txt", "text", 0444);
+  write_file("d/run.sh", "#!/bin/sh\n", 0755);
+  write_file("d/idle.sh", "#!/bin/sh\n", 0644);
+  write_file("d/secret.txt", "", 0);
+  write_file("d/\xff.txt");
+  make_folder("d/~");
+  make_link("d/dangling", "nowhere");
+  make_link("d/link~", "~");
+  mkfifo(home_path("d/pipe").c_str(), 0600);
+
+  EXPECT_THAT(
+      list("d", false),
+      UnorderedElementsAre(".a.txt text/plain hr", "run.sh application/x-shellscript xrw",
+                           "idle.sh application/x-shellscript rw", "secret.txt text/plain ",
+                           "\uFFFD.txt text/plain rw", "~ inode/directory rw", "dangling inode/symlink l",
+                           "link~ inode/directory lhrw", "pipe inode/fifo rw"));
+  EXPECT_THAT(
+      list("d", true),
+      UnorderedElementsAre(".a.txt text/plain hrwq", "run.sh application/x-shellscript xrwq",
+                           "idle.sh application/x-shellscript xrwq", "secret.txt text/plain rwq",
+                           "\uFFFD.txt text/plain rwq", "~ inode/directory rwq", "dangling inode/symlink q",
+                           "link~ inode/symlink hq", "pipe inode/fifo rwq"));
+  EXPECT_STREQ(info("/")->display_name, "File System");
+}
+
+TEST_F(Info, AFolderThatCannotBeSearchedOrFoundIsAnError) {
+  become_unprivileged();
+  write_file("closed/a");
+  chmod(home_path("closed").c_str(), 0600);
+  for (auto [folder, number] : {std::pair{"closed", EACCES}, {"missing", ENOENT}}) {
+    EXPECT_THAT(list(folder, true), ElementsAre());
+    EXPECT_EQ(failure(), g_strerror(number));
+  }
+}
+
+TEST_F(Info, ARawIndexStandsInForTheFolderAndCannotLeaveIt) {
+  write_file("d/real");
+  write_file("d/this-directory-raw-index", "a.txt\nb/\n\n.\n..\n../\n/\n../../etc\n/etc/\na.txt\nc.txt");
+  EXPECT_THAT(list("d", true),
+              ElementsAre("c.txt text/plain rwq", "b inode/directory rwq", "a.txt text/plain rwq"));
+  EXPECT_THAT(list("d", false), ElementsAre());
+
+  mkfifo((make_folder("trap") + "/this-directory-raw-index").c_str(), 0600);
+  EXPECT_EQ(list("trap", true).size(), 1u);
+}
+
+TEST_F(Info, AScanSeesTheRealEntriesAndFollowsLinksOnlyOnRequest) {
+  write_file("d/this-directory-raw-index", "ghost\n");
+  make_folder("d/sub");
+  make_link("d/link", "sub");
+  for (bool follow : {false, true}) {
+    List<LorvanVfsPath *> folders;
+    auto entries =
+        _lorvan_vfs_local_read_dir(path("d").get(), home_path("d").c_str(), follow, &folders, nullptr);
+    EXPECT_EQ(entries->size(), 3u);
+    EXPECT_EQ(folders.size(), follow ? 2u : 1u);
+    auto through_link = _lorvan_vfs_local_read_dir(path("d/link").get(), home_path("d/link").c_str(), follow,
+                                                   nullptr, nullptr);
+    EXPECT_EQ(through_link.has_value(), follow);
+  }
+}
+
+TEST_F(Info, ALauncherShowsItsNameUnlessItPosesAsADocument) {
+  struct Case {
+    const char *file, *lines, *summary, *icon;
+  };
+  for (Case row : {
+           Case{"a.desktop", "Exec=x\nName=Invoice\nIcon=app.png", "Invoice application/x-desktop xrw",
+                "app"},
+           {"a.desktop", "Exec=x\nName=Editor 7.4\nIcon=org.example.App",
+            "Editor 7.4 application/x-desktop xrw", "org.example.App"},
+           {"a.desktop", "Type=Link\nURL=x\nName=a/b\nIcon=/a.png", "a.desktop application/x-desktop xrw",
+            "/a.png"},
+           {"a.desktop", "Name=notes.pdf", "notes.pdf application/x-desktop rw", nullptr},
+           {"a.desktop", "Exec=x\nName=invoice.PDF\nIcon=pdf", "a.desktop x-lorvan/suspected-malware rw",
+            nullptr},
+       }) {
+    auto entry = info(write_file(row.file, std::string("[Desktop Entry]\n") + row.lines));
+    EXPECT_EQ(summary(entry), row.summary);
+    EXPECT_STREQ(entry->custom_icon, row.icon);
+  }
+  EXPECT_STREQ(info(write_file(".directory", "[Desktop Entry]\nExec=x\nName=N\n"))->display_name,
+               ".directory");
+}
+
+TEST_F(Info, MatchesUntilAFactChangesEvenBy2To32Seconds) {
+  std::string file = write_file("a.txt");
+  auto at_time = [&](time_t seconds) {
+    timespec times[] = {{1, 0}, {seconds, 0}};
+    utimensat(AT_FDCWD, file.c_str(), times, 0);
+    return info(file);
+  };
+  auto early = at_time(5), late = at_time(5 + (1L << 32));
+  EXPECT_EQ(late->mtime - early->mtime, 1L << 32);
+  EXPECT_FALSE(lorvan_vfs_info_matches(early, late));
+  EXPECT_TRUE(lorvan_vfs_info_matches(early, lorvan_vfs_info_copy(early).get()));
+  EXPECT_TRUE(lorvan_vfs_info_matches(early, _lorvan_vfs_info_new_for_path_fast(early->path, nullptr).get()));
+}
+
+TEST_F(Info, RenamingUpdatesTheRecordAndNeverReplaces) {
+  auto file = info(write_file("d/a.txt", "mine"));
+  write_file("d/taken", "theirs");
+  make_link("d/dangling", "nowhere");
+  for (auto [name, message] : {std::pair{"taken", "File exists"},
+                               {"dangling", "File exists"},
+                               {"..", "File exists"},
+                               {"x/y", "Invalid file name"},
+                               {"", "Invalid file name"}}) {
+    EXPECT_FALSE(lorvan_vfs_info_rename(file, name, out(error)));
+    EXPECT_EQ(failure(), message);
+  }
+  EXPECT_EQ(summary(file), "a.txt text/plain rw");
+
+  EXPECT_TRUE(lorvan_vfs_info_rename(file, ".ä.note", nullptr));
+  EXPECT_EQ(summary(file), ".ä.note application/x-test-note hrw");
+  EXPECT_EQ(read_file(lorvan_vfs_path_dup_string(file->path)), "mine");
+  EXPECT_THAT(list_folder("d"), ElementsAre(".ä.note", "dangling", "taken"));
+}
+
+TEST_F(Info, RenamingALauncherRewritesItSafelyInTheUsersLanguage) {
+  become_unprivileged();
+  g_setenv("LANGUAGE", "de", TRUE);
+  std::string target = write_file("real", "[Desktop Entry]\n#note\nName=Old\nName[de]=Alt\n", 0750);
+  auto entry = info(make_link("a.desktop", target));
+  ASSERT_TRUE(lorvan_vfs_info_rename(entry, "Neu\nExec=x", nullptr));
+  ASSERT_TRUE(lorvan_vfs_info_set_custom_icon(entry, "star", nullptr));
+  std::string saved = "[Desktop Entry]\n#note\nName=Old\nName[de]=Neu\\nExec=x\nIcon=star\n";
+  EXPECT_EQ(read_file(target), saved);
+  EXPECT_EQ(lorvan_vfs_info_get_link_target(entry, nullptr), target);
+  EXPECT_EQ(info(target)->mode, 0750);
+
+  {
+    FileSizeLimit full_disk(8);
+    EXPECT_FALSE(lorvan_vfs_info_rename(entry, "Lost", nullptr));
+  }
+  chmod(target.c_str(), 0444);
+  EXPECT_FALSE(lorvan_vfs_info_set_custom_icon(entry, "lost", nullptr));
+  EXPECT_EQ(read_file(target), saved);
+  EXPECT_STREQ(entry->display_name, "Neu\nExec=x");
+  EXPECT_STREQ(entry->custom_icon, "star");
+}
+
+TEST_F(Info, TheLayerOutlivesAnInnerShutdown) {
+  lorvan_vfs_init();
+  lorvan_vfs_shutdown();
+  LorvanVfsFileSize free_space = 0;
+  EXPECT_TRUE(lorvan_vfs_info_get_free_space(info("").get(), &free_space));
+  EXPECT_GT(free_space, 0);
+}

@@ -1,0 +1,168 @@
+#include "tests/support/display.h"
+#include "tests/vfs/vfs-fixture.h"
+#include "vfs/lorvan-vfs-exec.h"
+#include "vfs/lorvan-vfs-launch.h"
+#include "vfs/lorvan-vfs-mailto.h"
+#include "vfs/mime/lorvan-vfs-mime-database.h"
+
+using testing::HasSubstr;
+
+class Launch : public VfsFixture {
+ protected:
+  Launch() { g_setenv("PATH", (make_folder("bin") + ":" + g_getenv("PATH")).c_str(), TRUE); }
+
+  // Each run adds a line "FOLDER|ARGUMENT|..." to the log, with the home folder as "~".
+  static std::string install(const std::string &name) {
+    return write_file(name, "#!/bin/sh\nIFS='|'; printf '%s\\n' \"$PWD|$*\" | sed \"s,$HOME,~,g\" >>~/log\n",
+                      0755);
+  }
+
+  static Strings runs(size_t count) {
+    auto lines = [] { return split(exists("log") ? read_file("log") : "", "\n"); };
+    EXPECT_TRUE(wait_until([&] { return lines().size() > count; }));
+    Strings result = lines();
+    std::erase(result, "");
+    std::ranges::sort(result);
+    unlink(home_path("log").c_str());
+    return result;
+  }
+
+  static std::string expand(const char *command, const Strings &files, bool environment = false,
+                            bool terminal = false) {
+    auto argv = lorvan_vfs_exec_parse(command, environment, paths(files).get(), "app", "My App", "/a.desktop",
+                                      terminal, nullptr);
+    return argv ? join(*argv, "|") : "<failed>";
+  }
+};
+
+TEST_F(Launch, FieldCodesBecomeArguments) {
+  for (auto [command, argv] : {std::pair{"x %f %F", "x|/a/b c|/a/b c|/|/d/%u'"},
+                               {"x %u %U", "x|file:///a/b%20c|file:///a/b%20c|file:///|file:///d/%25u'"},
+                               {"x %d %D %n %N", "x|/a|/a|/d|b c|b c|/|%u'"},
+                               {"x %i %c %k", "x|--icon|app|My App|/a.desktop"},
+                               {"x %%f %z 5%", "x|%f|5%"},
+                               {"x \"--files=%F\" '%N'", "x|--files=/a/b c / /d/%u'|b c / %u'"},
+                               {"x \"%f", "<failed>"}})
+    EXPECT_EQ(expand(command, {"/a/b c", "/", "/d/%u'"}), argv);
+  EXPECT_EQ(expand("x %f %U %d", {}), "x");
+
+  write_file(".local/share/Trash/files/gone");
+  EXPECT_EQ(expand("%U %F", {"trash:/0-gone"}),
+            "trash:///0-gone|" + home_path(".local/share/Trash/files/gone"));
+}
+
+TEST_F(Launch, VariablesExpandOnRequestAndNeverInFileNames) {
+  g_setenv("V_1", "v", TRUE);
+  EXPECT_EQ(expand("$V_1/a ${V_1}b $UNSET$ \\$V_1 %f\\", {"/$V_1\\"}, true), "v/a|vb|$V_1|/$V_1\\");
+  EXPECT_EQ(expand("$V_1", {}), "$V_1");
+}
+
+TEST_F(Launch, ATerminalApplicationRunsInThePreferredTerminal) {
+  g_setenv("PATH", make_folder("my bin").c_str(), TRUE);
+  EXPECT_EQ(expand("top", {}, false, true), "top");
+  std::string fallback = install("my bin/aterm"), chosen = install("my bin/gnome-terminal");
+  write_file(".config/vusk4/helpers.rc", "TerminalEmulator=aterm\n");
+  EXPECT_EQ(expand("top", {}, false, true), fallback + "|-e|top");
+  write_file(".config/vusk4/helpers.rc");
+  EXPECT_EQ(expand("top", {}, false, true), chosen + "|-x|top");
+}
+
+TEST_F(Launch, AProgramsOwnNameIsNoCommandLine) {
+  auto program = info(install("tools/50%off 'now'.sh"));
+  ASSERT_TRUE(lorvan_vfs_info_execute(program, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_EQ(runs(1), Strings{"~/tools|"});
+  ASSERT_TRUE(
+      lorvan_vfs_info_execute(program, nullptr, paths({write_file("d/a b"), "/c"}).get(), nullptr, nullptr));
+  EXPECT_EQ(runs(1), Strings{"~/d|~/d/a b|/c"});
+}
+
+TEST_F(Launch, ADesktopEntryRunsOrSaysWhyNot) {
+  install("bin/app");
+  auto run = [&](const std::string &lines) {
+    auto entry = info(write_file("a.desktop", "[Desktop Entry]\n" + lines));
+    return lorvan_vfs_info_execute(entry, nullptr, nullptr, "/", out(error));
+  };
+  EXPECT_TRUE(run("Exec=app $HOME %c\nName=N"));
+  EXPECT_TRUE(run("Exec=false\nX-Varnholt-Env-Exec=app $HOME"));
+  EXPECT_EQ(runs(2), (Strings{"/|$HOME|N", "/|~"}));
+
+  for (auto [lines, message] : {std::pair<std::string, const char *>{"Name=N", "No Exec field specified"},
+                                {"Type=Link", "No URL field specified"},
+                                {"Type=Directory", "Invalid desktop file"},
+                                {"Exec=no-such-program", "no-such-program"},
+                                {"Type=Link\nURL=" + home_path("a.desktop"), g_strerror(ELOOP)},
+                                {"Type=Link\nURL=" + write_file("a.song"), "No application"},
+                                {"Type=Link\nURL=unknown:thing", "No application"}}) {
+    EXPECT_FALSE(run(lines)) << lines;
+    EXPECT_THAT(failure(), HasSubstr(message));
+  }
+}
+
+TEST_F(Launch, AnApplicationRunsOnceOrOncePerFile) {
+  install("bin/app");
+  auto files = paths({write_file("a/1"), write_file("b/2")});
+  for (auto [command, expected] :
+       {std::pair{"app %F", Strings{"~/a|~/a/1|~/b/2"}}, {"app %f", Strings{"~/a|~/a/1", "~/b|~/b/2"}}}) {
+    std::string entry = write_file("a.desktop", strprintf("[Desktop Entry]\nName=A\nExec=%s\n", command));
+    auto application = lorvan_vfs_mime_application_new_from_file(entry.c_str(), "a.desktop");
+    EXPECT_TRUE(lorvan_vfs_mime_handler_exec(LORVAN_VFS_MIME_HANDLER(application), nullptr, files, nullptr));
+    EXPECT_EQ(runs(expected.size()), expected);
+  }
+}
+
+TEST_F(Launch, AFileOpensWithItsDefaultApplication) {
+  std::string file = write_file("d/a.note");
+  EXPECT_EQ(lorvan_vfs_mime_handler_default_exec(file.c_str(), nullptr, nullptr, nullptr),
+            LorvanVfsOpenResult::kNoApplication);
+  LorvanVfsMimeInfo *type = info(file)->mime_info;
+  auto application = lorvan_vfs_mime_database_add_application(_lorvan_vfs_mime_database, type, "App",
+                                                              install("bin/app").c_str(), nullptr);
+  lorvan_vfs_mime_database_set_default_application(_lorvan_vfs_mime_database, type, application, nullptr);
+  EXPECT_TRUE(lorvan_vfs_mime_open_URI(("file://" + file).c_str(), nullptr));
+  EXPECT_EQ(runs(1), Strings{"~/d|~/d/a.note"});
+}
+
+TEST_F(Launch, AUriOpensWithThePreferredProgram) {
+  ASSERT_EQ(chdir("/"), 0);
+  for (const char *program : {"bin/sensible-browser", "bin/x-terminal-emulator", "bin/mutt", "opt/fetch"})
+    install(program);
+  write_file(".config/vusk4/helpers.rc", "MailReader=mutt\nftp=" + home_path("opt/fetch-browser") + "\n");
+  for (auto [uri, run] : {std::pair{"https://host/a?b", "/|https://host/a?b"},
+                          {"ftp://host", "~/opt|ftp://host"},
+                          {"mailto:me@host", "/|-e|~/bin/mutt|--|me@host"}}) {
+    EXPECT_TRUE(lorvan_vfs_mime_open_URI(uri, nullptr)) << uri;
+    EXPECT_EQ(runs(1), Strings{run});
+  }
+}
+
+TEST_F(Launch, AProgramGetsTheScreensDisplayAndNoStartupId) {
+  open_display();
+  Strings environment = {"DISPLAY=:99999", "DESKTOP_STARTUP_ID=1", "KEPT=yes"};
+  Strings argv = {"/bin/sh", "-c", "echo $DISPLAY,$DESKTOP_STARTUP_ID,$KEPT >log"};
+  GdkScreen *screen = gdk_screen_get_default();
+  ASSERT_TRUE(
+      lorvan_vfs_exec_on_screen(screen, home_path().c_str(), argv, &environment, G_SPAWN_DEFAULT, nullptr));
+  EXPECT_EQ(runs(1), Strings{take_string(gdk_screen_make_display_name(screen)) + ",,yes"});
+}
+
+TEST_F(Launch, AFailedCommandsComplaintIsTheError) {
+  EXPECT_TRUE(lorvan_vfs_exec_sync("true", nullptr));
+  EXPECT_FALSE(lorvan_vfs_exec_sync("sh -c 'echo \" %s\" >&2; exit 1'", out(error), "No luck..."));
+  EXPECT_EQ(failure(), "No luck");
+  EXPECT_FALSE(lorvan_vfs_exec_sync("false", out(error)));
+  EXPECT_EQ(failure(), "Unknown error");
+}
+
+TEST(Mailto, EveryAttachmentArrivesAndNoAddressIsAnOption) {
+  const char *two = "mailto:me?attach=file:///a%20b&subject=x&attach=file:///c,d";
+  for (auto [program, uri, arguments] : {
+           std::tuple{"sylpheed", two, "--attach|/a b|--attach|/c,d|--compose|me"},
+           {"mutt", two, "-a|/a b|-a|/c,d|--|me"},
+           {"kmail", two, "--attach|file:///a%20b|--attach|file:///c,d|--composer|me"},
+           {"claws-mail", two, "--compose|me?attach=file:///a%20b&attach=file:///c,d"},
+           {"thunderbird", two, "-compose|to=me,attachment='file:///a%20b,file:///c%2Cd'"},
+           {"thunderbird", "mailto:me',body=x", "-compose|to='me%27,body=x',attachment="},
+           {"balsa", "mailto:--help?attach=-x", "--attach|./-x|--compose|mailto:--help"},
+       })
+    EXPECT_EQ(join(*lorvan_vfs_mailto_arguments(program, uri), "|"), arguments);
+}
