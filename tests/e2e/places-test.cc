@@ -41,7 +41,7 @@ TEST(Places, ATypedPathIsCompleted) {
   program.focus_folder("varnish");
 }
 
-TEST(Places, APathButtonOpensItsFolderAndTakesADrop) {
+TEST(Places, APathButtonOpensItsFolderIsDraggedAndTakesADrop) {
   use_path_bar();
   // So wide that the bar has room for just these two.
   std::string upper(20, 'm');
@@ -51,6 +51,8 @@ TEST(Places, APathButtonOpensItsFolderAndTakesADrop) {
   snapshot("places-path-bar");
   program.click(300, kBarY);
   program.focus_folder(upper);
+  program.drag(program.at(300, kBarY), program.at(kPaneX, 350));
+  ASSERT_EVENTUALLY(read_file(".gtk-bookmarks") == bookmark_line(upper));
   program.keys("alt+Down");
   program.focus_folder("lower");
 

@@ -90,7 +90,7 @@ TEST_F(PathEntry, SuggestsWhatAllMatchingNamesShare) {
   for (const char *name : {"alpha", "alpine", "x/proj/proj.c", "x/proj.txt", "summer/a", "café", "cafè"})
     write_file(name);
   struct {
-    const char *start, *key, *expected;
+    const char *start, *keys, *expected;
   } cases[] = {
       {"a", "l", "al[p]"},
       {"s", "u", "su[mmer/]"},
@@ -98,12 +98,13 @@ TEST_F(PathEntry, SuggestsWhatAllMatchingNamesShare) {
       {"c", "a", "ca[f]"},       // not half of the accented letter
       {"x/pro", "j", "x/proj"},  // not from the children of proj
       {"x/proj", "period", "x/proj.[txt]"},
-      {"su", "Tab", "summer/"},
-      {"alp", "Tab", "alp"},
+      {"sux", "BackSpace Tab", "summer/"},
+      {"a", "l Tab Tab", "alp"},
   };
-  for (auto [start, key, expected] : cases) {
+  for (auto [start, keys, expected] : cases) {
     start_with(start);
-    xdotool({"key", key});
+    for (const std::string &key : split(keys, " "))
+      xdotool({"key", key});
     EXPECT_EQ(text(), expected);
     EXPECT_TRUE(gtk_widget_is_focus(entry));
   }
@@ -209,7 +210,11 @@ TEST_F(PathEntry, TheArrowOffersTheShortcutsAndMountsAVolume) {
   make_folder("music");
   lorvan_shortcuts_model_append(shortcuts, file("music").get());
   auto open = [&] { gtk_button_clicked(GTK_BUTTON(widgets_within(widget, GTK_TYPE_TOGGLE_BUTTON).at(0))); };
-  EXPECT_EQ(use_menu(open, "music"), "home|Trash|File System|Stick|-|music");
+  auto press_arrow = [&] {
+    point_at(widget, 585, 18);
+    xdotool({"click", "1"});
+  };
+  EXPECT_EQ(use_menu(press_arrow, "music"), "home|Trash|File System|Stick|-|music");
 
   stick.broken = true;
   ModalScript error{press("Close", {"Failed to mount \"Stick\"."})};
