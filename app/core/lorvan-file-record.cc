@@ -179,7 +179,8 @@ LorvanVfsInfo *lorvan_file_get_info(LorvanFile *file) {
 LorvanVfsInfo *lorvan_file_get_status(LorvanFile *self) {
   auto &file = priv(self);
   if (file.status == FileStatus::kUnread) {
-    if (read_plain_status(*file.info))
+    // A desktop entry is read in full, so that it has its name and its place before it is scrolled to.
+    if (!lorvan_file_is_desktop_file_fast(self) && read_plain_status(*file.info))
       file.status = FileStatus::kKnown;
     else
       lorvan_file_ensure_info(self);

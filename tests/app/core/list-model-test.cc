@@ -155,7 +155,7 @@ TEST_F(ListModel, RowsMoveWhenCompletingThemShowsWhatTheyAre) {
   make_link("d/x", "/");
   show("d");
   EXPECT_EQ(rows(), "a.desktop m x");
-  column(LORVAN_COLUMN_TYPE);
+  status();
   run_pending();
   EXPECT_EQ(rows(), "x m zebra");
 }
