@@ -50,7 +50,8 @@ static bool contradicts(const LorvanFilePrivate &file, const LorvanVfsInfo &fres
   const LorvanVfsInfo &old = *file.info;
   return old.type != fresh.type || old.mime_info != fresh.mime_info ||
          (old.flags & kShownFlags) != (fresh.flags & kShownFlags) ||
-         strcmp(old.display_name, fresh.display_name) != 0 || !zov_str_equal(old.custom_icon, fresh.custom_icon) ||
+         strcmp(old.display_name, fresh.display_name) != 0 ||
+         !zov_str_equal(old.custom_icon, fresh.custom_icon) ||
          (file.status != FileStatus::kUnread && status_of(old) != status_of(fresh));
 }
 
@@ -226,7 +227,8 @@ bool lorvan_file_is_home(const LorvanFile *file) {
 
 bool lorvan_file_is_desktop(const LorvanFile *file) {
   LorvanVfsPath *parent = lorvan_vfs_path_get_parent(lorvan_file_get_path(file));
-  return parent && strcmp(lorvan_file_get_display_name(file), "Desktop") == 0 && lorvan_vfs_path_is_home(parent);
+  return parent && strcmp(lorvan_file_get_display_name(file), "Desktop") == 0 &&
+         lorvan_vfs_path_is_home(parent);
 }
 
 LorvanVfsMimeInfo *lorvan_file_get_mime_info(LorvanFile *file) {
