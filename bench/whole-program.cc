@@ -1,0 +1,334 @@
+// The real executable on folders of up to 100,000 files, each figure beside a yardstick from the same run.
+// scripts/bench runs it. All times are by the wall clock, with the folders in the kernel's cache.
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <random>
+
+#include "bench/support/subject.h"
+#include "tests/e2e/program.h"
+#include "tests/support/images.h"
+
+constexpr int kSmall = 100, kMedium = 10'000, kLarge = 100'000;
+constexpr int kStarts = 15, kRounds = 5;  // of which the median counts
+constexpr int kWrapWidth = 112;           // the icon view's
+constexpr int kTrips = 200;
+constexpr double kWatchedRest = 6000;  // in milliseconds; longer than between two looks at the trash
+
+constexpr struct View {
+  const char *name;
+  const char *type;
+} kIcons = {"icon", "LorvanIconView"}, kCompact = {"compact", "LorvanCompactView"},
+  kDetails = {"detailed", "LorvanDetailsView"}, kThumbnails = {"thumbnail", "LorvanThumbnailsView"};
+
+// For the menu items that have no key of their own.
+constexpr char kAccelerators[] = R"(
+  (gtk_accel_path "<Actions>/LorvanStandardView/invert-selection" "<Control>F1")
+  (gtk_accel_path "<Actions>/LorvanStandardView/sort-by-name" "<Control>F2")
+  (gtk_accel_path "<Actions>/LorvanStandardView/sort-by-size" "<Control>F3")
+  (gtk_accel_path "<Actions>/LorvanWindow/show-thumbnail" "<Control>F4")
+  (gtk_accel_path "<Actions>/LorvanWindow/zoom-in" "<Control>F5")
+)";
+
+// The folders
+
+// Half are numbered, as by a camera or a program, and half are made of words and all unlike. Of a hundred,
+// five are hidden and five have no suffix.
+static std::string mixed_name(int index, std::mt19937 &random) {
+  constexpr const char *kNumbered[] = {"IMG_%d.jpg", "Scan %06d.pdf", "%d-notes.txt", "track%d.ogg", "%x.o"};
+  constexpr const char *kSyllables[] = {"an",  "ber", "ca",  "dor", "el",  "fi",  "gu", "hol",
+                                        "is",  "jo",  "ké",  "lum", "ma",  "nor", "o",  "pre",
+                                        "qui", "ra",  "stü", "ti",  "ver", "wy"};
+  constexpr const char *kSuffixes[] = {".txt", ".pdf", ".png",  ".c", ".tar.gz",
+                                       ".odt", ".mp3", ".html", ".h", ""};
+  if (index % 2 == 0)
+    return strprintf(kNumbered[index / 2 % std::size(kNumbered)], index * 7919 % 1'000'003);
+
+  std::string name = index % 20 == 1 ? "." : "";
+  for (int words = 2 + random() % 3; words > 0; --words) {
+    for (int syllables = 1 + random() % 3; syllables > 0; --syllables)
+      name += kSyllables[random() % std::size(kSyllables)];
+    if (words > 1)
+      name += " -_"[random() % 3];
+  }
+  if (random() % 3 == 0)
+    name[0] = g_ascii_toupper(name[0]);
+  return name + kSuffixes[random() % std::size(kSuffixes)];
+}
+
+// One entry in a hundred is a folder.
+static std::string fill_folder(const std::string &folder, int count) {
+  std::mt19937 random(count);
+  for (int index = 0; index < count; ++index) {
+    std::string name;
+    do
+      name = join_path(folder, mixed_name(index, random));
+    while (exists(name));
+    if (index % 100 == 99)
+      make_folder(name);
+    else
+      write_file(name, std::string(index % 16 == 0 ? random() % 4000 : 0, 'x'));
+  }
+  return home_path(folder);
+}
+
+static std::string folder_of(int count) {
+  std::string folder = "files-" + std::to_string(count);
+  if (!exists(folder)) {
+    fill_folder(folder, count);
+    sync();  // or the disk would be written while the clock runs
+  }
+  return home_path(folder);
+}
+
+// The yardsticks
+
+static double median(std::vector<double> figures) {
+  std::ranges::sort(figures);
+  return figures[figures.size() / 2];
+}
+
+static double time_of(const std::function<void()> &work) {
+  double start = now();
+  work();
+  return now() - start;
+}
+
+static double time_of_ls(const std::string &folder) {
+  return time_of([&] { run_program({"sh", "-c", "ls -l \"$0\" >/dev/null", folder}); });
+}
+
+static double time_of_measuring(const Strings &names) {
+  auto label = sink(gtk_label_new(nullptr));
+  auto layout = adopt(gtk_widget_create_pango_layout(label, nullptr));
+  pango_layout_set_width(layout, kWrapWidth * PANGO_SCALE);
+  pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+  return time_of([&] {
+    for (const std::string &name : names) {
+      int width, height;
+      pango_layout_set_text(layout, name.c_str(), -1);
+      pango_layout_get_pixel_size(layout, &width, &height);
+    }
+  });
+}
+
+// The table
+
+static void print_ratio(const std::string &work, double time, const char *yardstick, double its_time,
+                        double limit) {
+  printf("%-52s %7.0f ms   %5.2f x %-18s (%4.0f ms)  at most %-4g %s\n", work.c_str(), time, time / its_time,
+         yardstick, its_time, limit, time <= limit * its_time ? "holds" : "MISSED");
+}
+
+static void print_limit(const std::string &work, double figure, const char *unit, double limit) {
+  printf("%-52s %7.1f %-42s at most %-4g %s\n", work.c_str(), figure, unit, limit,
+         figure <= limit ? "holds" : "MISSED");
+}
+
+static void print_figure(const std::string &work, double figure, const char *unit) {
+  printf("%-52s %7.0f %s\n", work.c_str(), figure, unit);
+}
+
+static Strings command_to_show(const std::string &folder, const View &view = kIcons) {
+  write_preferences({{"LastView", view.type}});
+  write_file(".config/Lorvan/accels.scm", kAccelerators);
+  return {build_path("bin/Varnholt"), folder};
+}
+
+// How many files the view has, by its own account.
+static size_t count_shown(Subject &program) {
+  program.time_keys("<control>a <control>c");
+  auto clipboard = run_program({"xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"});
+  return clipboard.status == 0 ? split(clipboard.output, "\n").size() : 0;
+}
+
+static size_t count_visible(const std::string &folder) {
+  return std::ranges::count_if(list_folder(folder), [](const std::string &name) { return name[0] != '.'; });
+}
+
+class WholeProgram : public testing::Test {
+ protected:
+  WholeProgram() {
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+    open_display();
+  }
+};
+
+// From starting the process until the files are painted and a ping is answered.
+TEST_F(WholeProgram, Starting) {
+  std::vector<double> bare, times, memory;
+  for (int round = 0; round < kStarts; ++round) {
+    {
+      Subject yardstick({build_path("bench/bare-window")});
+      bare.push_back(yardstick.painted() - yardstick.started());
+    }
+    Subject program(command_to_show(folder_of(kSmall)));
+    times.push_back(program.painted() - program.started());
+    program.wait_for_rest();
+    memory.push_back(program.peak_memory());
+  }
+  print_ratio("start, 100 files", median(times), "a bare window", median(bare), 2);
+  print_limit("  resident, at its peak", median(memory), "MiB", 32);
+}
+
+// The same, so each time includes the start. Adding up the sizes, and in the detailed view fitting the
+// columns, go on in the background after that.
+TEST_F(WholeProgram, Opening) {
+  struct Figures {
+    std::vector<double> painted, at_rest, memory;
+  };
+  auto open = [](Figures &figures, int count, const View &view) {
+    Subject program(command_to_show(folder_of(count), view));
+    figures.painted.push_back(program.painted() - program.started());
+    figures.at_rest.push_back(program.wait_for_rest() - program.started());
+    figures.memory.push_back(program.peak_memory());
+  };
+
+  Strings names = list_folder(folder_of(kLarge));
+  std::vector<double> measuring;
+  Figures medium;
+  std::map<std::string, Figures> large;
+  for (int round = 0; round < kRounds; ++round) {
+    measuring.push_back(time_of_measuring(names));
+    open(medium, kMedium, kIcons);
+    for (const View &view : {kIcons, kCompact, kDetails})
+      open(large[view.name], kLarge, view);
+  }
+
+  double icons = median(large[kIcons.name].painted);
+  for (const View &view : {kIcons, kCompact, kDetails}) {
+    const Figures &figures = large[view.name];
+    std::string work = strprintf("open 100,000 files, %s view", view.name);
+    if (g_str_equal(view.type, kIcons.type))
+      print_ratio(work, icons, "measuring names", median(measuring), 1.3);
+    else
+      print_ratio(work, median(figures.painted), "the icon view", icons, 1);
+    print_figure("  until the background work is done too", median(figures.at_rest), "ms");
+    print_limit("  resident, at its peak", median(figures.memory), "MiB", 100);
+  }
+  print_ratio("100,000 files against 10,000", icons, "10,000 files", median(medium.painted), 11);
+}
+
+// From the keystroke until the program is idle again, which includes the pauses in which it gathers changes.
+TEST_F(WholeProgram, Commands) {
+  constexpr struct {
+    const char *name;
+    const char *keys;
+    bool changes_the_picture = true;
+  } kCommands[] = {
+      {"select all", "<control>a"},       {"copy", "<control>c", false},
+      {"invert, to none", "<control>F1"}, {"invert, to all", "<control>F1"},
+      {"invert, to none", "<control>F1"}, {"sort by size", "<control>F3"},
+      {"sort by name", "<control>F2"},    {"show hidden", "<control>h"},
+      {"hide them again", "<control>h"},  {"reload", "<control>r", false},
+  };
+  std::map<std::string, std::vector<double>> times;
+  std::vector<double> ls, memory;
+  for (int round = 0; round < kRounds; ++round) {
+    ls.push_back(time_of_ls(folder_of(kLarge)));
+    Subject program(command_to_show(folder_of(kLarge)));
+    program.wait_for_rest();
+    for (auto [name, keys, changes_the_picture] : kCommands) {
+      auto before = program.middle_of_window();
+      times[name].push_back(program.time_keys(keys));
+      EXPECT_EQ(program.middle_of_window() != before, changes_the_picture) << name;
+    }
+    memory.push_back(program.peak_memory());
+  }
+  for (const auto &command : kCommands) {
+    if (auto entry = times.extract(command.name))
+      print_ratio(strprintf("100,000 files: %s", command.name), median(entry.mapped()), "ls -l", median(ls),
+                  2);
+  }
+  print_limit("  resident, at its peak through all these", median(memory), "MiB", 100);
+}
+
+// From the last change until the program is idle; then it must have every file.
+TEST_F(WholeProgram, ChangesByOthers) {
+  for (const View &view : {kIcons, kDetails}) {
+    std::string folder = fill_folder(strprintf("changing-%s", view.name), kSmall);
+    Subject program(command_to_show(folder, view));
+    for (auto [what, command] : {std::pair{"made", "touch"}, {"removed", "rm"}}) {
+      program.wait_for_rest();
+      run_program({"sh", "-c", strprintf("cd \"$0\" && seq -f 'new-%%g.txt' %d | xargs %s", kMedium, command),
+                   folder});
+      double last_change = now();
+      print_limit(strprintf("10,000 files %s by another, %s view", what, view.name),
+                  program.wait_for_rest() - last_change, "ms", 1000);
+      EXPECT_EQ(count_shown(program), count_visible(folder));
+      program.time_keys("<control>F1");
+    }
+  }
+}
+
+TEST_F(WholeProgram, AtRest) {
+  std::string folder = fill_folder("pictures", kSmall);
+  std::string picture = encode_image(test_picture(640, 480).get(), "jpeg");
+  for (int index = 0; index < kSmall; ++index)
+    write_file(strprintf("pictures/%d.jpg", index), picture);
+
+  for (const View &view : {kIcons, kCompact, kDetails, kThumbnails}) {
+    std::filesystem::remove_all(home_path(".thumbnails"));
+    Subject program(command_to_show(folder, view));
+    if (!g_str_equal(view.type, kThumbnails.type))
+      program.press("<control>F4");
+    EXPECT_TRUE(wait_until([] { return exists(".thumbnails"); }));
+    program.wait_for_rest();
+
+    double before = program.processor_time();
+    g_usleep(kWatchedRest * 1000);
+    print_limit(strprintf("at rest with thumbnails, %s view", view.name),
+                100 * (program.processor_time() - before) / kWatchedRest, "% of a core", 1);
+  }
+}
+
+// The caches and the allocator's pools fill during a first series of trips; the second one counts.
+TEST_F(WholeProgram, GoingToAndFro) {
+  constexpr double kAllocatorsPlay = 64;  // in KiB: a third of one for each trip
+  fill_folder("outer", kSmall);
+  Subject program(command_to_show(fill_folder("outer/inner", 10 * kSmall)));
+  auto travel = [&program] {
+    for (int trip = 0; trip < kTrips; ++trip) {
+      for (auto [keys, folder] : {std::pair{"<alt>Up", "outer"}, {"<alt>Left", "inner"}}) {
+        program.press(keys);
+        ASSERT_EVENTUALLY(program.title() == folder_title(folder));
+      }
+    }
+    program.wait_for_rest();
+  };
+  travel();
+  double before = program.private_memory();
+  travel();
+  print_limit("growth in 200 trips between two folders", 1024 * (program.private_memory() - before), "KiB",
+              kAllocatorsPlay);
+}
+
+// These have no limit. They are here to show up a cost that grows faster than the folder.
+TEST_F(WholeProgram, EverythingElse) {
+  for (const View &view : {kIcons, kDetails}) {
+    std::string outer = make_folder(strprintf("else-%s", view.name));
+    Subject program(command_to_show(fill_folder(outer + "/inner", kLarge), view));
+    program.wait_for_rest();
+    auto report = [&](const char *what, const std::string &keys) {
+      print_figure(strprintf("100,000 files, %s view: %s", view.name, what), program.time_keys(keys), "ms");
+    };
+    report("to the end", "End");
+    report("20 pages up", join(Strings(20, "Page_Up"), " "));
+    report("zoom in", "<control>F5");
+    report("open the tree", "<control>t");
+    report("complete a path", "<control>l End slash t r");
+    program.time_keys("Escape Escape");
+    report("select all", "<control>a");
+    report("context menu", "Menu");
+    program.time_keys("Escape");
+    report("cut", "<control>x");
+    report("leave", "<alt>Up");
+    report("paste", "<control>v");
+    EXPECT_EQ(count_visible(outer + "/inner"), 0u);
+    report("trash", "Delete");
+    size_t trashed = list_folder(".local/share/Trash/files").size();
+    EXPECT_GT(trashed, size_t(kLarge * 0.9));
+    print_figure("  resident, at its peak through all these", program.peak_memory(), "MiB");
+  }
+}
