@@ -12,7 +12,7 @@ constexpr int kDragSteps = 4;
 
 // However slow the machine, two clicks on one pixel are a double click, and others are not.
 constexpr char kToolkitSettings[] = R"(
-  gtk-double-click-time = 5000
+  gtk-double-click-time = 20000
   gtk-double-click-distance = 0
   gtk-menu-popup-delay = 0
   gtk-cursor-blink = 0
@@ -195,23 +195,25 @@ void Program::move_pointer(ScreenPoint point) {
 }
 
 // A pixel beside the two clicks before, so that this one counts as the first.
-void Program::aim(int x, int y) {
-  ScreenPoint point = at(x, y);
+void Program::aim(ScreenPoint point) {
   move_pointer({point.x + clicks_++ % 3 - 1, point.y});
 }
 
 void Program::click(int x, int y, Button button) {
-  aim(x, y);
+  aim(at(x, y));
   input({"click", "--delay", "0", std::to_string(button)});
 }
 
 void Program::double_click(int x, int y) {
-  aim(x, y);
-  input({"click", "--repeat", "2", "--delay", "10", std::to_string(kLeftButton)});
+  aim(at(x, y));
+
+  // A click may be lost while the window manager still holds the one before.
+  for (int i = 0; i < 2; i++)
+    input({"click", "--delay", "0", std::to_string(kLeftButton)});
 }
 
 void Program::drag(ScreenPoint from, ScreenPoint to, Button button, const std::string &held) {
-  move_pointer({from.x, from.y + 1});
+  aim(from);
   input({"mousedown", std::to_string(button)});
   if (!held.empty())
     input({"keydown", held});

@@ -90,7 +90,7 @@ class Program {
   void require(const std::string &what, const std::function<bool()> &condition);
   void input(const Strings &arguments);
   void move_pointer(ScreenPoint point);
-  void aim(int x, int y);
+  void aim(ScreenPoint point);
   bool asleep() const;
 
   std::unique_ptr<Desktop> desktop_;
