@@ -10,7 +10,7 @@
 
 static Owned<GError> operate(GtkWidget *widget, LorvanVfsVolume *volume,
                              decltype(lorvan_vfs_volume_mount) operation) {
-  GtkWidget *toplevel = gtk_widget_get_toplevel(widget);
+  GtkWidget *toplevel = widget ? gtk_widget_get_toplevel(widget) : nullptr;
   Owned<GError> error;
   operation(volume, GTK_IS_WINDOW(toplevel) ? toplevel : nullptr, out(error));
   return error;

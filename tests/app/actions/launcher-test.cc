@@ -3,6 +3,7 @@
 #include "app/core/lorvan-gtk-extensions.h"
 #include "app/core/lorvan-navigator.h"
 #include "tests/app/application-fixture.h"
+#include "tests/app/test-volume.h"
 #include "tests/support/applications.h"
 #include "tests/support/widget-tree.h"
 
@@ -204,4 +205,21 @@ TEST_F(Launcher, SendsFilesToTheDesktopAndToHandlers) {
 
   select({trashed});
   EXPECT_FALSE(gtk_action_is_visible(lorvan_gtk_ui_manager_get_action_by_name(ui_manager, "sendto-desktop")));
+}
+
+TEST_F(Launcher, SendsFilesToAVolumeOnlyOnceItIsMounted) {
+  start();
+  select({"a"});
+  TestVolume stick("stick"), disc("disc", LORVAN_VFS_VOLUME_KIND_CDR);
+  settle();
+  EXPECT_THAT(labels("/sendto-menu"), testing::StartsWith("Desktop (Create Link)|stick|Mail"));
+
+  stick.broken = true;
+  ModalScript script{press("Close", {"Failed to mount \"stick\"."})};
+  choose("stick", "/sendto-menu");
+  EXPECT_FALSE(lorvan_application_has_windows(application));
+
+  stick.broken = false;
+  choose("stick", "/sendto-menu");
+  ASSERT_EVENTUALLY(exists("stick/a") && !lorvan_application_has_windows(application));
 }
