@@ -191,7 +191,8 @@ void lorvan_clipboard_manager_cut_files(LorvanClipboardManager *manager, GList *
 
 void lorvan_clipboard_manager_paste_files(LorvanClipboardManager *manager, LorvanVfsPath *target_path,
                                           GtkWidget *widget, GClosure *new_files_closure, bool link) {
-  auto *request = new PasteRequest{retain(manager), retain(target_path), widget, retain(new_files_closure), link};
+  auto *request =
+      new PasteRequest{retain(manager), retain(target_path), widget, retain(new_files_closure), link};
   gtk_clipboard_request_contents(priv(manager).clipboard, zov_atom_intern(kCopiedFilesTarget), files_received,
                                  request);
 }

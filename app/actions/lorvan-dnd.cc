@@ -53,8 +53,9 @@ GdkDragAction lorvan_dnd_ask(GtkWidget *widget, LorvanFile *folder, GList *paths
       continue;
     GtkWidget *item = append_item(menu, gtk_image_menu_item_new_with_mnemonic(_(transfer.label)));
     if (transfer.icon)
-      gtk_image_menu_item_set_image(GTK_IMAGE_MENU_ITEM(item),
-                                    gtk_image_new_from_icon_name(zov_icon_name(transfer.icon), GTK_ICON_SIZE_MENU));
+      gtk_image_menu_item_set_image(
+          GTK_IMAGE_MENU_ITEM(item),
+          gtk_image_new_from_icon_name(zov_icon_name(transfer.icon), GTK_ICON_SIZE_MENU));
     connect_for_life(item, "activate", [&chosen, action = transfer.action] { chosen = action; });
   }
   append_item(menu, gtk_separator_menu_item_new());
@@ -75,7 +76,8 @@ bool lorvan_dnd_perform(GtkWidget *widget, LorvanFile *file, GList *paths, GdkDr
   if (lorvan_file_is_directory(file)) {
     for (const auto &transfer : kTransfers) {
       if (transfer.action == action) {
-        transfer.start(lorvan_application_get().get(), widget, paths, lorvan_file_get_path(file), new_files_closure);
+        transfer.start(lorvan_application_get().get(), widget, paths, lorvan_file_get_path(file),
+                       new_files_closure);
         return true;
       }
     }
@@ -87,7 +89,8 @@ bool lorvan_dnd_perform(GtkWidget *widget, LorvanFile *file, GList *paths, GdkDr
   Owned<GError> error;
   if (lorvan_file_execute(file, gtk_widget_get_screen(widget), paths, out(error)))
     return true;
-  lorvan_dialogs_show_error(widget, error.get(), _("Failed to execute file \"%s\""), lorvan_file_get_display_name(file));
+  lorvan_dialogs_show_error(widget, error.get(), _("Failed to execute file \"%s\""),
+                            lorvan_file_get_display_name(file));
   return false;
 }
 

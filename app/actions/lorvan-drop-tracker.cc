@@ -27,9 +27,8 @@ class LorvanDropTracker::Tracking : public std::enable_shared_from_this<Tracking
     connections_.add(widget, "drag-drop",
                      [this](GdkDragContext *context, int, int, guint time) { return drop(context, time); });
     connections_.add(widget, "drag-data-received",
-                     [this](GdkDragContext *context, int x, int y, GtkSelectionData *selection, guint, guint time) {
-                       receive(context, x, y, selection, time);
-                     });
+                     [this](GdkDragContext *context, int x, int y, GtkSelectionData *selection, guint,
+                            guint time) { receive(context, x, y, selection, time); });
     connections_.add(widget, "drag-leave", [this] { leave(); });
   }
 
@@ -58,7 +57,8 @@ class LorvanDropTracker::Tracking : public std::enable_shared_from_this<Tracking
 
     if (phase_ == Phase::kAway || phase_ == Phase::kDropped)
       ask_for_paths(context, time, Phase::kAsked);
-    gdk_drag_status(context, phase_ == Phase::kKnown ? site_.aim(context, paths_, x, y).suggested : kNoDragAction, time);
+    gdk_drag_status(
+        context, phase_ == Phase::kKnown ? site_.aim(context, paths_, x, y).suggested : kNoDragAction, time);
     return true;
   }
 

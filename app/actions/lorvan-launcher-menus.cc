@@ -40,8 +40,8 @@ static void show_action(LorvanLauncher *self, const char *name, bool visible) {
 
 static void describe_open(LorvanLauncher *self, const std::string &label, const std::string &tooltip,
                           const char *stock_id = GTK_STOCK_OPEN) {
-  g_object_set(action_named(self, "open"), "label", label.c_str(), "tooltip", tooltip.c_str(), "stock-id", stock_id,
-               nullptr);
+  g_object_set(action_named(self, "open"), "label", label.c_str(), "tooltip", tooltip.c_str(), "stock-id",
+               stock_id, nullptr);
 }
 
 static std::string label_for(const char *name) {
@@ -64,24 +64,26 @@ static void add_item(LorvanLauncher *self, const char *place, const char *kind, 
   if (look.icon)
     lorvan_gtk_icon_factory_insert_icon(launcher.icon_factory, name.c_str(), look.icon);
 
-  auto action =
-      adopt(gtk_action_new(name.c_str(), look.label.c_str(), c_str(look.tooltip), look.icon ? name.c_str() : nullptr));
+  auto action = adopt(gtk_action_new(name.c_str(), look.label.c_str(), c_str(look.tooltip),
+                                     look.icon ? name.c_str() : nullptr));
   gtk_action_group_add_action(launcher.action_group, action);
   for (const char *menu : kMenus)
     launcher.generated_items->add_item(join_path(menu, place), action);
   launcher.generated_actions.push_back({action, connect(action, "activate", [activate] { activate(); })});
 }
 
-static void add_handler_item(LorvanLauncher *self, const char *place, const char *kind, int index, gpointer object,
-                             std::optional<std::string> tooltip) {
+static void add_handler_item(LorvanLauncher *self, const char *place, const char *kind, int index,
+                             gpointer object, std::optional<std::string> tooltip) {
   auto handler = retain(LORVAN_VFS_MIME_HANDLER(object));
   Look look{label_for(lorvan_vfs_mime_handler_get_name(handler)), std::move(tooltip), icon_of(handler)};
-  add_item(self, place, kind, index, look, [self, handler] { _lorvan_launcher_open_selection_with(self, handler); });
+  add_item(self, place, kind, index, look,
+           [self, handler] { _lorvan_launcher_open_selection_with(self, handler); });
 }
 
 static std::string open_with_tooltip(LorvanVfsMimeApplication *application, size_t count) {
-  return strprintf(ngettext("Use \"%s\" to open the selected file", "Use \"%s\" to open the selected files", count),
-                   lorvan_vfs_mime_handler_get_name(LORVAN_VFS_MIME_HANDLER(application)));
+  return strprintf(
+      ngettext("Use \"%s\" to open the selected file", "Use \"%s\" to open the selected files", count),
+      lorvan_vfs_mime_handler_get_name(LORVAN_VFS_MIME_HANDLER(application)));
 }
 
 static void offer_default_application(LorvanLauncher *self, LorvanVfsMimeApplication *application) {
@@ -96,13 +98,14 @@ static void offer_default_application(LorvanLauncher *self, LorvanVfsMimeApplica
                 open_with_tooltip(application, launcher.selected_files.size()), stock_id.c_str());
 }
 
-static void offer_other_applications(LorvanLauncher *self, const Applications &applications, bool in_submenu) {
+static void offer_other_applications(LorvanLauncher *self, const Applications &applications,
+                                     bool in_submenu) {
   if (!in_submenu && !applications.empty())
     add_separator(self, kInlineApplications);
   int index = 0;
   for (LorvanVfsMimeApplication *application : applications)
-    add_handler_item(self, in_submenu ? kSubmenuApplications : kInlineApplications, "addon-application", index++,
-                     application, open_with_tooltip(application, priv(self).selected_files.size()));
+    add_handler_item(self, in_submenu ? kSubmenuApplications : kInlineApplications, "addon-application",
+                     index++, application, open_with_tooltip(application, priv(self).selected_files.size()));
 }
 
 static void offer_extra_actions(LorvanLauncher *self, const ExtraActions &actions) {
@@ -124,7 +127,8 @@ static void offer_for_files(LorvanLauncher *self) {
   bool executable = std::ranges::all_of(files, lorvan_file_is_executable);
   bool has_applications = !applications.empty();
   if (executable)
-    describe_open(self, _("_Execute"), ngettext("Execute the selected file", "Execute the selected files", count),
+    describe_open(self, _("_Execute"),
+                  ngettext("Execute the selected file", "Execute the selected files", count),
                   GTK_STOCK_EXECUTE);
   else if (has_applications)
     offer_default_application(self, applications.pop_front().get());
@@ -164,7 +168,8 @@ static void offer_windows(LorvanLauncher *self, size_t folders) {
   bool has_choice = folders <= 1 && folders == launcher.selected_files.size() && launcher.current_directory &&
                     !launcher.new_process;
   bool always_new = get_property<bool>(launcher.preferences, "always-new-window");
-  for (auto [name, wanted] : {std::pair{"open-in-new-window", !always_new}, {"open-in-same-window", always_new}}) {
+  for (auto [name, wanted] :
+       {std::pair{"open-in-new-window", !always_new}, {"open-in-same-window", always_new}}) {
     show_action(self, name, has_choice && wanted);
     gtk_action_set_sensitive(action_named(self, name), folders == 1);
   }
@@ -184,14 +189,17 @@ static void update_sendto_menu(LorvanLauncher *self) {
                nullptr);
 
   auto tooltip_for = [count](const char *name) {
-    return strprintf(ngettext("Send the selected file to \"%s\"", "Send the selected files to \"%s\"", count), name);
+    return strprintf(ngettext("Send the selected file to \"%s\"", "Send the selected files to \"%s\"", count),
+                     name);
   };
   int index = 0;
-  for (auto *volume : items<LorvanVfsVolume>(lorvan_vfs_volume_manager_get_volumes(launcher.volume_manager))) {
+  for (auto *volume :
+       items<LorvanVfsVolume>(lorvan_vfs_volume_manager_get_volumes(launcher.volume_manager))) {
     if (!lorvan_vfs_volume_is_removable(volume) || lorvan_vfs_volume_is_disc(volume))
       continue;
     const char *name = lorvan_vfs_volume_get_name(volume);
-    Look look{label_for(name), tooltip_for(name), lorvan_vfs_volume_lookup_icon_name(volume, gtk_icon_theme_get_default())};
+    Look look{label_for(name), tooltip_for(name),
+              lorvan_vfs_volume_lookup_icon_name(volume, gtk_icon_theme_get_default())};
     add_item(self, kSendtoActions, "sendto", index++, look,
              [self, volume = retain(volume)] { _lorvan_launcher_send_to_volume(self, volume); });
   }

@@ -26,7 +26,8 @@ struct Batch {
 static void navigator_init(LorvanNavigatorIface *iface);
 static void component_init(LorvanComponentIface *iface);
 
-ZOV_DEFINE_TYPE(LorvanLauncher, lorvan_launcher, G_TYPE_OBJECT, implements<navigator_init>(lorvan_navigator_get_type()),
+ZOV_DEFINE_TYPE(LorvanLauncher, lorvan_launcher, G_TYPE_OBJECT,
+                implements<navigator_init>(lorvan_navigator_get_type()),
                 implements<component_init>(lorvan_component_get_type()))
 
 static GdkScreen *screen_of_widget(LorvanLauncher *self) {
@@ -47,8 +48,8 @@ static bool confirm_windows(LorvanLauncher *self, int count) {
                                           "This will open %d separate file manager windows.", count),
                                  count);
   std::string accept = strprintf(ngettext("Open %d New Window", "Open %d New Windows", count), count);
-  return lorvan_dialogs_confirm(priv(self).widget, _("Are you sure you want to open all folders?"), detail.c_str(),
-                                accept.c_str());
+  return lorvan_dialogs_confirm(priv(self).widget, _("Are you sure you want to open all folders?"),
+                                detail.c_str(), accept.c_str());
 }
 
 static void open_windows(LorvanLauncher *self, const Files &files) {
@@ -63,7 +64,8 @@ static void open_windows(LorvanLauncher *self, const Files &files) {
     if (!lorvan_file_is_directory(file))
       continue;
     if (new_process)
-      lorvan_vfs_exec_on_screen(screen, nullptr, {lorvan_application_get_invocation_name(), lorvan_file_get_uri(file)},
+      lorvan_vfs_exec_on_screen(screen, nullptr,
+                                {lorvan_application_get_invocation_name(), lorvan_file_get_uri(file)},
                                 nullptr, G_SPAWN_SEARCH_PATH, nullptr);
     else
       lorvan_application_open_window(lorvan_application_get().get(), file, screen);
@@ -77,7 +79,8 @@ static void open_in_same_window(LorvanLauncher *self, const Files &files) {
     open_windows(self, files);
 }
 
-static void open_paths_with(LorvanLauncher *self, LorvanVfsMimeHandler *handler, const LorvanVfsPathList &paths) {
+static void open_paths_with(LorvanLauncher *self, LorvanVfsMimeHandler *handler,
+                            const LorvanVfsPathList &paths) {
   Owned<GError> error;
   if (lorvan_vfs_mime_handler_exec(handler, screen_of_widget(self), paths, out(error)))
     return;
@@ -110,13 +113,15 @@ static void open_with_default_applications(LorvanLauncher *self, const Files &fi
   auto database = lorvan_vfs_mime_database_get_default();
   std::vector<Batch> batches;
   for (LorvanFile *file : files) {
-    auto application = lorvan_vfs_mime_database_get_default_application(database, lorvan_file_get_mime_info(file));
+    auto application =
+        lorvan_vfs_mime_database_get_default_application(database, lorvan_file_get_mime_info(file));
     if (!application) {
       lorvan_show_chooser_dialog(priv(self).widget, file, true);
       break;
     }
-    auto batch = std::ranges::find_if(
-        batches, [&](const Batch &other) { return lorvan_vfs_mime_application_equal(other.application, application); });
+    auto batch = std::ranges::find_if(batches, [&](const Batch &other) {
+      return lorvan_vfs_mime_application_equal(other.application, application);
+    });
     if (batch == batches.end())
       batch = batches.insert(batch, Batch{application});
     batch->paths.push_back(retain(lorvan_file_get_path(file)));
@@ -143,7 +148,8 @@ static void action_open(LorvanLauncher *self) {
   auto &launcher = priv(self);
   if (launcher.default_handler)
     _lorvan_launcher_open_selection_with(self, launcher.default_handler);
-  else if (is_one_folder(launcher.selected_files) && !get_property<bool>(launcher.preferences, "always-new-window"))
+  else if (is_one_folder(launcher.selected_files) &&
+           !get_property<bool>(launcher.preferences, "always-new-window"))
     open_in_same_window(self, selection_of(self));
   else
     open_each_by_its_kind(self, selection_of(self));
@@ -259,7 +265,8 @@ static void lorvan_launcher_class_init(LorvanLauncherClass *klass) {
   override_property(klass, "current-directory", get_current_directory, set_current_directory);
   override_property(klass, "selected-files", get_selected_files, set_selected_files);
   override_property(klass, "ui-manager", get_ui_manager, set_ui_manager);
-  define_property(klass, g_param_spec_object("widget", "widget", "widget", GTK_TYPE_WIDGET, G_PARAM_READWRITE),
+  define_property(klass,
+                  g_param_spec_object("widget", "widget", "widget", GTK_TYPE_WIDGET, G_PARAM_READWRITE),
                   lorvan_launcher_get_widget, lorvan_launcher_set_widget);
 }
 
@@ -268,7 +275,8 @@ static void lorvan_launcher_init(LorvanLauncher *self) {
   lorvan_add_actions(launcher.action_group, kActions, self, launcher.connections);
   gtk_icon_factory_add_default(launcher.icon_factory);
   for (const char *signal : {"volumes-added", "volumes-removed"})
-    launcher.connections.add(launcher.volume_manager, signal, [self] { _lorvan_launcher_update_actions(self); });
+    launcher.connections.add(launcher.volume_manager, signal,
+                             [self] { _lorvan_launcher_update_actions(self); });
 }
 
 Ref<LorvanLauncher> lorvan_launcher_new(bool new_process, GdkScreen *screen) {
@@ -284,7 +292,8 @@ GtkWidget *lorvan_launcher_get_widget(LorvanLauncher *launcher) {
 
 void lorvan_launcher_set_widget(LorvanLauncher *launcher, GtkWidget *widget) {
   priv(launcher).widget_destroyed =
-      widget ? connect(widget, "destroy", [launcher] { lorvan_launcher_set_widget(launcher, nullptr); }) : Connection();
+      widget ? connect(widget, "destroy", [launcher] { lorvan_launcher_set_widget(launcher, nullptr); })
+             : Connection();
   priv(launcher).widget = retain(widget);
   g_object_notify(G_OBJECT(launcher), "widget");
 }

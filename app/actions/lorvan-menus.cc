@@ -29,5 +29,6 @@ void LorvanMenuMerge::add_item(const std::string &path, GtkAction *action) {
 }
 
 void LorvanMenuMerge::add_separator(const std::string &path) {
-  gtk_ui_manager_add_ui(ui_manager_, id_, path.c_str(), "separator", nullptr, GTK_UI_MANAGER_SEPARATOR, FALSE);
+  gtk_ui_manager_add_ui(ui_manager_, id_, path.c_str(), "separator", nullptr, GTK_UI_MANAGER_SEPARATOR,
+                        FALSE);
 }

@@ -33,8 +33,8 @@ struct LorvanActionEntry {
 Ref<GtkActionGroup> lorvan_action_group_new(const char *name);
 
 template <typename Owner, size_t kCount>
-void lorvan_add_actions(GtkActionGroup *group, const LorvanActionEntry<Owner> (&entries)[kCount], Owner *owner,
-                        Connections &connections) {
+void lorvan_add_actions(GtkActionGroup *group, const LorvanActionEntry<Owner> (&entries)[kCount],
+                        Owner *owner, Connections &connections) {
   for (const LorvanActionEntry<Owner> &entry : entries) {
     GtkActionEntry plain{entry.name, entry.stock_id, entry.label, entry.accelerator, entry.tooltip, nullptr};
     gtk_action_group_add_actions(group, &plain, 1, nullptr);

@@ -20,7 +20,8 @@ constexpr std::string_view kAutomaticEmblems[] = {kLinkEmblem, kUnreadableEmblem
                                                   "emblem-desktop"};
 
 int lorvan_file_compare_by_name(const LorvanFile *a, const LorvanFile *b, bool case_sensitive) {
-  return lorvan_compare_names(lorvan_file_get_display_name(a), lorvan_file_get_display_name(b), case_sensitive);
+  return lorvan_compare_names(lorvan_file_get_display_name(a), lorvan_file_get_display_name(b),
+                              case_sensitive);
 }
 
 std::string lorvan_file_get_mode_string(LorvanFile *file) {
@@ -56,7 +57,8 @@ std::string lorvan_file_get_meta_string(const LorvanFile *file) {
   return join(parts, " ");
 }
 
-const char *lorvan_file_get_icon_name(const LorvanFile *file, LorvanFileIconState state, GtkIconTheme *theme) {
+const char *lorvan_file_get_icon_name(const LorvanFile *file, LorvanFileIconState state,
+                                      GtkIconTheme *theme) {
   auto available = [theme](const char *name) { return zov_icon_theme_resolve(theme, name) != nullptr; };
   if (lorvan_file_is_home(file) && available("gnome-fs-home"))
     return "gnome-fs-home";
@@ -106,7 +108,8 @@ static const char *access_emblem(LorvanFile *file) {
     return nullptr;
 
   LorvanVfsInfo *info = priv(file).info;
-  if (!(info->flags & LORVAN_VFS_FILE_FLAGS_READABLE) || (lorvan_file_is_directory_fast(file) && !may_search(file)))
+  if (!(info->flags & LORVAN_VFS_FILE_FLAGS_READABLE) ||
+      (lorvan_file_is_directory_fast(file) && !may_search(file)))
     return kUnreadableEmblem;
   if (info->uid == geteuid() && !(info->flags & LORVAN_VFS_FILE_FLAGS_WRITABLE))
     return kUnwritableEmblem;
@@ -130,7 +133,8 @@ Strings lorvan_file_get_emblem_names(LorvanFile *file) {
 
 void lorvan_file_set_emblem_names(LorvanFile *file, const Strings &names) {
   Strings chosen = names;
-  std::erase_if(chosen, [](const std::string &name) { return std::ranges::count(kAutomaticEmblems, name) > 0; });
+  std::erase_if(chosen,
+                [](const std::string &name) { return std::ranges::count(kAutomaticEmblems, name) > 0; });
   lorvan_file_set_metadata(file, LORVAN_METAFILE_KEY_EMBLEMS, join(chosen, ";").c_str(), "",
                            LORVAN_METAFILE_SCOPE_SELF);
   lorvan_file_extras(file).emblem_names = std::move(chosen);

@@ -35,7 +35,8 @@ void lorvan_gtk_menu_run(GtkMenu *menu, gpointer attach, GtkMenuPositionFunc pos
                          guint button, guint32 time) {
   auto held = sink(menu);
   if (attach)
-    gtk_menu_set_screen(menu, GDK_IS_SCREEN(attach) ? GDK_SCREEN(attach) : gtk_widget_get_screen(GTK_WIDGET(attach)));
+    gtk_menu_set_screen(
+        menu, GDK_IS_SCREEN(attach) ? GDK_SCREEN(attach) : gtk_widget_get_screen(GTK_WIDGET(attach)));
 
   auto loop = adopt(g_main_loop_new(nullptr, FALSE));
   Connections endings;

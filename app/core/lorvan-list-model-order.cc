@@ -59,7 +59,8 @@ static Key key_of(const LorvanListModelPrivate &model, LorvanFile *file) {
 
   // Only now, since reading the rest may have replaced the record.
   LorvanVfsInfo *info = lorvan_file_get_info_fast(file);
-  key.name = model.sort_column == LORVAN_COLUMN_FILE_NAME ? lorvan_vfs_path_get_name(info->path) : info->display_name;
+  key.name = model.sort_column == LORVAN_COLUMN_FILE_NAME ? lorvan_vfs_path_get_name(info->path)
+                                                          : info->display_name;
   key.is_folder = model.folders_first && info->type == LORVAN_VFS_FILE_TYPE_DIRECTORY;
   return key;
 }
@@ -169,7 +170,8 @@ Row *lorvan_list_model_find_place(LorvanListModel *self, LorvanFile *file, Row *
 
 static bool is_in_place(const LorvanListModelPrivate &model, Row *row) {
   Key key = key_of(model, file_of(row));
-  if (!g_sequence_iter_is_begin(row) && precedes(model, key, key_of(model, file_of(g_sequence_iter_prev(row)))))
+  if (!g_sequence_iter_is_begin(row) &&
+      precedes(model, key, key_of(model, file_of(g_sequence_iter_prev(row)))))
     return false;
   Row *next = g_sequence_iter_next(row);
   return g_sequence_iter_is_end(next) || !precedes(model, key_of(model, file_of(next)), key);
@@ -206,7 +208,8 @@ static bool get_sort_column_id(LorvanListModel *self, int *column, GtkSortType *
 }
 
 static bool is_sort_column(int column) {
-  return column >= 0 && column < kColumnCount && column != LORVAN_COLUMN_FILE && column != LORVAN_COLUMN_METAINFO;
+  return column >= 0 && column < kColumnCount && column != LORVAN_COLUMN_FILE &&
+         column != LORVAN_COLUMN_METAINFO;
 }
 
 static void set_sort_column_id(LorvanListModel *self, int column, GtkSortType order) {

@@ -81,14 +81,15 @@ static std::string describe_folder(LorvanListModel *self) {
   LorvanFolder *folder = priv(self).folder;
   int count = lorvan_list_model_get_num_files(self);
   LorvanVfsFileSize free_space;
-  if (!folder ||
-      !lorvan_vfs_info_get_free_space(lorvan_file_get_info_fast(lorvan_folder_get_directory(folder)), &free_space))
+  if (!folder || !lorvan_vfs_info_get_free_space(
+                     lorvan_file_get_info_fast(lorvan_folder_get_directory(folder)), &free_space))
     return strprintf(ngettext("%d item", "%d items", count), count);
 
   std::string free_text = lorvan_vfs_humanize_size(free_space);
   auto total = count > 0 ? request_total(self) : std::nullopt;
   if (!total)
-    return strprintf(ngettext("%d item, Free space: %s", "%d items, Free space: %s", count), count, free_text.c_str());
+    return strprintf(ngettext("%d item, Free space: %s", "%d items, Free space: %s", count), count,
+                     free_text.c_str());
   return strprintf(ngettext("%d item (%s), Free space: %s", "%d items (%s), Free space: %s", count), count,
                    lorvan_vfs_humanize_size(*total).c_str(), free_text.c_str());
 }
@@ -111,7 +112,8 @@ static std::string name_and_kind(LorvanFile *file) {
 
   std::string size = lorvan_file_get_size_string(file);
   const char *format = lorvan_file_is_symlink(file) ? _("\"%s\" (%s) link to %s") : _("\"%s\" (%s) %s");
-  return strprintf(format, lorvan_file_get_display_name(file), size.c_str(), lorvan_vfs_mime_info_get_comment(type));
+  return strprintf(format, lorvan_file_get_display_name(file), size.c_str(),
+                   lorvan_vfs_mime_info_get_comment(type));
 }
 
 static std::string describe_file(LorvanFile *file) {
@@ -123,7 +125,8 @@ static std::string describe_file(LorvanFile *file) {
 
   int width, height;
   if (lorvan_file_is_regular(file) && !lorvan_file_is_trashed(file) &&
-      gdk_pixbuf_get_file_info(lorvan_vfs_path_dup_string(lorvan_file_get_path(file)).c_str(), &width, &height))
+      gdk_pixbuf_get_file_info(lorvan_vfs_path_dup_string(lorvan_file_get_path(file)).c_str(), &width,
+                               &height))
     return strprintf("%s, %s %dx%d", text.c_str(), _("Image Size:"), width, height);
   return text;
 }

@@ -74,7 +74,8 @@ static Files missing_rows(LorvanListModel *self, GList *files) {
 static void add_files(LorvanListModel *self, GList *files) {
   LorvanFile *previous = nullptr;
   for (LorvanFile *file : missing_rows(self, files))
-    insert_row(self, file, lorvan_list_model_find_place(self, file, row_of(self, std::exchange(previous, file))));
+    insert_row(self, file,
+               lorvan_list_model_find_place(self, file, row_of(self, std::exchange(previous, file))));
   count_changed(self);
 }
 
@@ -171,8 +172,9 @@ static void lorvan_list_model_class_init(LorvanListModelClass *klass) {
                   g_param_spec_enum("date-style", nullptr, nullptr, lorvan_date_style_get_type(),
                                     LORVAN_DATE_STYLE_SIMPLE, G_PARAM_READWRITE),
                   lorvan_list_model_get_date_style, lorvan_list_model_set_date_style);
-  define_property(klass, g_param_spec_object("folder", nullptr, nullptr, lorvan_folder_get_type(), G_PARAM_READWRITE),
-                  lorvan_list_model_get_folder, lorvan_list_model_set_folder);
+  define_property(
+      klass, g_param_spec_object("folder", nullptr, nullptr, lorvan_folder_get_type(), G_PARAM_READWRITE),
+      lorvan_list_model_get_folder, lorvan_list_model_set_folder);
   define_property(klass, g_param_spec_uint("num-files", nullptr, nullptr, 0, G_MAXUINT, 0, G_PARAM_READABLE),
                   lorvan_list_model_get_num_files, nullptr);
   define_signal(klass, "error", {G_TYPE_POINTER}, {.slot = offsetof(LorvanListModelClass, error)});
@@ -182,7 +184,8 @@ static void lorvan_list_model_init(LorvanListModel *self) {
   auto &model = priv(self);
   model.volume_manager = lorvan_vfs_volume_manager_get_default();
   model.file_monitor = lorvan_file_monitor_get_default();
-  model.files_changed = connect(model.file_monitor, "files-changed", [self](GSList *files) { files_changed(self, files); });
+  model.files_changed =
+      connect(model.file_monitor, "files-changed", [self](GSList *files) { files_changed(self, files); });
 }
 
 Ref<LorvanListModel> lorvan_list_model_new() {
@@ -301,7 +304,8 @@ List<Owned<GtkTreePath>> lorvan_list_model_get_paths_for_files(LorvanListModel *
   return paths;
 }
 
-List<Owned<GtkTreePath>> lorvan_list_model_get_paths_for_pattern(LorvanListModel *model, const char *pattern) {
+List<Owned<GtkTreePath>> lorvan_list_model_get_paths_for_pattern(LorvanListModel *model,
+                                                                 const char *pattern) {
   auto glob = own(g_pattern_spec_new(pattern));
   List<Owned<GtkTreePath>> paths;
   for (Row *row : all_rows(model)) {

@@ -56,7 +56,8 @@ static TDB_DATA as_data(const std::string &bytes) {
 }
 
 static std::optional<std::string> database_key(const LorvanVfsPath *path, const char *suffix) {
-  std::string text = lorvan_vfs_path_is_trash(path) ? lorvan_vfs_path_dup_uri(path) : lorvan_vfs_path_dup_string(path);
+  std::string text =
+      lorvan_vfs_path_is_trash(path) ? lorvan_vfs_path_dup_uri(path) : lorvan_vfs_path_dup_string(path);
   if (text.size() > kMaxPathLength)
     return std::nullopt;
   return text + suffix;
@@ -92,8 +93,8 @@ static void write_records(tdb_context *database, const std::string &key, const s
     tdb_store(database, as_data(key), as_data(value), TDB_REPLACE);
 }
 
-static std::optional<std::string> look_up(tdb_context *database, const LorvanVfsPath *path, const char *suffix,
-                                          LorvanMetafileKey id) {
+static std::optional<std::string> look_up(tdb_context *database, const LorvanVfsPath *path,
+                                          const char *suffix, LorvanMetafileKey id) {
   if (auto key = database_key(path, suffix)) {
     for (Record &record : read_records(database, *key)) {
       if (record.id == id)

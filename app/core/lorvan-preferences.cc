@@ -70,7 +70,8 @@ static const auto &settings() {
       duration("misc-single-click-timeout", "MiscSingleClickTimeout", 500),
       flag("misc-text-beside-icons", "MiscTextBesideIcons", false),
       flag("shortcuts-icon-emblems", "ShortcutsIconEmblems", true),
-      choice("shortcuts-icon-size", "ShortcutsIconSize", lorvan_icon_size_get_type(), LORVAN_ICON_SIZE_SMALLER),
+      choice("shortcuts-icon-size", "ShortcutsIconSize", lorvan_icon_size_get_type(),
+             LORVAN_ICON_SIZE_SMALLER),
       flag("tree-icon-emblems", "TreeIconEmblems", true),
       choice("tree-icon-size", "TreeIconSize", lorvan_icon_size_get_type(), LORVAN_ICON_SIZE_SMALLEST),
       flag("always-new-window", "AlwaysNewWindow", false),
@@ -219,7 +220,9 @@ static void lorvan_preferences_class_init(LorvanPreferencesClass *klass) {
     auto get = [index](GObject *object, GValue *value) {
       g_value_copy(priv(LORVAN_PREFERENCES(object)).settings[index].value.get(), value);
     };
-    auto set = [index](GObject *object, const GValue *value) { change(LORVAN_PREFERENCES(object), index, value); };
+    auto set = [index](GObject *object, const GValue *value) {
+      change(LORVAN_PREFERENCES(object), index, value);
+    };
     define_property(klass, settings()[index], PropertyAccess{get, set});
   }
 }

@@ -7,8 +7,10 @@ static void lorvan_view_default_init(LorvanViewIface *iface) {
            g_param_spec_boolean("loading", nullptr, nullptr, FALSE, G_PARAM_READABLE),
            g_param_spec_string("statusbar-text", nullptr, nullptr, nullptr, G_PARAM_READABLE),
            g_param_spec_boolean("show-hidden", nullptr, nullptr, FALSE, G_PARAM_READWRITE),
-           g_param_spec_enum("zoom-level", nullptr, nullptr, lorvan_zoom_level_get_type(), LORVAN_ZOOM_LEVEL_NORMAL, G_PARAM_READWRITE),
-           g_param_spec_int("view-flags", nullptr, nullptr, 0, kMaxViewFlags, kDefaultViewFlags, G_PARAM_READWRITE),
+           g_param_spec_enum("zoom-level", nullptr, nullptr, lorvan_zoom_level_get_type(),
+                             LORVAN_ZOOM_LEVEL_NORMAL, G_PARAM_READWRITE),
+           g_param_spec_int("view-flags", nullptr, nullptr, 0, kMaxViewFlags, kDefaultViewFlags,
+                            G_PARAM_READWRITE),
        })
     g_object_interface_install_property(iface, pspec);
 }

@@ -22,16 +22,21 @@ constexpr int kProbeReach = 190;
 static const GtkRadioActionEntry kSortColumns[] = {
     {"sort-by-natural-order", nullptr, N_("Natural _order"), nullptr,
      N_("Keep items sorted as they are listed on the file system"), LORVAN_COLUMN_NONE},
-    {"sort-by-name", nullptr, N_("Sort By _Name"), nullptr, N_("Keep items sorted by their name"), LORVAN_COLUMN_NAME},
-    {"sort-by-size", nullptr, N_("Sort By _Size"), nullptr, N_("Keep items sorted by their size"), LORVAN_COLUMN_SIZE},
-    {"sort-by-type", nullptr, N_("Sort By _Type"), nullptr, N_("Keep items sorted by their type"), LORVAN_COLUMN_TYPE},
+    {"sort-by-name", nullptr, N_("Sort By _Name"), nullptr, N_("Keep items sorted by their name"),
+     LORVAN_COLUMN_NAME},
+    {"sort-by-size", nullptr, N_("Sort By _Size"), nullptr, N_("Keep items sorted by their size"),
+     LORVAN_COLUMN_SIZE},
+    {"sort-by-type", nullptr, N_("Sort By _Type"), nullptr, N_("Keep items sorted by their type"),
+     LORVAN_COLUMN_TYPE},
     {"sort-by-mtime", nullptr, N_("Sort By Modification _Date"), nullptr,
      N_("Keep items sorted by their modification date"), LORVAN_COLUMN_DATE_MODIFIED},
 };
 
 static const GtkRadioActionEntry kSortOrders[] = {
-    {"sort-ascending", nullptr, N_("_Ascending"), nullptr, N_("Sort items in ascending order"), GTK_SORT_ASCENDING},
-    {"sort-descending", nullptr, N_("_Descending"), nullptr, N_("Sort items in descending order"), GTK_SORT_DESCENDING},
+    {"sort-ascending", nullptr, N_("_Ascending"), nullptr, N_("Sort items in ascending order"),
+     GTK_SORT_ASCENDING},
+    {"sort-descending", nullptr, N_("_Descending"), nullptr, N_("Sort items in descending order"),
+     GTK_SORT_DESCENDING},
 };
 
 // A drag with the middle button from empty space, in the coordinates of the window that it began in.
@@ -107,7 +112,8 @@ static GtkTreeSortable *sortable_of(LorvanAbstractIconView *self) {
 
 static void sort_as_chosen(LorvanAbstractIconView *self) {
   auto &view = priv(self);
-  gtk_tree_sortable_set_sort_column_id(sortable_of(self), gtk_radio_action_get_current_value(view.sort_column),
+  gtk_tree_sortable_set_sort_column_id(sortable_of(self),
+                                       gtk_radio_action_get_current_value(view.sort_column),
                                        GtkSortType(gtk_radio_action_get_current_value(view.sort_order)));
 }
 
@@ -124,13 +130,15 @@ static void show_sort_order(LorvanAbstractIconView *self) {
   gtk_radio_action_set_current_value(view.sort_order, order);
 }
 
-static GtkRadioAction *add_radio_group(GtkActionGroup *group, std::span<const GtkRadioActionEntry> entries, int initial) {
+static GtkRadioAction *add_radio_group(GtkActionGroup *group, std::span<const GtkRadioActionEntry> entries,
+                                       int initial) {
   gtk_action_group_add_radio_actions(group, entries.data(), entries.size(), initial, nullptr, nullptr);
   return GTK_RADIO_ACTION(gtk_action_group_get_action(group, entries.front().name));
 }
 
 static void add_sort_actions(LorvanAbstractIconView *self) {
-  static const LorvanActionEntry<LorvanAbstractIconView> menu[] = {{"arrange-items-menu", nullptr, N_("Arran_ge Items")}};
+  static const LorvanActionEntry<LorvanAbstractIconView> menu[] = {
+      {"arrange-items-menu", nullptr, N_("Arran_ge Items")}};
   auto &view = priv(self);
   GtkActionGroup *group = priv(base(self)).action_group;
   lorvan_add_actions(group, menu, self, view.connections);
@@ -198,8 +206,8 @@ static bool draw_gesture(LorvanAbstractIconView *self, GdkEventExpose *event) {
     return false;
 
   GtkStateType state = gtk_action_is_sensitive(action) ? GTK_STATE_NORMAL : GTK_STATE_INSENSITIVE;
-  auto icon = adopt(gtk_icon_set_render_icon(icons, style, gtk_widget_get_direction(grid), state, GTK_ICON_SIZE_DIALOG,
-                                             grid, nullptr));
+  auto icon = adopt(gtk_icon_set_render_icon(icons, style, gtk_widget_get_direction(grid), state,
+                                             GTK_ICON_SIZE_DIALOG, grid, nullptr));
   GdkRectangle area = icon_area_for(priv(self).gesture);
   gdk_draw_pixbuf(event->window, nullptr, icon, 0, 0, area.x, area.y, -1, -1, GDK_RGB_DITHER_NORMAL, 0, 0);
   return false;
@@ -226,8 +234,10 @@ static void begin_gesture(LorvanAbstractIconView *self, GdkEventButton *press) {
   gesture.start = gesture.current = {int(press->x), int(press->y)};
   gesture.connections.clear();
   GtkWidget *grid = grid_widget(self);
-  gesture.connections.add_after(grid, "expose-event", [self](GdkEventExpose *event) { return draw_gesture(self, event); });
-  gesture.connections.add(grid, "motion-notify-event", [self](GdkEventMotion *event) { return continue_gesture(self, event); });
+  gesture.connections.add_after(grid, "expose-event",
+                                [self](GdkEventExpose *event) { return draw_gesture(self, event); });
+  gesture.connections.add(grid, "motion-notify-event",
+                          [self](GdkEventMotion *event) { return continue_gesture(self, event); });
   gesture.connections.add(grid, "button-release-event", [self] { return finish_gesture(self); });
 }
 
@@ -266,7 +276,8 @@ static Owned<GtkTreePath> find_central_item(LorvanAbstractIconView *self) {
   GtkAllocation area = zov_widget_get_allocation(grid_widget(self));
   for (int distance = 0; distance <= kProbeReach; distance += kProbeStep) {
     for (auto [right, down] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}) {
-      if (auto path = get_path_at_pos(self, area.width / 2 + right * distance, area.height / 2 + down * distance))
+      if (auto path =
+              get_path_at_pos(self, area.width / 2 + right * distance, area.height / 2 + down * distance))
         return path;
     }
   }
@@ -289,7 +300,8 @@ static void zoom_changed(LorvanAbstractIconView *self) {
 }
 
 static void view_flags_changed(LorvanAbstractIconView *self) {
-  g_object_set(priv(self).grid, "light-selection", (priv(base(self)).view_flags & kViewLightSelection) != 0, nullptr);
+  g_object_set(priv(self).grid, "light-selection", (priv(base(self)).view_flags & kViewLightSelection) != 0,
+               nullptr);
   zov_icon_view_invalidate_sizes(priv(self).grid);
 }
 
@@ -313,7 +325,8 @@ static void style_set(LorvanAbstractIconView *self, GtkStyle *previous) {
 
 // The class
 
-static gboolean differs_from_key(GtkTreeModel *model, int column, const char *key, GtkTreeIter *iter, gpointer search) {
+static gboolean differs_from_key(GtkTreeModel *model, int column, const char *key, GtkTreeIter *iter,
+                                 gpointer search) {
   auto name = get_cell<std::optional<std::string>>(model, iter, column);
   return !name || !static_cast<LorvanNameSearch *>(search)->matches(key, name->c_str());
 }
@@ -333,7 +346,8 @@ static void lorvan_abstract_icon_view_class_init(LorvanAbstractIconViewClass *kl
   GTK_WIDGET_CLASS(klass)->style_set = slot<style_set>;
   for (const char *name : kSpacingProperties)
     gtk_widget_class_install_style_property(
-        GTK_WIDGET_CLASS(klass), g_param_spec_int(name, name, name, 0, G_MAXINT, kDefaultSpacing, G_PARAM_READABLE));
+        GTK_WIDGET_CLASS(klass),
+        g_param_spec_int(name, name, name, 0, G_MAXINT, kDefaultSpacing, G_PARAM_READABLE));
 
   LorvanStandardViewClass *view_class = LORVAN_STANDARD_VIEW_CLASS(klass);
   view_class->connect_ui_manager = slot<connect_ui_manager>;
@@ -359,7 +373,8 @@ static void pack_cells(LorvanAbstractIconView *self) {
   gtk_cell_layout_pack_start(layout, standard.icon_renderer, FALSE);
   gtk_cell_layout_pack_start(layout, standard.name_renderer, TRUE);
   gtk_cell_layout_pack_end(layout, standard.meta_renderer, TRUE);
-  for (GtkCellRenderer *cell : {standard.icon_renderer.get(), standard.name_renderer.get(), standard.meta_renderer.get()}) {
+  for (GtkCellRenderer *cell :
+       {standard.icon_renderer.get(), standard.name_renderer.get(), standard.meta_renderer.get()}) {
     g_object_set(cell, "follow-state", TRUE, nullptr);
     _lorvan_standard_view_feed_renderer(layout, cell);
   }
@@ -381,7 +396,8 @@ static void lorvan_abstract_icon_view_init(LorvanAbstractIconView *self) {
   connections.add(grid, "selection-changed", [self] { lorvan_standard_view_selection_changed(base(self)); });
   connections.add(grid, "item-activated", [self](GtkTreePath *path) { item_activated(self, path); });
   connections.add(grid, "key-press-event", [self](GdkEventKey *event) { return key_pressed(self, event); });
-  connections.add(grid, "button-press-event", [self](GdkEventButton *event) { return button_pressed(self, event); });
+  connections.add(grid, "button-press-event",
+                  [self](GdkEventButton *event) { return button_pressed(self, event); });
   connections.add(grid, "notify::model", [self] { model_changed(self); });
   connections.add(grid, "expose-event", [self] {
     priv(self).rows_were_drawn = true;

@@ -36,7 +36,8 @@ static std::optional<int> selected_position(LorvanColumnEditor *self) {
 static void update_buttons(LorvanColumnEditor *self) {
   auto &editor = priv(self);
   auto position = selected_position(self);
-  LorvanColumn column = position ? lorvan_column_model_get_column_order(editor.columns)[*position] : LORVAN_COLUMN_NAME;
+  LorvanColumn column =
+      position ? lorvan_column_model_get_column_order(editor.columns)[*position] : LORVAN_COLUMN_NAME;
   bool visible = lorvan_column_model_get_column_visible(editor.columns, column);
   gtk_widget_set_sensitive(editor.up_button, position && *position > 0);
   gtk_widget_set_sensitive(editor.down_button, position && *position + 1 < kShowableColumns);
@@ -47,15 +48,16 @@ static void update_buttons(LorvanColumnEditor *self) {
 static void move_selected(LorvanColumnEditor *self, int step) {
   auto position = selected_position(self);
   GtkTreeIter from, to;
-  if (position && gtk_tree_model_iter_nth_child(model_of(self), &from, nullptr, *position) && *position + step >= 0 &&
-      gtk_tree_model_iter_nth_child(model_of(self), &to, nullptr, *position + step))
+  if (position && gtk_tree_model_iter_nth_child(model_of(self), &from, nullptr, *position) &&
+      *position + step >= 0 && gtk_tree_model_iter_nth_child(model_of(self), &to, nullptr, *position + step))
     lorvan_column_model_exchange(priv(self).columns, &from, &to);
 }
 
 static void toggle(LorvanColumnEditor *self, GtkTreeIter *iter) {
   LorvanColumnModel *columns = priv(self).columns;
   LorvanColumn column = lorvan_column_model_get_column_for_iter(columns, iter);
-  lorvan_column_model_set_column_visible(columns, column, !lorvan_column_model_get_column_visible(columns, column));
+  lorvan_column_model_set_column_visible(columns, column,
+                                         !lorvan_column_model_get_column_visible(columns, column));
 }
 
 static void toggle_selected(LorvanColumnEditor *self) {
@@ -74,8 +76,9 @@ static GtkWidget *build_list(LorvanColumnEditor *self) {
   priv(self).selection = gtk_tree_view_get_selection(list);
 
   GtkCellRenderer *check = gtk_cell_renderer_toggle_new();
-  gtk_tree_view_insert_column_with_attributes(list, -1, nullptr, check, "active", LORVAN_COLUMN_MODEL_COLUMN_VISIBLE,
-                                              "activatable", LORVAN_COLUMN_MODEL_COLUMN_MUTABLE, nullptr);
+  gtk_tree_view_insert_column_with_attributes(list, -1, nullptr, check, "active",
+                                              LORVAN_COLUMN_MODEL_COLUMN_VISIBLE, "activatable",
+                                              LORVAN_COLUMN_MODEL_COLUMN_MUTABLE, nullptr);
   gtk_tree_view_insert_column_with_attributes(list, -1, nullptr, gtk_cell_renderer_text_new(), "text",
                                               LORVAN_COLUMN_MODEL_COLUMN_NAME, nullptr);
   connect_for_life(check, "toggled", [self](const char *path) {
@@ -83,8 +86,9 @@ static GtkWidget *build_list(LorvanColumnEditor *self) {
       toggle(self, &iter);
   });
 
-  return gtk_widget_new(GTK_TYPE_SCROLLED_WINDOW, "hscrollbar-policy", GTK_POLICY_AUTOMATIC, "vscrollbar-policy",
-                        GTK_POLICY_AUTOMATIC, "shadow-type", GTK_SHADOW_IN, "child", list, nullptr);
+  return gtk_widget_new(GTK_TYPE_SCROLLED_WINDOW, "hscrollbar-policy", GTK_POLICY_AUTOMATIC,
+                        "vscrollbar-policy", GTK_POLICY_AUTOMATIC, "shadow-type", GTK_SHADOW_IN, "child",
+                        list, nullptr);
 }
 
 static GtkWidget *build_buttons(LorvanColumnEditor *self) {
@@ -109,7 +113,8 @@ static GtkWidget *build_buttons(LorvanColumnEditor *self) {
 
 static void build_visible_columns(LorvanColumnEditor *self, GtkWidget *box) {
   GtkWidget *form = zov_box_add_section(box, _("Visible Columns"));
-  zov_form_add_wide(form, zov_label_new(_("Choose the order of information to appear in the\ndetailed list view.")));
+  zov_form_add_wide(
+      form, zov_label_new(_("Choose the order of information to appear in the\ndetailed list view.")));
   GtkWidget *row = zov_form_add_wide(form, zov_hbox_new(kRowSpacing));
   zov_box_add_expanding(row, build_list(self));
   zov_box_add(row, build_buttons(self));
@@ -117,11 +122,13 @@ static void build_visible_columns(LorvanColumnEditor *self, GtkWidget *box) {
 
 static void build_column_sizing(LorvanColumnEditor *self, GtkWidget *box) {
   GtkWidget *form = zov_box_add_section(box, _("Column Sizing"));
-  GtkWidget *label = zov_form_add_wide(form, zov_label_new(_("By default columns will be automatically expanded if\n"
-                                                             "needed to ensure the text is fully visible. If you dis-\n"
-                                                             "able this behavior below the file manager will always\n"
-                                                             "use the user defined column widths.")));
-  GtkWidget *check = zov_form_add_wide(form, gtk_check_button_new_with_mnemonic(_("Automatically _expand columns as needed")));
+  GtkWidget *label =
+      zov_form_add_wide(form, zov_label_new(_("By default columns will be automatically expanded if\n"
+                                              "needed to ensure the text is fully visible. If you dis-\n"
+                                              "able this behavior below the file manager will always\n"
+                                              "use the user defined column widths.")));
+  GtkWidget *check = zov_form_add_wide(
+      form, gtk_check_button_new_with_mnemonic(_("Automatically _expand columns as needed")));
   zov_mutual_binding_new_negated(priv(self).preferences, "last-details-view-fixed-columns", check, "active");
   zov_label_describe(label, check);
 }
@@ -151,9 +158,11 @@ static void lorvan_column_editor_class_init(LorvanColumnEditorClass *klass) {
 }
 
 static void lorvan_column_editor_init(LorvanColumnEditor *self) {
-  g_object_set(self, "title", _("Configure Columns in the Detailed List View"), "resizable", FALSE, "has-separator", FALSE, nullptr);
+  g_object_set(self, "title", _("Configure Columns in the Detailed List View"), "resizable", FALSE,
+               "has-separator", FALSE, nullptr);
   build_action_area(self);
-  GtkWidget *box = zov_box_add_expanding(zov_dialog_get_vbox(GTK_DIALOG(self)), zov_vbox_new(kRowSpacing, kRowSpacing));
+  GtkWidget *box =
+      zov_box_add_expanding(zov_dialog_get_vbox(GTK_DIALOG(self)), zov_vbox_new(kRowSpacing, kRowSpacing));
   build_visible_columns(self, box);
   build_column_sizing(self, box);
   gtk_widget_show_all(box);

@@ -24,7 +24,8 @@ struct LorvanColumnModelPrivate {
 
 static void tree_model_init(GtkTreeModelIface *iface);
 
-ZOV_DEFINE_TYPE(LorvanColumnModel, lorvan_column_model, G_TYPE_OBJECT, implements<tree_model_init>(GTK_TYPE_TREE_MODEL))
+ZOV_DEFINE_TYPE(LorvanColumnModel, lorvan_column_model, G_TYPE_OBJECT,
+                implements<tree_model_init>(GTK_TYPE_TREE_MODEL))
 
 // The tree model
 
@@ -46,7 +47,8 @@ static GType get_column_type(LorvanColumnModel *, int column) {
 static void get_value(LorvanColumnModel *self, GtkTreeIter *iter, int model_column, GValue *value) {
   LorvanColumn column = lorvan_column_model_get_column_for_iter(self, iter);
   if (model_column == LORVAN_COLUMN_MODEL_COLUMN_NAME)
-    g_value_set_static_string(g_value_init(value, G_TYPE_STRING), lorvan_column_model_get_column_name(self, column));
+    g_value_set_static_string(g_value_init(value, G_TYPE_STRING),
+                              lorvan_column_model_get_column_name(self, column));
   else if (model_column == LORVAN_COLUMN_MODEL_COLUMN_MUTABLE)
     g_value_set_boolean(g_value_init(value, G_TYPE_BOOLEAN), column != LORVAN_COLUMN_NAME);
   else if (model_column == LORVAN_COLUMN_MODEL_COLUMN_VISIBLE)
@@ -61,14 +63,17 @@ static void tree_model_init(GtkTreeModelIface *iface) {
   iface->get_iter = [](GtkTreeModel *, GtkTreeIter *iter, GtkTreePath *path) -> gboolean {
     return point_to(iter, gtk_tree_path_get_indices(path)[0]);
   };
-  iface->get_path = [](GtkTreeModel *, GtkTreeIter *iter) { return gtk_tree_path_new_from_indices(position_of(iter), -1); };
-  iface->iter_next = [](GtkTreeModel *, GtkTreeIter *iter) -> gboolean { return point_to(iter, position_of(iter) + 1); };
+  iface->get_path = [](GtkTreeModel *, GtkTreeIter *iter) {
+    return gtk_tree_path_new_from_indices(position_of(iter), -1);
+  };
+  iface->iter_next = [](GtkTreeModel *, GtkTreeIter *iter) -> gboolean {
+    return point_to(iter, position_of(iter) + 1);
+  };
   iface->iter_children = [](GtkTreeModel *, GtkTreeIter *iter, GtkTreeIter *parent) -> gboolean {
     return !parent && point_to(iter, 0);
   };
-  iface->iter_nth_child = [](GtkTreeModel *, GtkTreeIter *iter, GtkTreeIter *parent, int position) -> gboolean {
-    return !parent && point_to(iter, position);
-  };
+  iface->iter_nth_child = [](GtkTreeModel *, GtkTreeIter *iter, GtkTreeIter *parent,
+                             int position) -> gboolean { return !parent && point_to(iter, position); };
   iface->iter_n_children = [](GtkTreeModel *, GtkTreeIter *parent) { return parent ? 0 : kShowableColumns; };
   iface->iter_has_child = zov_return_false;
   iface->iter_parent = zov_return_false;
@@ -77,7 +82,8 @@ static void tree_model_init(GtkTreeModelIface *iface) {
 static void emit_row_changed(LorvanColumnModel *self, int position) {
   GtkTreeIter iter;
   point_to(&iter, position);
-  gtk_tree_model_row_changed(GTK_TREE_MODEL(self), own(gtk_tree_path_new_from_indices(position, -1)).get(), &iter);
+  gtk_tree_model_row_changed(GTK_TREE_MODEL(self), own(gtk_tree_path_new_from_indices(position, -1)).get(),
+                             &iter);
 }
 
 // The preferences
@@ -158,8 +164,8 @@ static void lorvan_column_model_init(LorvanColumnModel *self) {
   load_order(self);
   load_visibility(self);
   load_widths(self);
-  priv(self).preference_changed =
-      connect(priv(self).preferences, "notify", [self](GParamSpec *pspec) { preference_changed(self, pspec->name); });
+  priv(self).preference_changed = connect(
+      priv(self).preferences, "notify", [self](GParamSpec *pspec) { preference_changed(self, pspec->name); });
 }
 
 Ref<LorvanColumnModel> lorvan_column_model_get_default() {
@@ -180,7 +186,8 @@ void lorvan_column_model_exchange(LorvanColumnModel *model, GtkTreeIter *a, GtkT
   std::iota(old_positions.begin(), old_positions.end(), 0);
   std::swap(old_positions[position_of(a)], old_positions[position_of(b)]);
   std::swap(order[position_of(a)], order[position_of(b)]);
-  gtk_tree_model_rows_reordered(GTK_TREE_MODEL(model), own(gtk_tree_path_new()).get(), nullptr, old_positions.data());
+  gtk_tree_model_rows_reordered(GTK_TREE_MODEL(model), own(gtk_tree_path_new()).get(), nullptr,
+                                old_positions.data());
   g_signal_emit_by_name(model, "columns-changed");
 
   Strings names;

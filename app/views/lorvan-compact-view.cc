@@ -19,8 +19,8 @@ struct LorvanCompactViewPrivate {};
 ZOV_DEFINE_TYPE(LorvanCompactView, lorvan_compact_view, lorvan_abstract_icon_view_get_type())
 
 static AtkObject *get_accessible(GtkWidget *widget) {
-  return describe_view(GTK_WIDGET_CLASS(lorvan_compact_view_parent_class)->get_accessible(widget), _("Compact view"),
-                       _("Compact directory listing"));
+  return describe_view(GTK_WIDGET_CLASS(lorvan_compact_view_parent_class)->get_accessible(widget),
+                       _("Compact view"), _("Compact directory listing"));
 }
 
 static void lorvan_compact_view_class_init(LorvanCompactViewClass *klass) {
@@ -30,7 +30,8 @@ static void lorvan_compact_view_class_init(LorvanCompactViewClass *klass) {
 }
 
 static void lay_out_text(GtkCellRenderer *renderer, int wrap_width, double xalign) {
-  g_object_set(renderer, "wrap-mode", PANGO_WRAP_WORD_CHAR, "wrap-width", wrap_width, "xalign", xalign, "yalign", 0.0, nullptr);
+  g_object_set(renderer, "wrap-mode", PANGO_WRAP_WORD_CHAR, "wrap-width", wrap_width, "xalign", xalign,
+               "yalign", 0.0, nullptr);
 }
 
 static void lorvan_compact_view_init(LorvanCompactView *self) {
@@ -45,6 +46,7 @@ static void lorvan_compact_view_init(LorvanCompactView *self) {
   lay_out_text(standard.name_renderer, kNameWrapWidth, 0.0);
   lay_out_text(standard.meta_renderer, kMetadataWrapWidth, 1.0);
   standard.connections.add(self, "notify::zoom-level", [base] {
-    lorvan_standard_view_set_font_size(base, list_font_size(std::min(priv(base).zoom_level, LORVAN_ZOOM_LEVEL_LARGE)));
+    lorvan_standard_view_set_font_size(
+        base, list_font_size(std::min(priv(base).zoom_level, LORVAN_ZOOM_LEVEL_LARGE)));
   });
 }

@@ -42,7 +42,8 @@ static void update_geometry(LorvanIconView *self) {
 
   lorvan_standard_view_set_font_size(base, geometry.font_size);
   for (GtkCellRenderer *text : {standard.name_renderer.get(), standard.meta_renderer.get()})
-    g_object_set(text, "wrap-mode", PANGO_WRAP_WORD_CHAR, "wrap-width", geometry.wrap_width, "yalign", beside ? 0.5 : 0.0, nullptr);
+    g_object_set(text, "wrap-mode", PANGO_WRAP_WORD_CHAR, "wrap-width", geometry.wrap_width, "yalign",
+                 beside ? 0.5 : 0.0, nullptr);
   zov_icon_view_set_orientation(grid, beside ? GTK_ORIENTATION_HORIZONTAL : GTK_ORIENTATION_VERTICAL);
   zov_icon_view_invalidate_sizes(grid);
 }
@@ -52,8 +53,8 @@ static void follow_preference(LorvanIconView *self) {
 }
 
 static AtkObject *get_accessible(GtkWidget *widget) {
-  return describe_view(GTK_WIDGET_CLASS(lorvan_icon_view_parent_class)->get_accessible(widget), _("Icon view"),
-                       _("Icon based directory listing"));
+  return describe_view(GTK_WIDGET_CLASS(lorvan_icon_view_parent_class)->get_accessible(widget),
+                       _("Icon view"), _("Icon based directory listing"));
 }
 
 static void lorvan_icon_view_class_init(LorvanIconViewClass *klass) {
@@ -69,6 +70,7 @@ static void lorvan_icon_view_init(LorvanIconView *self) {
   auto &standard = priv(LORVAN_STANDARD_VIEW(self));
   g_object_set(standard.icon_renderer, "ypad", kIconPadding, nullptr);
   standard.connections.add(self, "notify::zoom-level", [self] { update_geometry(self); });
-  standard.connections.add(standard.preferences, "notify::misc-text-beside-icons", [self] { follow_preference(self); });
+  standard.connections.add(standard.preferences, "notify::misc-text-beside-icons",
+                           [self] { follow_preference(self); });
   follow_preference(self);
 }

@@ -18,7 +18,8 @@ static void remove_custom_actions(LorvanStandardView *self) {
     gtk_ui_manager_remove_action_group(view.ui_manager, group);
 }
 
-static void offer_custom_actions(LorvanStandardView *self, const char *menu, const List<Ref<GtkAction>> &actions) {
+static void offer_custom_actions(LorvanStandardView *self, const char *menu,
+                                 const List<Ref<GtkAction>> &actions) {
   auto &view = priv(self);
   remove_custom_actions(self);
 
@@ -90,7 +91,8 @@ static void run_context_menu(LorvanStandardView *self, bool for_folder, guint bu
 
   const char *menu = for_folder ? kFolderMenu : kFileMenu;
   offer_custom_actions(self, menu, actions);
-  lorvan_gtk_menu_run(GTK_MENU(gtk_ui_manager_get_widget(view.ui_manager, menu)), self, nullptr, nullptr, button, time);
+  lorvan_gtk_menu_run(GTK_MENU(gtk_ui_manager_get_widget(view.ui_manager, menu)), self, nullptr, nullptr,
+                      button, time);
 
   if (std::exchange(view.in_folder_popup, false))
     _lorvan_standard_view_update_actions(self);
@@ -122,20 +124,23 @@ void lorvan_standard_view_queue_popup(LorvanStandardView *self, GdkEventButton *
   int delay = get_property<bool>(view.preferences, "mouseup-menu")
                   ? G_MAXINT
                   : get_property<int>(gtk_widget_get_settings(GTK_WIDGET(self)), "gtk-menu-popup-delay");
-  view.popup_timer.after(delay, G_PRIORITY_LOW, [pop_up] { pop_up(kRightButton, gtk_get_current_event_time()); });
+  view.popup_timer.after(delay, G_PRIORITY_LOW,
+                         [pop_up] { pop_up(kRightButton, gtk_get_current_event_time()); });
 
   view.popup_pointer.add(child_of(self), "button-release-event",
                          [pop_up](GdkEventButton *release) { return pop_up(kNoButton, release->time); });
-  view.popup_pointer.add(child_of(self), "motion-notify-event", [self, x = int(event->x), y = int(event->y)](GdkEvent *motion) {
-    if (!gtk_drag_check_threshold(child_of(self), x, y, motion->motion.x, motion->motion.y))
-      return false;
-    _lorvan_standard_view_cancel_popup(self);
-    _lorvan_standard_view_begin_right_drag(self, motion);
-    return true;
-  });
+  view.popup_pointer.add(
+      child_of(self), "motion-notify-event", [self, x = int(event->x), y = int(event->y)](GdkEvent *motion) {
+        if (!gtk_drag_check_threshold(child_of(self), x, y, motion->motion.x, motion->motion.y))
+          return false;
+        _lorvan_standard_view_cancel_popup(self);
+        _lorvan_standard_view_begin_right_drag(self, motion);
+        return true;
+      });
 }
 
-void _lorvan_standard_view_right_click_row(LorvanStandardView *self, GtkTreePath *path, GdkEventButton *event) {
+void _lorvan_standard_view_right_click_row(LorvanStandardView *self, GtkTreePath *path,
+                                           GdkEventButton *event) {
   if (event->state & GDK_CONTROL_MASK)
     class_of(self).select_path(self, path);
   else if (!class_of(self).path_is_selected(self, path))
@@ -160,11 +165,13 @@ static bool key_pressed(LorvanStandardView *self, GdkEventKey *event) {
 }
 
 static bool go_through_history(LorvanStandardView *self, bool back) {
-  return _lorvan_standard_view_activate_action(self, back ? "/main-menu/go-menu/back" : "/main-menu/go-menu/forward");
+  return _lorvan_standard_view_activate_action(
+      self, back ? "/main-menu/go-menu/back" : "/main-menu/go-menu/forward");
 }
 
 static bool button_pressed(LorvanStandardView *self, GdkEventButton *event) {
-  return event->type == GDK_BUTTON_PRESS && (event->button == kBackButton || event->button == kForwardButton) &&
+  return event->type == GDK_BUTTON_PRESS &&
+         (event->button == kBackButton || event->button == kForwardButton) &&
          go_through_history(self, event->button == kBackButton);
 }
 
@@ -176,8 +183,10 @@ static bool scrolled(LorvanStandardView *self, GdkEventScroll *event) {
   if (!(event->state & GDK_CONTROL_MASK))
     return false;
 
-  bool zoom_in = (event->direction == GDK_SCROLL_DOWN) != get_property<bool>(view.preferences, "sane-wheel-zoom");
-  int level = std::clamp<int>(view.zoom_level + (zoom_in ? 1 : -1), LORVAN_ZOOM_LEVEL_SMALLEST, LORVAN_ZOOM_LEVEL_WAV4);
+  bool zoom_in =
+      (event->direction == GDK_SCROLL_DOWN) != get_property<bool>(view.preferences, "sane-wheel-zoom");
+  int level = std::clamp<int>(view.zoom_level + (zoom_in ? 1 : -1), LORVAN_ZOOM_LEVEL_SMALLEST,
+                              LORVAN_ZOOM_LEVEL_WAV4);
   lorvan_view_set_zoom_level(LORVAN_VIEW(self), LorvanZoomLevel(level));
   return true;
 }
@@ -186,6 +195,7 @@ void _lorvan_standard_view_connect_input(LorvanStandardView *self) {
   Connections &connections = priv(self).connections;
   GtkWidget *child = child_of(self);
   connections.add(child, "key-press-event", [self](GdkEventKey *event) { return key_pressed(self, event); });
-  connections.add(child, "button-press-event", [self](GdkEventButton *event) { return button_pressed(self, event); });
+  connections.add(child, "button-press-event",
+                  [self](GdkEventButton *event) { return button_pressed(self, event); });
   connections.add(child, "scroll-event", [self](GdkEventScroll *event) { return scrolled(self, event); });
 }

@@ -139,7 +139,8 @@ bool _lorvan_standard_view_delete_selected_files(LorvanStandardView *self);
 void _lorvan_standard_view_set_ui_manager(LorvanStandardView *self, GtkUIManager *ui_manager);
 void _lorvan_standard_view_connect_input(LorvanStandardView *self);
 void _lorvan_standard_view_cancel_popup(LorvanStandardView *self);
-void _lorvan_standard_view_right_click_row(LorvanStandardView *self, GtkTreePath *path, GdkEventButton *event);
+void _lorvan_standard_view_right_click_row(LorvanStandardView *self, GtkTreePath *path,
+                                           GdkEventButton *event);
 
 // An action of the window or its launcher, by its name or by the path of its menu item; null without one.
 GtkAction *_lorvan_standard_view_find_action(LorvanStandardView *self, const char *name_or_path);

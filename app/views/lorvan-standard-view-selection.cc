@@ -122,7 +122,8 @@ static void before_row_deletion(LorvanStandardView *self, GtkTreePath *path) {
 
 static void after_row_deletion(LorvanStandardView *self) {
   auto &view = priv(self);
-  if (Owned<GtkTreePath> path = std::move(view.select_after_deletion); _lorvan_standard_view_file_at(self, path.get())) {
+  if (Owned<GtkTreePath> path = std::move(view.select_after_deletion);
+      _lorvan_standard_view_file_at(self, path.get())) {
     class_of(self).select_path(self, path.get());
     view.selected_count = 1;
   }
@@ -131,7 +132,8 @@ static void after_row_deletion(LorvanStandardView *self) {
 
 void _lorvan_standard_view_watch_rows(LorvanStandardView *self) {
   auto &view = priv(self);
-  view.row_watch.add(view.model, "row-deleted", [self](GtkTreePath *path) { before_row_deletion(self, path); });
+  view.row_watch.add(view.model, "row-deleted",
+                     [self](GtkTreePath *path) { before_row_deletion(self, path); });
   view.row_watch.add_after(view.model, "row-deleted", [self] { after_row_deletion(self); });
 
   // The grid takes a change of any selected row for a change of the selection.

@@ -1,4 +1,6 @@
 // The view's class, its folder and its look.
+#include <gdk/gdkkeysyms.h>
+
 #include "app/actions/lorvan-dialogs.h"
 #include "app/core/lorvan-component.h"
 #include "app/core/lorvan-folder.h"
@@ -7,8 +9,6 @@
 #include "app/views/lorvan-standard-view-private.h"
 #include "util/zov-binding.h"
 #include "util/zov-callbacks.h"
-
-#include <gdk/gdkkeysyms.h>
 
 static void navigator_init(LorvanNavigatorIface *iface);
 static void component_init(LorvanComponentIface *iface);
@@ -45,7 +45,8 @@ void _lorvan_standard_view_feed_renderer(GtkCellLayout *layout, GtkCellRenderer 
   gtk_cell_layout_set_cell_data_func(layout, renderer, feed, nullptr, nullptr);
 }
 
-static bool get_visible_range(LorvanStandardView *self, Ref<LorvanFile> *start_file, Ref<LorvanFile> *end_file) {
+static bool get_visible_range(LorvanStandardView *self, Ref<LorvanFile> *start_file,
+                              Ref<LorvanFile> *end_file) {
   Owned<GtkTreePath> start, end;
   if (!class_of(self).get_visible_path_range(self, out(start), out(end)))
     return false;
@@ -56,8 +57,8 @@ static bool get_visible_range(LorvanStandardView *self, Ref<LorvanFile> *start_f
   return true;
 }
 
-static void scroll_to_file(LorvanStandardView *self, LorvanFile *file, bool select, bool use_align, float row_align,
-                           float col_align) {
+static void scroll_to_file(LorvanStandardView *self, LorvanFile *file, bool select, bool use_align,
+                           float row_align, float col_align) {
   auto &view = priv(self);
   view.pending_scroll.reset();
   if (view.loading) {
@@ -86,7 +87,8 @@ static void set_loading(LorvanStandardView *self, bool loading) {
 
   if (!loading) {
     if (auto scroll = std::exchange(view.pending_scroll, {}))
-      scroll_to_file(self, scroll->file, scroll->select, scroll->use_align, scroll->row_align, scroll->col_align);
+      scroll_to_file(self, scroll->file, scroll->select, scroll->use_align, scroll->row_align,
+                     scroll->col_align);
     LorvanVfsPathList paths = std::move(view.pending_selection);
     _lorvan_standard_view_select_new_files(self, paths);
   }
@@ -125,7 +127,9 @@ static void set_current_directory(LorvanStandardView *self, LorvanFile *director
   gtk_adjustment_set_value(gtk_scrolled_window_get_vadjustment(window), 0);
 
   auto folder = lorvan_folder_get_for_file(directory);
-  auto follow_loading = [self, folder = folder.get()] { set_loading(self, lorvan_folder_get_loading(folder)); };
+  auto follow_loading = [self, folder = folder.get()] {
+    set_loading(self, lorvan_folder_get_loading(folder));
+  };
   view.folder_loading = connect(folder, "notify::loading", follow_loading);
   follow_loading();
   show_folder(self, folder);
@@ -173,7 +177,8 @@ static void file_count_changed(LorvanStandardView *self) {
   auto &view = priv(self);
   view.statusbar_text.reset();
   if (!view.statusbar_update)
-    view.statusbar_update.when_idle(G_PRIORITY_HIGH_IDLE, [self] { g_object_notify(G_OBJECT(self), "statusbar-text"); });
+    view.statusbar_update.when_idle(G_PRIORITY_HIGH_IDLE,
+                                    [self] { g_object_notify(G_OBJECT(self), "statusbar-text"); });
 }
 
 // The look
@@ -188,7 +193,8 @@ static void set_zoom_level(LorvanStandardView *self, LorvanZoomLevel level) {
 
   LorvanFile *directory = priv(self).requested_directory;
   if (!directory || lorvan_file_get_metadata(directory, LORVAN_METAFILE_KEY_ICON_SIZE, "").empty())
-    g_object_set(priv(self).preferences, class_of(self).zoom_level_property_name, priv(self).zoom_level, nullptr);
+    g_object_set(priv(self).preferences, class_of(self).zoom_level_property_name, priv(self).zoom_level,
+                 nullptr);
 }
 
 static void reset_zoom_level(LorvanStandardView *self) {
@@ -225,9 +231,11 @@ static void realize(LorvanStandardView *self) {
   GTK_WIDGET_CLASS(lorvan_standard_view_parent_class)->realize(widget);
 
   auto &view = priv(self);
-  view.icon_factory = lorvan_icon_factory_get_for_icon_theme(gtk_icon_theme_get_for_screen(gtk_widget_get_screen(widget)));
+  view.icon_factory =
+      lorvan_icon_factory_get_for_icon_theme(gtk_icon_theme_get_for_screen(gtk_widget_get_screen(widget)));
   view.clipboard = lorvan_clipboard_manager_get_for_display(gtk_widget_get_display(widget));
-  view.clipboard_changed = connect(view.clipboard, "changed", [self] { _lorvan_standard_view_update_actions(self); });
+  view.clipboard_changed =
+      connect(view.clipboard, "changed", [self] { _lorvan_standard_view_update_actions(self); });
   _lorvan_standard_view_update_actions(self);
 }
 
@@ -333,8 +341,8 @@ static void view_init(LorvanViewIface *iface) {
 }
 
 static void define_properties(LorvanStandardViewClass *klass) {
-  define_property(klass, g_param_spec_boolean("loading", "loading", "loading", FALSE, G_PARAM_READWRITE), get_loading,
-                  set_loading);
+  define_property(klass, g_param_spec_boolean("loading", "loading", "loading", FALSE, G_PARAM_READWRITE),
+                  get_loading, set_loading);
   override_property(klass, "current-directory", _lorvan_standard_view_get_directory, set_current_directory);
   override_property(klass, "selected-files", get_selected_files, _lorvan_standard_view_select_files);
   override_property(klass, "show-hidden", get_show_hidden, set_show_hidden);
@@ -354,8 +362,8 @@ static void define_signals(LorvanStandardViewClass *klass) {
                  .accumulator = g_signal_accumulator_true_handled});
 
   constexpr std::pair<guint, guint> kDeleteKeys[] = {
-      {GDK_BackSpace, GDK_CONTROL_MASK}, {GDK_Delete, 0}, {GDK_Delete, GDK_SHIFT_MASK},
-      {GDK_KP_Delete, 0},                {GDK_KP_Delete, GDK_SHIFT_MASK},
+      {GDK_BackSpace, GDK_CONTROL_MASK}, {GDK_Delete, 0}, {GDK_Delete, GDK_SHIFT_MASK}, {GDK_KP_Delete, 0},
+      {GDK_KP_Delete, GDK_SHIFT_MASK},
   };
   for (auto [key, modifiers] : kDeleteKeys)
     gtk_binding_entry_add_signal(gtk_binding_set_by_class(klass), key, GdkModifierType(modifiers),
@@ -392,8 +400,10 @@ static void lorvan_standard_view_init(LorvanStandardView *self) {
   zov_binding_new(view.preferences, "misc-case-sensitive", view.model, "case-sensitive");
   zov_binding_new(view.preferences, "misc-date-style", view.model, "date-style");
   zov_binding_new(view.preferences, "misc-folders-first", view.model, "folders-first");
-  view.connections.add(view.model, "error", [self](const GError *error) { report_folder_error(self, error); });
-  view.connections.add(view.model, "notify::folder", [self] { lorvan_standard_view_selection_changed(self); });
+  view.connections.add(view.model, "error",
+                       [self](const GError *error) { report_folder_error(self, error); });
+  view.connections.add(view.model, "notify::folder",
+                       [self] { lorvan_standard_view_selection_changed(self); });
   view.connections.add(view.model, "notify::num-files", [self] { file_count_changed(self); });
 
   set_view_flags(self, kDefaultViewFlags);

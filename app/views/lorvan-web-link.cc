@@ -23,7 +23,8 @@ static std::optional<std::string> find_free_name(const std::string &folder, cons
   return std::nullopt;
 }
 
-static bool write_link(const std::string &folder, const std::string &url, const std::string &title, GError **error) {
+static bool write_link(const std::string &folder, const std::string &url, const std::string &title,
+                       GError **error) {
   auto name = find_free_name(folder, title);
   Owned<VuskRc> rc = name ? vusk_rc_open_file(name->c_str(), false) : nullptr;
   if (!rc) {
