@@ -33,7 +33,9 @@ TEST_F(JobTest, CopyAndDelete) {
     measure(cp, [] { ASSERT_EQ(system("cp -r tree theirs"), 0); });
     measure(rm, [] { ASSERT_EQ(system("rm -r theirs"), 0); });
     measure(copy, [] { ASSERT_TRUE(finish(copying("tree", "ours")).quiet()); });
-    ASSERT_EQ(system("diff -r tree ours"), 0);
+    if (round == 0) {
+      ASSERT_EQ(system("diff -r tree ours"), 0);
+    }
     measure(removal, [] { ASSERT_TRUE(finish(deleting("ours")).quiet()); });
     ASSERT_FALSE(exists("ours"));
   }

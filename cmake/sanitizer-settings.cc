@@ -9,6 +9,11 @@ extern "C" const char *__lsan_default_suppressions() {
   return "leak:libfontconfig.so\n";
 }
 
+// The queue of a thread pool is guarded by GLib's own lock, which the sanitizer does not know.
+extern "C" const char *__tsan_default_suppressions() {
+  return "race:g_queue_pop_tail\n";
+}
+
 extern "C" const char *__ubsan_default_options() {
   return "print_stacktrace=1";
 }

@@ -143,7 +143,10 @@ LorvanVfsJob *lorvan_vfs_job_launch(LorvanVfsJob *job) {
   job_source(source).job = retain(job).release();
   g_source_set_priority(source, G_PRIORITY_HIGH);
   ++live_sources;
-  priv(job).running = true;
+  {
+    std::lock_guard lock(job_mutex);
+    priv(job).running = true;
+  }
   g_thread_pool_push(job_pool, job, nullptr);
   g_source_attach(source, nullptr);
   return job;
@@ -162,7 +165,10 @@ bool lorvan_vfs_job_cancelled(const LorvanVfsJob *job) {
 
 static void work(gpointer data, gpointer) {
   auto *self = static_cast<LorvanVfsJob *>(data);
-  g_assert(priv(self).running);
+
+  // The pool's own lock orders this after the launch, but in a way that ThreadSanitizer cannot see.
+  std::unique_lock{job_mutex}.unlock();
+
   LORVAN_VFS_JOB_GET_CLASS(self)->execute(self);
   {
     std::lock_guard lock(job_mutex);

@@ -12,6 +12,7 @@
 
 constexpr off_t kLargestMappedFile = 8 << 20;
 constexpr size_t kBlocksPerBuffer = 8;
+constexpr size_t kKernelChunk = 2 << 20;
 constexpr mode_t kOwnerReadWrite = S_IRUSR | S_IWUSR;
 constexpr mode_t kSetIdBits = S_ISUID | S_ISGID;
 
@@ -138,6 +139,15 @@ static bool create_target(FileCopy &copy, GError **error) {
   return false;
 }
 
+static bool report_progress(FileCopy &copy, size_t bytes, GError **error) {
+  if (copy.progress(bytes))
+    return true;
+  if (unlink(copy.target.c_str()) != 0)
+    return fail(error, _("Failed to remove \"%s\""), copy.target);
+  lorvan_vfs_set_error_from_errno(error, EINTR);
+  return false;
+}
+
 static bool write_chunk(FileCopy &copy, std::string_view chunk, GError **error) {
   while (!chunk.empty()) {
     ssize_t written = write(copy.output.get(), chunk.data(), chunk.size());
@@ -152,40 +162,59 @@ static bool write_chunk(FileCopy &copy, std::string_view chunk, GError **error) 
       return fail(error, _("Failed to write data to \"%s\""), copy.target);
 
     chunk.remove_prefix(written);
-    if (!copy.progress(written)) {
-      if (unlink(copy.target.c_str()) != 0)
-        return fail(error, _("Failed to remove \"%s\""), copy.target);
-      lorvan_vfs_set_error_from_errno(error, EINTR);
+    if (!report_progress(copy, written, error))
       return false;
-    }
   }
   return true;
 }
 
+static size_t buffer_size(const FileCopy &copy) {
+  return kBlocksPerBuffer * std::max<size_t>(copy.status.st_blksize, BUFSIZ);
+}
+
+// From wherever the two files stand to the source's end.
 static bool copy_through_buffer(FileCopy &copy, GError **error) {
-  posix_fadvise(copy.input.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-  std::vector<char> buffer(kBlocksPerBuffer * std::max<size_t>(copy.status.st_blksize, BUFSIZ));
-  while (ssize_t count = read(copy.input.get(), buffer.data(), buffer.size())) {
+  auto buffer = std::make_unique_for_overwrite<char[]>(buffer_size(copy));
+  while (ssize_t count = read(copy.input.get(), buffer.get(), buffer_size(copy))) {
     if (count < 0 && errno != EINTR && errno != EAGAIN)
       return fail(error, _("Failed to read data from \"%s\""), copy.source);
-    if (count > 0 && !write_chunk(copy, {buffer.data(), size_t(count)}, error))
+    if (count > 0 && !write_chunk(copy, {buffer.get(), size_t(count)}, error))
       return false;
   }
   return true;
 }
 
-static bool copy_data(FileCopy &copy, GError **error) {
+static bool copy_from_mapping(FileCopy &copy, GError **error) {
   size_t size = copy.status.st_size;
-  void *mapping = MAP_FAILED;
-  if (copy.status.st_size <= kLargestMappedFile)
-    mapping = mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, copy.input.get(), 0);
+  void *mapping = mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, copy.input.get(), 0);
   if (mapping == MAP_FAILED)
     return copy_through_buffer(copy, error);
-
   posix_madvise(mapping, size, POSIX_MADV_SEQUENTIAL);
   bool written = write_chunk(copy, {static_cast<const char *>(mapping), size}, error);
   munmap(mapping, size);
   return written;
+}
+
+// The kernel copies as far as it can by itself. The buffer takes over from there, and so finds out whether
+// that was the end, a pair of file systems that the kernel cannot bridge, or a failure, and of which side.
+static bool copy_large_file(FileCopy &copy, GError **error) {
+  posix_fadvise(copy.input.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+  for (;;) {
+    ssize_t count = copy_file_range(copy.input.get(), nullptr, copy.output.get(), nullptr, kKernelChunk, 0);
+    if (count <= 0)
+      return copy_through_buffer(copy, error);
+    if (!report_progress(copy, count, error))
+      return false;
+  }
+}
+
+static bool copy_data(FileCopy &copy, GError **error) {
+  if (copy.status.st_size > kLargestMappedFile)
+    return copy_large_file(copy, error);
+
+  // Setting up a mapping costs several times as much as one read.
+  bool fits_buffer = size_t(copy.status.st_size) <= buffer_size(copy);
+  return fits_buffer ? copy_through_buffer(copy, error) : copy_from_mapping(copy, error);
 }
 
 // The bits lend the rights of the owner and the group, so they stay only where those do. They are set

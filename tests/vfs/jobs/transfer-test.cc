@@ -121,7 +121,7 @@ TEST_F(Transfer, ReplacesAnyKindByAnyKindButAFullFolder) {
 
 TEST_F(Transfer, TheOldFileOutlivesAReplacementThatFails) {
   write_file("a/unreadable", "new", 0);
-  write_file("a/large", noise(kMiB));
+  write_file("a/large", noise(9 * kMiB));
   write_file("a/folder/fine", "new");
   write_file("a/folder/unreadable", "new", 0);
   write_file("b/f", "old");
@@ -180,6 +180,8 @@ TEST_F(Transfer, AMoveBetweenFileSystemsMergesAndLeavesWhatWasSkipped) {
   std::string source = other_device_path("d");
   for (const char *name : {"/sub/moved", "/kept1", "/kept2"})
     write_file(source + name, "new");
+  std::string large = noise(9 * kMiB);
+  write_file(source + "/large", large);
   write_file("d/kept1", "old");
   write_file("d/kept2", "old");
   mknod((source + "/socket").c_str(), S_IFSOCK | 0600, 0);
@@ -197,6 +199,7 @@ TEST_F(Transfer, AMoveBetweenFileSystemsMergesAndLeavesWhatWasSkipped) {
   EXPECT_THAT(report.questions, ElementsAre(HasSubstr("Special files cannot be copied")));
   EXPECT_THAT(list_folder(source), ElementsAre("kept1", "kept2", "socket"));
   EXPECT_EQ(read_file("d/sub/moved") + read_file("d/kept1") + read_file("d/kept2"), "newoldold");
+  EXPECT_TRUE(read_file("d/large") == large);
 }
 
 TEST_F(Transfer, AMoveKeepsItsSourceUntilItIsWrittenAndReportsOneThatStays) {
