@@ -5,8 +5,6 @@
 #include "vfs/mime/lorvan-vfs-mime-info.h"
 #include "vfs/thumbnails/lorvan-vfs-thumb.h"
 
-constexpr long kLargestSide = 8192;
-
 // An image that takes longer would hold up every thumbnail behind it.
 constexpr unsigned kSecondsAllowed = 60;
 
@@ -44,7 +42,7 @@ int lorvan_vfs_pixbuf_thumbnailer_main(int argc, char **argv) {
   }
   long width = strtol(argv[1], nullptr, 10);
   long height = argc == 5 ? strtol(argv[4], nullptr, 10) : width;
-  if (std::min(width, height) < 1 || std::max(width, height) > kLargestSide) {
+  if (std::min(width, height) < 1 || std::max(width, height) > kLargestThumbnailSide) {
     g_printerr("%s: Invalid size %ldx%ld.\n", argv[0], width, height);
     return EXIT_FAILURE;
   }

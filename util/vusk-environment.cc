@@ -47,6 +47,35 @@ std::string vusk_expand_variables(const char *command, const char *const *envp) 
   return result;
 }
 
+const char *vusk_take_variable(std::string_view &text) {
+  bool braced = text.starts_with('{');
+  if (braced)
+    text.remove_prefix(1);
+  std::string name(text.substr(0, text.find_first_not_of(G_CSET_A_2_Z G_CSET_a_2_z G_CSET_DIGITS "_")));
+  text.remove_prefix(name.size());
+  if (braced && text.starts_with('}'))
+    text.remove_prefix(1);
+  const char *value = g_getenv(name.c_str());
+  return value ? value : "";
+}
+
+std::string vusk_substitute_environment(std::string_view text) {
+  std::string result;
+  for (bool literal = false; !text.empty();) {
+    char c = text.front();
+    text.remove_prefix(1);
+    if (std::exchange(literal, false))
+      result += c;
+    else if (c == '\\')
+      literal = true;
+    else if (c == '$')
+      result += vusk_take_variable(text);
+    else
+      result += c;
+  }
+  return result;
+}
+
 std::string vusk_host_name() {
   char name[HOST_NAME_MAX + 1] = "";
   if (gethostname(name, HOST_NAME_MAX) != 0)

@@ -2,6 +2,7 @@
 
 #include "util/vusk-files.h"
 #include "util/vusk-rc-private.h"
+#include "util/zov-filename.h"
 #include "util/zov-string.h"
 
 namespace {
@@ -70,7 +71,7 @@ class VuskRcConfig final : public VuskRc {
 
   VuskRcSimple &user() { return files_.front(); }
   const VuskRcSimple &user() const { return files_.front(); }
-  std::string user_folder() const { return take_string(g_path_get_dirname(user().filename().c_str())); }
+  std::string user_folder() const { return zov_filename_folder(user().filename()); }
 
   // The names that the files give, each once; nothing when no file has a list to give.
   std::optional<Strings> merged(

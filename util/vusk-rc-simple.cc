@@ -3,24 +3,16 @@
 
 #include "util/vusk-i18n.h"
 #include "util/vusk-rc-private.h"
+#include "util/zov-string.h"
 
 constexpr size_t kPoolBlockSize = 4096;
-constexpr std::string_view kWhitespace = " \t\n\v\f\r";
 constexpr auto npos = std::string_view::npos;
 
 static bool is_blank(char c) {
   return kWhitespace.find(c) != npos;
 }
 
-static std::string_view trim_start(std::string_view text) {
-  return text.substr(std::min(text.find_first_not_of(kWhitespace), text.size()));
-}
-
-static std::string_view trim_end(std::string_view text) {
-  return text.substr(0, text.find_last_not_of(kWhitespace) + 1);
-}
-
-// Like trim_end(), but an escaped blank belongs to the value.
+// An escaped blank belongs to the value.
 static std::string_view trim_value_end(std::string_view value) {
   while (!value.empty() && is_blank(value.back())) {
     bool escaped = value.size() > 1 && value[value.size() - 2] == '\\';
@@ -51,7 +43,7 @@ static std::string unescape_value(std::string_view raw) {
 
 std::string vusk_rc_escape_value(std::string_view value) {
   size_t inner_start = value.find_first_not_of(' ');
-  size_t inner_end = trim_end(value).size();
+  size_t inner_end = zov_str_trim_end(value).size();
   std::string raw;
   for (size_t i = 0; i < value.size(); ++i) {
     size_t escape = kEscaped.find(value[i]);
@@ -84,7 +76,7 @@ bool VuskRcSimple::parse() {
   for (std::string_view rest(contents.get(), length); !rest.empty();) {
     std::string_view line = rest.substr(0, rest.find('\n'));
     rest.remove_prefix(std::min(line.size() + 1, rest.size()));
-    parse_line(trim_start(line.substr(0, line.find('\0'))));
+    parse_line(zov_str_trim_start(line.substr(0, line.find('\0'))));
   }
   current_ = &groups_.front();
   return true;
@@ -102,8 +94,8 @@ void VuskRcSimple::parse_line(std::string_view line) {
   size_t equals = line.find('=', 1);
   if (equals == npos)
     return;
-  std::string_view key = trim_end(line.substr(0, equals));
-  std::string_view raw_value = trim_value_end(trim_start(line.substr(equals + 1)));
+  std::string_view key = zov_str_trim_end(line.substr(0, equals));
+  std::string_view raw_value = trim_value_end(zov_str_trim_start(line.substr(equals + 1)));
   if (!key.ends_with(']'))
     return set_value(key, unescape_value(raw_value));
 

@@ -123,7 +123,7 @@ static void vusk_resource_match_dir(const std::string &directory, const std::str
     std::string path = join_path(directory, name);
     std::string relative = prefix + name + (wants_directory ? "/" : "");
     // The glob matcher wants UTF-8.
-    if (!g_pattern_match_string(glob.get(), take_string(g_utf8_make_valid(name, -1)).c_str()) ||
+    if (!g_pattern_match_string(glob.get(), zov_str_make_valid(name).c_str()) ||
         !g_file_test(path.c_str(), test_for(relative)))
       continue;
     if (rest.empty())

@@ -48,10 +48,18 @@ GdkWindow *zov_widget_realize_own_window(GtkWidget *widget, int event_mask) {
   return window;
 }
 
-void zov_window_show_hand_cursor(GdkWindow *window, bool hand) {
-  auto cursor =
-      adopt(hand ? gdk_cursor_new_for_display(zov_drawable_get_display(window), GDK_HAND2) : nullptr);
+static void show_cursor(GdkWindow *window, GdkCursorType type, bool shown) {
+  auto cursor = adopt(shown ? gdk_cursor_new_for_display(zov_drawable_get_display(window), type) : nullptr);
   gdk_window_set_cursor(window, cursor);
+}
+
+void zov_window_show_hand_cursor(GdkWindow *window, bool hand) {
+  show_cursor(window, GDK_HAND2, hand);
+}
+
+void zov_widget_show_busy_cursor(GtkWidget *widget, bool busy) {
+  if (GdkWindow *window = zov_widget_get_window(widget))
+    show_cursor(window, GDK_WATCH, busy);
 }
 
 GdkRectangle zov_rectangle_grow(const GdkRectangle &rectangle, int amount) {

@@ -18,6 +18,9 @@ GdkWindow *zov_widget_realize_own_window(GtkWidget *widget, int event_mask);
 // A hand, or the window's default cursor.
 void zov_window_show_hand_cursor(GdkWindow *window, bool hand);
 
+// A watch, or the default cursor, over a widget that is realized.
+void zov_widget_show_busy_cursor(GtkWidget *widget, bool busy);
+
 // By the same amount on every side; a negative one shrinks it.
 GdkRectangle zov_rectangle_grow(const GdkRectangle &rectangle, int amount);
 

@@ -12,6 +12,9 @@ constexpr guchar kMarkerPrefix = 0xFF;
 constexpr guchar kStartOfScan = 0xDA;
 constexpr size_t kEndMarkerSize = 2;
 
+constexpr size_t kUsualHeadSize = 128 << 10;
+constexpr size_t kLargestHeadSize = 32 << 20;
+
 constexpr size_t kMinimumPayload = 14;
 constexpr guint16 kTiffMagic = 42;
 constexpr size_t kEntrySize = 12;
@@ -36,27 +39,41 @@ std::optional<guint32> zov_exif_read_number(const ZovExifContext &context, const
   return std::nullopt;
 }
 
-bool zov_jpeg_walk_segments(Bytes data, guchar marker, const ZovJpegSegmentFunc &segment_func) {
+namespace {
+
+enum class WalkEnd { kNoMoreSegments, kNoMoreData, kStopped };
+
+}  // namespace
+
+static WalkEnd walk_segments(Bytes data, guchar marker, const ZovJpegSegmentFunc &segment_func) {
   if (!as_text(data).starts_with("\xFF\xD8"))
-    return true;
+    return WalkEnd::kNoMoreSegments;
 
   const size_t end = data.size() - kEndMarkerSize;
-  for (size_t position = 2; position < end && data[position] == kMarkerPrefix;) {
+  for (size_t position = 2; position < end;) {
+    if (data[position] != kMarkerPrefix)
+      return WalkEnd::kNoMoreSegments;
     while (position < end && data[position] == kMarkerPrefix)
       ++position;
-    if (position + 3 > end || data[position] == kStartOfScan)
+    if (position + 3 > end)
       break;
 
     // The length counts its own two bytes.
     size_t length = data[position + 1] << 8 | data[position + 2];
+    if (data[position] == kStartOfScan || length < 2)
+      return WalkEnd::kNoMoreSegments;
     size_t next = position + 1 + length;
-    if (length < 2 || next > end)
+    if (next > end)
       break;
     if (data[position] == marker && !segment_func(data.subspan(position + 3, length - 2)))
-      return false;
+      return WalkEnd::kStopped;
     position = next;
   }
-  return true;
+  return WalkEnd::kNoMoreData;
+}
+
+bool zov_jpeg_walk_segments(Bytes data, guchar marker, const ZovJpegSegmentFunc &segment_func) {
+  return walk_segments(data, marker, segment_func) != WalkEnd::kStopped;
 }
 
 // The tag of the directory entry at `entry`, if its type is known and its value lies within the data.
@@ -133,27 +150,40 @@ bool zov_jpeg_walk_exif_tags(Bytes data, guchar marker, const ZovExifTagFunc &ta
                                 [&](Bytes payload) { return walk_segment_tags(payload, tag_func); });
 }
 
-Ref<GMappedFile> zov_map_file(const char *path) {
+// Reads, since a mapping would kill the program when another one shortens the file meanwhile.
+std::string zov_jpeg_file_read(const char *path, guint64 offset, size_t length) {
   // Without O_NONBLOCK, opening a FIFO would wait for its writer.
   Fd file(open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   struct stat status;
-  if (!file || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0)
-    return nullptr;
-  return adopt(g_mapped_file_new_from_fd(file.get(), FALSE, nullptr));
+  if (!file || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+      offset >= guint64(status.st_size))
+    return {};
+  std::string data(std::min<guint64>(length, status.st_size - offset), '\0');
+  ssize_t count = TEMP_FAILURE_RETRY(pread(file.get(), data.data(), data.size(), offset));
+  data.resize(std::max<ssize_t>(count, 0));
+  return data;
 }
 
-Bytes zov_mapped_bytes(GMappedFile *file) {
-  return as_bytes({g_mapped_file_get_contents(file), g_mapped_file_get_length(file)});
+static bool has_all_segments(Bytes head) {
+  return walk_segments(head, kJpegExifMarker, [](Bytes) { return true; }) == WalkEnd::kNoMoreSegments;
+}
+
+std::string zov_jpeg_file_read_head(const char *path) {
+  for (size_t wanted = kUsualHeadSize;; wanted *= 4) {
+    std::string head = zov_jpeg_file_read(path, 0, wanted);
+    if (head.size() < wanted || wanted >= kLargestHeadSize || has_all_segments(as_bytes(head)))
+      return head;
+  }
 }
 
 bool zov_jpeg_file_walk(const char *path, guchar marker, const ZovJpegSegmentFunc &segment_func,
                         const ZovExifTagFunc &tag_func) {
-  auto file = zov_map_file(path);
-  if (!file)
+  std::string head = zov_jpeg_file_read_head(path);
+  if (head.empty())
     return false;
   if (segment_func)
-    zov_jpeg_walk_segments(zov_mapped_bytes(file), marker, segment_func);
+    zov_jpeg_walk_segments(as_bytes(head), marker, segment_func);
   if (tag_func)
-    zov_jpeg_walk_exif_tags(zov_mapped_bytes(file), marker, tag_func);
+    zov_jpeg_walk_exif_tags(as_bytes(head), marker, tag_func);
   return true;
 }

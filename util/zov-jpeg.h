@@ -67,6 +67,8 @@ guint32 zov_exif_read_u32(const ZovExifContext &context, const guchar *data);
 // A SHORT or LONG tag's first value; nothing for any other tag.
 std::optional<guint32> zov_exif_read_number(const ZovExifContext &context, const ZovExifTag &tag);
 
-// A regular file mapped for reading; null when it is anything else, empty or unreadable.
-Ref<GMappedFile> zov_map_file(const char *path);
-Bytes zov_mapped_bytes(GMappedFile *file);
+// Up to `length` bytes from `offset` on; none when the file is unreadable or no regular file.
+std::string zov_jpeg_file_read(const char *path, guint64 offset, size_t length);
+
+// As much of the start of a file as the walks look at.
+std::string zov_jpeg_file_read_head(const char *path);

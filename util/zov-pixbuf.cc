@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "util/zov-filename.h"
 #include "util/zov-setup.h"
 
 constexpr int kColorChannels = 3;
@@ -99,6 +100,10 @@ static double ratio_to_box(Size size, Size box) {
   return std::max(double(size.width) / box.width, double(size.height) / box.height);
 }
 
+double zov_gdk_pixbuf_ratio_to_box(GdkPixbuf *pixbuf, int width, int height) {
+  return ratio_to_box(size_of(pixbuf), {width, height});
+}
+
 static Size divided(Size size, double divisor) {
   auto side = [divisor](int length) { return std::max<int>(std::lround(length / divisor), 1); };
   return {side(size.width), side(size.height)};
@@ -148,7 +153,7 @@ static void limit_size(GdkPixbufLoader *loader, Size size, Size box, bool preser
 
 static void set_file_error(GError **error, const char *format, const char *filename, int code) {
   g_set_error(error, G_FILE_ERROR, g_file_error_from_errno(code), format,
-              take_string(g_filename_display_name(filename)).c_str(), g_strerror(code));
+              zov_filename_display(filename).c_str(), g_strerror(code));
 }
 
 // Reads, since a mapping would kill the program when another one shortens the file meanwhile.
@@ -193,7 +198,7 @@ Ref<GdkPixbuf> zov_gdk_pixbuf_new_from_file_at_max_size(const char *filename, in
   if (!pixbuf)
     g_set_error(error, GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_FAILED,
                 _("Failed to load image \"%s\": Unknown reason, probably a corrupt image file"),
-                take_string(g_filename_display_name(filename)).c_str());
+                zov_filename_display(filename).c_str());
   return pixbuf;
 }
 

@@ -13,6 +13,9 @@ Ref<GdkPixbuf> zov_gdk_pixbuf_lucent(GdkPixbuf *src, int percent);
 Ref<GdkPixbuf> zov_gdk_pixbuf_frame(GdkPixbuf *src, GdkPixbuf *frame, int left, int top, int right,
                                     int bottom);
 
+// How many times larger than the box the image is, in the direction where that is the most.
+double zov_gdk_pixbuf_ratio_to_box(GdkPixbuf *pixbuf, int width, int height);
+
 // An image that fits already is given back as it is.
 Ref<GdkPixbuf> zov_gdk_pixbuf_scale_down(GdkPixbuf *src, bool preserve_aspect_ratio, int dest_width,
                                          int dest_height);

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "util/zov-filename.h"
+
 constexpr int kMostLinks = 40;
 
 bool zov_write_all(int descriptor, std::string_view data) {
@@ -15,17 +17,13 @@ bool zov_write_all(int descriptor, std::string_view data) {
   return true;
 }
 
-static std::string folder_of(const std::string &path) {
-  return take_string(g_path_get_dirname(path.c_str()));
-}
-
 // Unlike realpath(), this also follows a link to a file that is yet to be made.
 static std::string final_target(std::string path) {
   for (int i = 0; i < kMostLinks; ++i) {
     auto target = take_optional(g_file_read_link(path.c_str(), nullptr));
     if (!target)
       break;
-    path = target->starts_with('/') ? *target : join_path(folder_of(path), *target);
+    path = target->starts_with('/') ? *target : join_path(zov_filename_folder(path), *target);
   }
   return path;
 }
@@ -35,13 +33,15 @@ static Fd create_temporary(const std::string &target, mode_t mode, std::string &
   Fd file(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
   if (file || (errno != EEXIST && errno != ENAMETOOLONG))
     return file;
-  name = join_path(folder_of(target), ".XXXXXX.tmp");
+  name = join_path(zov_filename_folder(target), ".XXXXXX.tmp");
   return Fd(g_mkstemp_full(name.data(), O_WRONLY | O_CLOEXEC, mode));
 }
 
 // As far as the user and the file system allow; the contents matter more.
 static void take_over_access(const Fd &file, const struct stat &old) {
   bool same_owner = fchown(file.get(), old.st_uid, old.st_gid) == 0;
+  if (!same_owner)
+    std::ignore = fchown(file.get(), uid_t(-1), old.st_gid);
   fchmod(file.get(), old.st_mode & (same_owner ? ALLPERMS : ACCESSPERMS));
 }
 
@@ -76,8 +76,8 @@ bool zov_replace_file(const std::string &filename, std::string_view contents, GE
                       ZovReplaceOptions options) {
   auto failure = zov_try_replace_file(filename, contents, options);
   if (failure)
-    g_set_error(
-        error, G_FILE_ERROR, g_file_error_from_errno(failure->error_number), _("Failed to write \"%s\": %s"),
-        take_string(g_filename_display_name(filename.c_str())).c_str(), g_strerror(failure->error_number));
+    g_set_error(error, G_FILE_ERROR, g_file_error_from_errno(failure->error_number),
+                _("Failed to write \"%s\": %s"), zov_filename_display(filename).c_str(),
+                g_strerror(failure->error_number));
   return !failure;
 }

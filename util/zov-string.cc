@@ -13,6 +13,22 @@ std::string zov_str_replace(const char *str, const char *pattern, const char *re
   return join(split(str, pattern), replacement);
 }
 
+std::string_view zov_str_trim_start(std::string_view text) {
+  return text.substr(std::min(text.find_first_not_of(kWhitespace), text.size()));
+}
+
+std::string_view zov_str_trim_end(std::string_view text) {
+  return text.substr(0, text.find_last_not_of(kWhitespace) + 1);
+}
+
+std::string zov_str_trim(std::string_view text) {
+  return std::string(zov_str_trim_start(zov_str_trim_end(text)));
+}
+
+std::string zov_str_make_valid(const std::string &text) {
+  return take_string(g_utf8_make_valid(text.c_str(), -1));
+}
+
 std::string zov_str_elide_underscores(const char *text) {
   g_return_val_if_fail(text != NULL, "");
   std::string plain;

@@ -10,6 +10,15 @@ bool zov_str_equal(const char *a, const char *b);
 
 std::string zov_str_replace(const char *str, const char *pattern, const char *replacement);
 
+// Without the blanks and line breaks at the start, at the end, or at both.
+constexpr std::string_view kWhitespace = " \t\n\v\f\r";
+std::string_view zov_str_trim_start(std::string_view text);
+std::string_view zov_str_trim_end(std::string_view text);
+std::string zov_str_trim(std::string_view text);
+
+// With a replacement character for each byte that is not UTF-8.
+std::string zov_str_make_valid(const std::string &text);
+
 // A label without its mnemonic: "_File" gives "File", "a__b" gives "a_b".
 std::string zov_str_elide_underscores(const char *text);
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "util/zov-filename.h"
 #include "util/zov-string.h"
 #include "vfs/lorvan-vfs-util.h"
 
@@ -74,7 +75,7 @@ static Anchor find_anchor() {
   if (const char *prefix = g_getenv("VARNHOLT_PREFIX"))
     return {prefix, EXTRA_RESOURCE_INSTALL_PREFIXDIR};
   if (auto executable = find_executable())
-    return {take_string(g_path_get_dirname(executable->c_str())), executable_kind};
+    return {zov_filename_folder(*executable), executable_kind};
   return {"/usr", EXTRA_RESOURCE_INSTALL_PREFIXDIR};
 }
 

@@ -1,9 +1,10 @@
 #include "vfs/lorvan-vfs-exec.h"
 
-#include <algorithm>
 #include <cstring>
 
+#include "util/vusk-environment.h"
 #include "util/zov-shell-line.h"
+#include "util/zov-string.h"
 #include "vfs/lorvan-vfs-internal-command.h"
 #include "vfs/lorvan-vfs-launch.h"
 
@@ -59,18 +60,6 @@ static bool expand_field_code(ZovShellLine &line, char code, const Fields &field
   return true;
 }
 
-// Takes "NAME" or "{NAME}" off the text after a "$", and gives the variable's value.
-static std::string_view take_variable(std::string_view &text) {
-  bool braced = text.starts_with('{');
-  text.remove_prefix(braced);
-  std::string name(text.begin(),
-                   std::ranges::find_if(text, [](char c) { return !g_ascii_isalnum(c) && c != '_'; }));
-  text.remove_prefix(name.size());
-  text.remove_prefix(braced && text.starts_with('}'));
-  const char *value = g_getenv(name.c_str());
-  return value ? value : "";
-}
-
 static std::string_view take_character(std::string_view &text) {
   std::string_view first = text.substr(0, 1);
   text.remove_prefix(first.size());
@@ -93,7 +82,7 @@ std::optional<Strings> lorvan_vfs_exec_parse(const char *command_line, bool expa
       if (!expand_field_code(line, take_character(rest).front(), fields, error))
         return std::nullopt;
     } else if (character == "$" && expand_environment) {
-      line.append_syntax(take_variable(rest));
+      line.append_syntax(vusk_take_variable(rest));
     } else if (character == "\\" && expand_environment) {
       line.append_syntax(take_character(rest));
     } else {
@@ -134,7 +123,7 @@ bool lorvan_vfs_exec_sync(const char *command_fmt, GError **error, ...) {
     return true;
 
   // Whoever shows the message ends the sentence.
-  std::string message = take_string(g_utf8_make_valid(g_strstrip(complaint.get()), -1));
+  std::string message = zov_str_make_valid(zov_str_trim(complaint.get()));
   message.erase(message.find_last_not_of('.') + 1);
   g_set_error_literal(error, G_FILE_ERROR, G_FILE_ERROR_FAILED,
                       message.empty() ? _("Unknown error") : message.c_str());

@@ -1,5 +1,6 @@
 // Running the file that a record describes: a program, or a desktop entry.
 #include "util/vusk-rc.h"
+#include "util/zov-filename.h"
 #include "vfs/lorvan-vfs-exec.h"
 #include "vfs/lorvan-vfs-info.h"
 #include "vfs/lorvan-vfs-launch.h"
@@ -28,7 +29,7 @@ static std::optional<std::string> working_directory_of(const Launch &launch) {
     return launch.working_directory;
   if (launch.path_list)
     return _lorvan_vfs_exec_working_directory(launch.path_list);
-  return take_string(g_path_get_dirname(launch.filename.c_str()));
+  return zov_filename_folder(launch.filename);
 }
 
 static bool spawn(const Launch &launch, const std::optional<Strings> &argv, GError **error) {

@@ -9,13 +9,7 @@
 #include "vfs/lorvan-vfs.h"
 #include "vfs/mime/lorvan-vfs-mime-info.h"
 
-GType lorvan_vfs_info_get_type() {
-  static const GType type = g_boxed_type_register_static(
-      "LorvanVfsInfo",
-      [](gpointer info) -> gpointer { return lorvan_vfs_info_ref(static_cast<LorvanVfsInfo *>(info)); },
-      [](gpointer info) { lorvan_vfs_info_unref(static_cast<LorvanVfsInfo *>(info)); });
-  return type;
-}
+G_DEFINE_BOXED_TYPE(LorvanVfsInfo, lorvan_vfs_info, lorvan_vfs_info_ref, lorvan_vfs_info_unref)
 
 static bool borrows_display_name(const LorvanVfsInfo *info) {
   return info->display_name == lorvan_vfs_path_get_name(info->path);

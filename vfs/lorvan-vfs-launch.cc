@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "util/vusk-rc.h"
+#include "util/zov-filename.h"
+#include "util/zov-string.h"
 #include "vfs/lorvan-vfs-exec.h"
 #include "vfs/lorvan-vfs-mailto.h"
 #include "vfs/lorvan-vfs.h"
@@ -104,13 +106,9 @@ LorvanVfsOpenResult lorvan_vfs_mime_handler_default_exec(const char *identifier,
 
 // Preferred programs
 
-static std::optional<std::string> find_in_search_path(const std::string &program) {
-  return take_optional(g_find_program_in_path(program.c_str()));
-}
-
 static std::optional<std::string> first_installed(const auto &programs) {
   for (const auto &program : programs) {
-    if (find_in_search_path(program))
+    if (zov_find_program(program))
       return program;
   }
   return std::nullopt;
@@ -141,29 +139,29 @@ Strings _lorvan_vfs_terminal_argv() {
     return {};
   std::string command = look_up(kTerminalCommands, *terminal, (*terminal + " -e").c_str());
   size_t space = command.find(' ');
-  auto program = find_in_search_path(command.substr(0, space));
+  auto program = zov_find_program(command.substr(0, space));
   return program ? Strings{*program, command.substr(space + 1)} : Strings();
 }
 
 static std::optional<std::string> _lorvan_vfs_find_program(const std::string &name) {
-  if (auto program = find_in_search_path(name))
+  if (auto program = zov_find_program(name))
     return program;
   for (std::string_view role : {"-browser", "-mailer", "-navigator"}) {
     if (name.ends_with(role))
-      return find_in_search_path(name.substr(0, name.size() - role.size()));
+      return zov_find_program(name.substr(0, name.size() - role.size()));
   }
   return std::nullopt;
 }
 
 // A program that is unpacked into a folder of its own expects to be started there.
 static std::optional<std::string> own_folder_of(const std::string &program) {
-  std::string folder = take_string(g_path_get_dirname(program.c_str()));
+  std::string folder = zov_filename_folder(program);
   return folder.ends_with("/bin") ? std::nullopt : std::optional(folder);
 }
 
 static bool nothing_opens(const char *uri, GError **error) {
   g_set_error(error, G_FILE_ERROR, G_FILE_ERROR_NOENT, _("No application is installed that opens \"%s\""),
-              own(g_utf8_make_valid(uri, -1)).get());
+              zov_str_make_valid(uri).c_str());
   return false;
 }
 

@@ -9,12 +9,16 @@
 #include <unordered_map>
 
 #include "util/vusk-rc.h"
+#include "util/zov-filename.h"
 #include "vfs/lorvan-vfs-util.h"
 #include "vfs/lorvan-vfs.h"
 #include "vfs/mime/lorvan-vfs-mime-database.h"
 
 constexpr mode_t kAnyRead = 0444;
 constexpr mode_t kAnyWrite = 0222;
+
+// An entry is read whole when its folder is merely shown, so a huge file of that type would hang the program.
+constexpr LorvanVfsFileSize kLargestDesktopEntry = 256 << 10;
 
 constexpr std::pair<LorvanVfsFileType, const char *> kSpecialMimeTypes[] = {
     {LORVAN_VFS_FILE_TYPE_FIFO, "inode/fifo"},
@@ -149,7 +153,7 @@ static void describe_regular_file(LorvanVfsInfo *info, const Location &location,
   if ((info->mode & kAnyRead) && is_runnable_type(info->mime_info, runnable) &&
       (quick || location.allows(X_OK)))
     info->flags |= LORVAN_VFS_FILE_FLAGS_EXECUTABLE;
-  if (!quick && _lorvan_vfs_info_is_desktop_entry(info))
+  if (!quick && _lorvan_vfs_info_is_desktop_entry(info) && info->size <= kLargestDesktopEntry)
     describe_desktop_entry(info, location.filename);
 }
 
@@ -247,7 +251,7 @@ static bool rename_on_disk(LorvanVfsInfo *info, const char *source, const char *
   auto disk_name = own(g_filename_from_utf8(name, -1, nullptr, nullptr, error));
   if (!disk_name)
     return false;
-  std::string target = join_path(take_string(g_path_get_dirname(source)), disk_name.get());
+  std::string target = join_path(zov_filename_folder(source), disk_name.get());
   if (!lorvan_vfs_rename_without_replacing(source, target.c_str())) {
     lorvan_vfs_set_error_from_current_errno(error);
     return false;

@@ -1,3 +1,4 @@
+#include "util/zov-string.h"
 #include "vfs/lorvan-vfs-path.h"
 
 GType lorvan_vfs_path_list_get_type() {
@@ -37,19 +38,15 @@ std::string lorvan_vfs_path_list_to_string(const GList *path_list) {
 }
 
 // What is left of a line without its blanks, and without whatever follows a carriage return.
-static std::string_view content_of(std::string_view line) {
-  while (!line.empty() && g_ascii_isspace(line.front()))
-    line.remove_prefix(1);
-  line = line.substr(0, line.find('\r'));
-  while (!line.empty() && g_ascii_isspace(line.back()))
-    line.remove_suffix(1);
-  return line;
+static std::string content_of(std::string_view line) {
+  line = zov_str_trim_start(line);
+  return zov_str_trim(line.substr(0, line.find('\r')));
 }
 
 LorvanVfsPathList lorvan_vfs_path_list_from_string(const char *text, GError **error) {
   LorvanVfsPathList paths;
   for (const std::string &line : split(text ? text : "", "\n")) {
-    std::string identifier(content_of(line));
+    std::string identifier = content_of(line);
     if (line.starts_with('#') || identifier.size() < 2)
       continue;
     auto path = lorvan_vfs_path_new(identifier.c_str(), error);

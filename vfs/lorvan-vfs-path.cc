@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "util/zov-filename.h"
+#include "util/zov-string.h"
 #include "vfs/jobs/lorvan-vfs-trash.h"
 #include "vfs/lorvan-vfs-util.h"
 
@@ -13,13 +15,7 @@ constexpr std::string_view kUnescapedPunctuation = "!$&'()*+,-./:=@_~";
 static std::vector<LorvanVfsPath *> home_components;
 static LorvanVfsPath *trash_root;
 
-GType lorvan_vfs_path_get_type() {
-  static const GType type = g_boxed_type_register_static(
-      "LorvanVfsPath",
-      [](gpointer path) -> gpointer { return lorvan_vfs_path_ref(static_cast<LorvanVfsPath *>(path)); },
-      [](gpointer path) { lorvan_vfs_path_unref(static_cast<LorvanVfsPath *>(path)); });
-  return type;
-}
+G_DEFINE_BOXED_TYPE(LorvanVfsPath, lorvan_vfs_path, lorvan_vfs_path_ref, lorvan_vfs_path_unref)
 
 static LorvanVfsPath *new_record(LorvanVfsPath *parent, LorvanVfsPathScheme scheme, std::string_view name) {
   void *memory = g_malloc(sizeof(LorvanVfsPath) + name.size() + 1);
@@ -113,7 +109,7 @@ Ref<LorvanVfsPath> lorvan_vfs_path_new(const char *identifier, GError **error) {
     return parse_below(root, filename.get());
 
   g_set_error(error, G_CONVERT_ERROR, G_CONVERT_ERROR_BAD_URI, _("The URI \"%s\" is invalid"),
-              own(g_utf8_make_valid(identifier, -1)).get());
+              zov_str_make_valid(identifier).c_str());
   return nullptr;
 }
 
@@ -130,6 +126,10 @@ bool lorvan_vfs_path_is_ancestor(const LorvanVfsPath *path, const LorvanVfsPath 
       return true;
   }
   return false;
+}
+
+bool lorvan_vfs_path_lies_within(const LorvanVfsPath *path, const LorvanVfsPath *folder) {
+  return lorvan_vfs_path_equal(path, folder) || lorvan_vfs_path_is_ancestor(path, folder);
 }
 
 guint lorvan_vfs_path_hash(gconstpointer path) {
@@ -162,7 +162,7 @@ gboolean lorvan_vfs_path_equal(gconstpointer path_a, gconstpointer path_b) {
 }
 
 std::string lorvan_vfs_path_dup_display_name(const LorvanVfsPath *path) {
-  return take_string(g_filename_display_name(lorvan_vfs_path_get_name(path)));
+  return zov_filename_display(lorvan_vfs_path_get_name(path));
 }
 
 std::string lorvan_vfs_path_dup_string(const LorvanVfsPath *path) {

@@ -65,6 +65,9 @@ bool lorvan_vfs_path_is_home(const LorvanVfsPath *path);
 // A path is not its own ancestor.
 bool lorvan_vfs_path_is_ancestor(const LorvanVfsPath *path, const LorvanVfsPath *ancestor);
 
+// The folder itself, or anything below it.
+bool lorvan_vfs_path_lies_within(const LorvanVfsPath *path, const LorvanVfsPath *folder);
+
 // Shaped for a GHashTable. The hash covers the last name only.
 guint lorvan_vfs_path_hash(gconstpointer path);
 gboolean lorvan_vfs_path_equal(gconstpointer a, gconstpointer b);

@@ -13,10 +13,6 @@ ZOV_DEFINE_ABSTRACT_TYPE(LorvanVfsVolumeManager, lorvan_vfs_volume_manager, G_TY
 ZOV_DEFINE_TYPE(LorvanVfsVolumeManagerNone, lorvan_vfs_volume_manager_none,
                 lorvan_vfs_volume_manager_get_type())
 
-static bool lies_within(const LorvanVfsPath *path, const LorvanVfsPath *folder) {
-  return lorvan_vfs_path_equal(path, folder) || lorvan_vfs_path_is_ancestor(path, folder);
-}
-
 static LorvanVfsVolume *get_volume_by_info(LorvanVfsVolumeManager *self, const LorvanVfsInfo *info) {
   auto path = _lorvan_vfs_path_translate(info->path, LORVAN_VFS_PATH_SCHEME_FILE, nullptr);
   if (!path)
@@ -25,9 +21,10 @@ static LorvanVfsVolume *get_volume_by_info(LorvanVfsVolumeManager *self, const L
   LorvanVfsVolume *innermost = nullptr;
   for (LorvanVfsVolume *volume : priv(self).volumes) {
     LorvanVfsPath *mount_point = lorvan_vfs_volume_get_mount_point(volume);
-    if (!lorvan_vfs_volume_is_mounted(volume) || !mount_point || !lies_within(path, mount_point))
+    if (!lorvan_vfs_volume_is_mounted(volume) || !mount_point ||
+        !lorvan_vfs_path_lies_within(path, mount_point))
       continue;
-    if (!innermost || lies_within(mount_point, lorvan_vfs_volume_get_mount_point(innermost)))
+    if (!innermost || lorvan_vfs_path_lies_within(mount_point, lorvan_vfs_volume_get_mount_point(innermost)))
       innermost = volume;
   }
   return innermost;

@@ -1,6 +1,6 @@
 #include "vfs/lorvan-vfs-volume.h"
 
-#include "util/zov-gtk-accessors.h"
+#include "util/zov-gtk-extensions.h"
 #include "util/zov-icon-names.h"
 
 struct LorvanVfsVolumePrivate {};
@@ -145,12 +145,10 @@ const char *lorvan_vfs_volume_lookup_icon_name(LorvanVfsVolume *volume, GtkIconT
 }
 
 static void show_busy(GtkWidget *window, bool busy) {
-  if (!window || !zov_widget_get_realized(window))
+  if (!window)
     return;
-  GdkDisplay *display = gtk_widget_get_display(window);
-  auto cursor = adopt(busy ? gdk_cursor_new_for_display(display, GDK_WATCH) : nullptr);
-  gdk_window_set_cursor(zov_widget_get_window(window), cursor);
-  gdk_display_flush(display);
+  zov_widget_show_busy_cursor(window, busy);
+  gdk_display_flush(gtk_widget_get_display(window));
 }
 
 static bool operate(LorvanVfsVolume *volume, decltype(&LorvanVfsVolumeClass::mount) operation,

@@ -1,6 +1,7 @@
 #include "widgets/zov-cell-renderer-icon.h"
 
 #include "util/zov-draw-context.h"
+#include "util/zov-filename.h"
 #include "util/zov-gtk-accessors.h"
 #include "util/zov-icon-names.h"
 #include "util/zov-pixbuf.h"
@@ -88,7 +89,7 @@ static void render(ZovCellRendererIcon *self, GdkDrawable *window, GtkWidget *wi
   Owned<GError> error;
   auto image = load_icon(widget, icon.c_str(), priv(self).size, out(error));
   if (error)
-    g_warning("Failed to load \"%s\": %s", own(g_filename_display_name(icon.c_str())).get(), error->message);
+    g_warning("Failed to load \"%s\": %s", zov_filename_display(icon).c_str(), error->message);
   if (!image)
     return;
 

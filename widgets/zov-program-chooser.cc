@@ -1,5 +1,6 @@
 #include "widgets/zov-program-chooser.h"
 
+#include "util/zov-filename.h"
 #include "util/zov-string.h"
 
 constexpr const char *kPlainCharacters = G_CSET_A_2_Z G_CSET_a_2_z G_CSET_DIGITS "/._+-%";
@@ -47,7 +48,7 @@ static std::optional<std::string> find_program(const char *command) {
   if (!g_shell_parse_argv(command, nullptr, out(words), nullptr))
     return std::nullopt;
   std::string name = zov_str_replace(*words, "%%", "%");
-  return g_path_is_absolute(name.c_str()) ? name : take_optional(g_find_program_in_path(name.c_str()));
+  return g_path_is_absolute(name.c_str()) ? name : zov_find_program(name);
 }
 
 std::optional<std::string> zov_program_chooser_run(GtkWindow *parent, const char *command) {
@@ -67,7 +68,7 @@ std::optional<std::string> zov_program_chooser_run(GtkWindow *parent, const char
   gtk_widget_destroy(dialog);
   if (!filename)
     return std::nullopt;
-  return zov_program_quote(own(g_filename_display_name(filename.get())).get());
+  return zov_program_quote(zov_filename_display(filename.get()).c_str());
 }
 
 std::string zov_program_quote(const char *filename) {

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "util/zov-filename.h"
 #include "util/zov-gtk-accessors.h"
 #include "util/zov-icon-names.h"
 #include "util/zov-pixbuf.h"
@@ -114,7 +115,7 @@ static std::string display_name(const char *uri, const char *path) {
   if (path)
     return take_string(g_filename_display_basename(path));
   const char *slash = strrchr(uri, '/');
-  return take_string(g_filename_display_name(slash && slash[1] ? slash + 1 : uri));
+  return zov_filename_display(slash && slash[1] ? slash + 1 : uri);
 }
 
 static void show_thumbnail(GtkImage *image, Ref<GdkPixbuf> thumbnail) {

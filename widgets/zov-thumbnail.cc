@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "util/vusk-files.h"
+#include "util/zov-filename.h"
 #include "util/zov-md5.h"
 #include "util/zov-pixbuf.h"
 #include "util/zov-replace-file.h"
@@ -47,7 +48,7 @@ static bool save(GdkPixbuf *image, const std::string &path, const char *uri, tim
                                  std::to_string(gulong(mtime)).c_str(), "tEXt::Software", "Varnholt 1.0.2",
                                  nullptr))
     return false;
-  if (g_mkdir_with_parents(own(g_path_get_dirname(path.c_str())).get(), S_IRWXU) < 0) {
+  if (g_mkdir_with_parents(zov_filename_folder(path).c_str(), S_IRWXU) < 0) {
     fail(error, errno);
     return false;
   }

@@ -5,6 +5,7 @@
 #include "app/core/lorvan-file.h"
 #include "app/core/lorvan-util.h"
 #include "util/vusk-files.h"
+#include "util/zov-filename.h"
 #include "util/zov-icon-names.h"
 #include "vfs/jobs/lorvan-vfs-jobs.h"
 #include "vfs/lorvan-vfs-util.h"
@@ -175,7 +176,7 @@ void lorvan_application_empty_trash(LorvanApplication *self, gpointer parent) {
 static bool ensure_folder(gpointer parent, const std::string &folder, LorvanFile *file, GError **error) {
   if (g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR))
     return true;
-  std::string name = take_string(g_filename_display_name(folder.c_str()));
+  std::string name = zov_filename_display(folder);
   std::string question = strprintf(_("Create the folder \"%s\"?"), name.c_str());
   std::string detail =
       strprintf(_("The folder \"%s\" does not exist anymore, but it is required to restore the file \"%s\" "

@@ -7,6 +7,7 @@
 #include "util/vusk-license.h"
 #include "util/zov-manual.h"
 #include "util/zov-setup.h"
+#include "util/zov-string.h"
 #include "vfs/lorvan-vfs-launch.h"
 
 constexpr char kLogo[] = "Varnholt-about-logo.png";
@@ -28,11 +29,11 @@ int lorvan_dialogs_run_once(gpointer parent, GtkWidget *dialog) {
 
 GtkWidget *lorvan_dialogs_new_message(GtkMessageType type, const std::string &primary,
                                       const std::string &secondary) {
-  auto valid = [](const std::string &text) { return own(g_utf8_make_valid(text.c_str(), -1)); };
-  GtkWidget *dialog =
-      gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s", valid(primary).get());
+  GtkWidget *dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s",
+                                             zov_str_make_valid(primary).c_str());
   if (!secondary.empty())
-    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", valid(secondary).get());
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s",
+                                             zov_str_make_valid(secondary).c_str());
   return dialog;
 }
 

@@ -2,21 +2,15 @@
 
 #include "util/vusk-files.h"
 #include "util/zov-replace-file.h"
-
-constexpr char kWhitespace[] = " \t\n\v\f\r";
-
-static std::string trim(const std::string &text) {
-  size_t start = text.find_first_not_of(kWhitespace);
-  return start == text.npos ? "" : text.substr(start, text.find_last_not_of(kWhitespace) + 1 - start);
-}
+#include "util/zov-string.h"
 
 static LorvanBookmarksFile::Line parse(const std::string &text) {
-  std::string line = trim(text);
+  std::string line = zov_str_trim(text);
   std::string location = line.substr(0, line.find_first_of(kWhitespace));
   auto folder = lorvan_file_get_for_uri(location.c_str(), nullptr);
   if (!folder || !lorvan_file_is_directory(folder))
     return {text};
-  return {text, folder, trim(line.substr(location.size()))};
+  return {text, folder, zov_str_trim(line.substr(location.size()))};
 }
 
 void LorvanBookmarksFile::start(std::function<void(std::vector<Line>)> changed) {

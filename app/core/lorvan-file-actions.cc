@@ -15,7 +15,7 @@ constexpr int kMaxOpenedFiles = 100;
 
 static bool directory_refuses(const LorvanVfsPath *directory, const LorvanVfsPath *path) {
   LorvanVfsPath *parent = lorvan_vfs_path_get_parent(path);
-  return lorvan_vfs_path_equal(path, directory) || lorvan_vfs_path_is_ancestor(directory, path) ||
+  return lorvan_vfs_path_lies_within(directory, path) ||
          (parent && lorvan_vfs_path_equal(parent, directory)) ||
          (lorvan_vfs_path_is_trash(path) && lorvan_vfs_path_is_trash(directory));
 }

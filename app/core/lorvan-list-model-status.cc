@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "app/core/lorvan-list-model-private.h"
+#include "util/zov-filename.h"
 #include "vfs/lorvan-vfs-util.h"
 
 // Few enough for the window to stay lively on a slow disk.
@@ -119,8 +120,7 @@ static std::string name_and_kind(LorvanFile *file) {
 static std::string describe_file(LorvanFile *file) {
   std::string text = name_and_kind(file);
   if (auto original = lorvan_file_get_original_path(file)) {
-    return strprintf("%s, %s %s", text.c_str(), _("Original Path:"),
-                     own(g_filename_display_name(original->c_str())).get());
+    return strprintf("%s, %s %s", text.c_str(), _("Original Path:"), zov_filename_display(*original).c_str());
   }
 
   int width, height;

@@ -7,6 +7,7 @@
 #include "app/core/lorvan-removable-volumes.h"
 #include "app/core/lorvan-watched-file.h"
 #include "util/zov-callbacks.h"
+#include "util/zov-string.h"
 
 namespace {
 
@@ -190,7 +191,7 @@ static std::string name_of(const LorvanShortcut &row) {
   if (row.volume)
     return lorvan_vfs_volume_get_name(row.volume);
   if (!row.name.empty())
-    return take_string(g_utf8_make_valid(row.name.c_str(), -1));
+    return zov_str_make_valid(row.name);
   return row.file ? lorvan_file_get_display_name(row.file) : "";
 }
 

@@ -9,6 +9,7 @@
 #include "app/icons/lorvan-icon-factory.h"
 #include "util/zov-binding.h"
 #include "util/zov-gtk-accessors.h"
+#include "util/zov-gtk-extensions.h"
 #include "util/zov-string.h"
 #include "vfs/lorvan-vfs-launch.h"
 #include "widgets/zov-cell-renderer-icon.h"
@@ -107,11 +108,8 @@ static void update_header(LorvanChooserDialog *self) {
 }
 
 static void update_cursor(LorvanChooserDialog *self) {
-  GtkWidget *widget = GTK_WIDGET(self);
-  Ref<GdkCursor> cursor;
-  if (priv(self).model && lorvan_chooser_model_get_loading(priv(self).model))
-    cursor = adopt(gdk_cursor_new_for_display(gtk_widget_get_display(widget), GDK_WATCH));
-  gdk_window_set_cursor(zov_widget_get_window(widget), cursor);
+  bool loading = priv(self).model && lorvan_chooser_model_get_loading(priv(self).model);
+  zov_widget_show_busy_cursor(GTK_WIDGET(self), loading);
 }
 
 static void on_loaded(LorvanChooserDialog *self) {

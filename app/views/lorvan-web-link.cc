@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "util/vusk-rc.h"
+#include "util/zov-filename.h"
 #include "util/zov-string.h"
 #include "vfs/lorvan-vfs-exec.h"
 
@@ -48,7 +49,7 @@ static bool write_link(const std::string &folder, const std::string &url, const 
 
 bool lorvan_web_link_create(GdkScreen *screen, const std::string &folder, const std::string &url,
                             const std::string &title, GError **error) {
-  auto editor = take_optional(g_find_program_in_path(kEditor));
+  auto editor = zov_find_program(kEditor);
   if (!editor)
     return write_link(folder, url, title, error);
   Strings arguments = {*editor, "--type=Link", "--url", url, "--name", title, "--create-new", folder};

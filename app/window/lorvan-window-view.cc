@@ -10,6 +10,7 @@
 #include "app/window/lorvan-window-private.h"
 #include "util/zov-binding.h"
 #include "util/zov-gtk-accessors.h"
+#include "util/zov-gtk-extensions.h"
 
 constexpr char kNoViewType[] = "void";
 
@@ -111,13 +112,8 @@ void window_apply_folder_settings(LorvanWindow *self) {
 }
 
 static void show_loading(LorvanWindow *self) {
-  GtkWidget *widget = GTK_WIDGET(self);
-  if (!zov_widget_get_realized(widget))
-    return;
-  Ref<GdkCursor> cursor;
-  if (lorvan_view_get_loading(LORVAN_VIEW(priv(self).view)))
-    cursor = adopt(gdk_cursor_new_for_display(gtk_widget_get_display(widget), GDK_WATCH));
-  gdk_window_set_cursor(zov_widget_get_window(widget), cursor);
+  if (zov_widget_get_realized(GTK_WIDGET(self)))
+    zov_widget_show_busy_cursor(GTK_WIDGET(self), lorvan_view_get_loading(LORVAN_VIEW(priv(self).view)));
 }
 
 static void connect_view(LorvanWindow *self, GtkWidget *view) {

@@ -72,7 +72,7 @@ static void leave_volume(LorvanWindow *self, LorvanVfsVolume *volume) {
   if (!mount_point || !priv(self).current_directory)
     return;
   LorvanVfsPath *path = lorvan_file_get_path(priv(self).current_directory);
-  if (lorvan_vfs_path_equal(path, mount_point) || lorvan_vfs_path_is_ancestor(path, mount_point))
+  if (lorvan_vfs_path_lies_within(path, mount_point))
     gtk_action_activate(window_action(self, "open-home"));
 }
 

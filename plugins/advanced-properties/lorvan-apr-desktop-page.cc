@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "util/zov-filename.h"
 #include "util/zov-gtk-accessors.h"
 #include "util/zov-replace-file.h"
 #include "vfs/lorvan-vfs-util.h"
@@ -150,8 +151,7 @@ static bool rewrite(const std::string &filename, const Edit &edit, GError **erro
 // Without a main loop of its own, which must not run while an entry is losing the focus.
 static void show_failure(LorvanAprDesktopPage *self, const std::string &filename, const GError *error) {
   GtkWidget *toplevel = gtk_widget_get_toplevel(GTK_WIDGET(self));
-  std::string what =
-      strprintf(_("Failed to save \"%s\"."), own(g_filename_display_name(filename.c_str())).get());
+  std::string what = strprintf(_("Failed to save \"%s\"."), zov_filename_display(filename).c_str());
   zov_error_dialog_show(zov_widget_is_toplevel(toplevel) ? GTK_WINDOW(toplevel) : nullptr, what.c_str(),
                         error);
 }

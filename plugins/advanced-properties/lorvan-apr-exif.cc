@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "util/zov-filename.h"
 #include "util/zov-jpeg.h"
 #include "util/zov-string.h"
 
@@ -120,7 +121,7 @@ std::array<std::optional<std::string>, kExifFactCount> lorvan_apr_exif_read(cons
                          return true;
                        auto value = value_text(context, tag);
                        if (value && !g_utf8_validate(value->c_str(), -1, nullptr))
-                         value = take_string(g_filename_display_name(value->c_str()));
+                         value = zov_filename_display(*value);
                        texts[fact - kFacts] = value ? describe(*fact, *value) : _("Unknown");
                        return true;
                      });

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "extension/lorvanx-file-info.h"
+#include "util/zov-filename.h"
 #include "util/zov-shell-line.h"
 #include "vfs/mime/lorvan-vfs-mime-database.h"
 
@@ -84,7 +85,7 @@ static std::optional<std::string> value_of(char kind, LorvanxFileInfo *file, GEr
   auto filename = own(g_filename_from_uri(uri.c_str(), nullptr, error));
   if (!filename)
     return std::nullopt;
-  return kind == 'd' ? take_string(g_path_get_dirname(filename.get())) : filename.get();
+  return kind == 'd' ? zov_filename_folder(filename.get()) : filename.get();
 }
 
 // A capital code stands for all files, a small one for the first.

@@ -3,6 +3,7 @@
 #include <clocale>
 
 #include "util/vusk-i18n.h"
+#include "util/zov-string.h"
 
 constexpr std::pair<LorvanUcaTypes, std::string_view> kTypeElements[] = {
     {LORVAN_UCA_TYPE_DIRECTORIES, "directories"}, {LORVAN_UCA_TYPE_AUDIO_FILES, "audio-files"},
@@ -34,9 +35,9 @@ struct Reader {
 
 Strings lorvan_uca_parse_patterns(std::string_view text) {
   Strings patterns;
-  for (std::string &piece : split(text, ";")) {
+  for (const std::string &piece : split(text, ";")) {
     if (!piece.empty())
-      patterns.push_back(g_strstrip(piece.data()));
+      patterns.push_back(zov_str_trim(piece));
   }
   return patterns.empty() ? Strings{"*"} : patterns;
 }

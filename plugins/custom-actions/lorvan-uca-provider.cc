@@ -3,6 +3,7 @@
 #include "extension/lorvanx-providers.h"
 #include "plugins/custom-actions/lorvan-uca-chooser.h"
 #include "plugins/custom-actions/lorvan-uca-model.h"
+#include "util/zov-filename.h"
 #include "vfs/lorvan-vfs-monitor.h"
 #include "widgets/zov-error-dialog.h"
 
@@ -47,7 +48,7 @@ static std::optional<std::string> working_directory_of(GtkAction *action, const 
   auto filename = take_optional(g_filename_from_uri(uri.c_str(), nullptr, nullptr));
   if (!filename || g_object_get_data(G_OBJECT(action), kFolderKey))
     return filename;
-  return take_string(g_path_get_dirname(filename->c_str()));
+  return zov_filename_folder(*filename);
 }
 
 static bool launch(LorvanUcaProvider *self, GtkAction *action, GtkTreeIter *row,

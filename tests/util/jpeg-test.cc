@@ -76,3 +76,17 @@ TEST(JpegWalker, RefusesFilesWithoutData) {
   for (const char *name : {"fifo", "empty", "missing", "."})
     EXPECT_FALSE(zov_jpeg_file_walk(name, kJpegExifMarker, nullptr, nullptr)) << name;
 }
+
+TEST(JpegWalker, FindsLateTagsOfAFileThatIsEmptiedMeanwhile) {
+  std::string jpeg = sample({});
+  for (int i = 0; i < 10; ++i)
+    jpeg = with_segment(jpeg, kJpegMultiPictureMarker, std::string(60000, 'x'));
+  write_file("a.jpg", jpeg);
+
+  std::vector<int> ids;
+  zov_jpeg_file_walk("a.jpg", kJpegExifMarker, nullptr, [&](const ZovExifContext &, const ZovExifTag &tag) {
+    ids.push_back(tag.id);
+    return truncate("a.jpg", 0) == 0;
+  });
+  EXPECT_THAT(ids, ElementsAre(1, 3, 2, 4));
+}

@@ -115,6 +115,12 @@ TEST_F(Info, ALauncherShowsItsNameUnlessItPosesAsADocument) {
                ".directory");
 }
 
+TEST_F(Info, AHugeFileIsNotReadAsALauncher) {
+  std::string file = write_file("a.desktop", "[Desktop Entry]\nExec=x\nName=N\n");
+  ASSERT_EQ(truncate(file.c_str(), 64 << 20), 0);
+  EXPECT_EQ(summary(info(file).get()), "a.desktop application/x-desktop rw");
+}
+
 TEST_F(Info, MatchesUntilAFactChangesEvenBy2To32Seconds) {
   std::string file = write_file("a.txt");
   auto at_time = [&](time_t seconds) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "util/zov-filename.h"
 #include "vfs/lorvan-vfs-util.h"
 
 constexpr off_t kLargestMappedFile = 8 << 20;
@@ -25,15 +26,11 @@ constexpr struct {
     {N_("third copy of %s"), N_("third link to %s")},
 };
 
-static std::string display_name(const std::string &filename) {
-  return take_string(g_filename_display_name(filename.c_str()));
-}
-
 // Reports errno; `format` takes the file's name. Always false.
 static bool fail(GError **error, const char *format, const std::string &filename) {
   int error_number = errno;
   g_set_error(error, G_FILE_ERROR, g_file_error_from_errno(error_number), "%s (%s)",
-              strprintf(format, display_name(filename).c_str()).c_str(), g_strerror(error_number));
+              strprintf(format, zov_filename_display(filename).c_str()).c_str(), g_strerror(error_number));
   return false;
 }
 
@@ -48,10 +45,6 @@ static bool same_file(const struct stat &a, const struct stat &b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-static std::string folder_of(const std::string &filename) {
-  return take_string(g_path_get_dirname(filename.c_str()));
-}
-
 bool _lorvan_vfs_local_same_entry(const std::string &a, const std::string &b) {
   struct stat first, second;
   if (lstat(b.c_str(), &second) != 0 || lstat(a.c_str(), &first) != 0 || !same_file(first, second))
@@ -62,14 +55,14 @@ bool _lorvan_vfs_local_same_entry(const std::string &a, const std::string &b) {
   // Some file systems ignore the case of names.
   if (g_ascii_strcasecmp(strrchr(a.c_str(), '/'), strrchr(b.c_str(), '/')) != 0)
     return false;
-  return stat(folder_of(a).c_str(), &first) == 0 && stat(folder_of(b).c_str(), &second) == 0 &&
-         same_file(first, second);
+  return stat(zov_filename_folder(a).c_str(), &first) == 0 &&
+         stat(zov_filename_folder(b).c_str(), &second) == 0 && same_file(first, second);
 }
 
 static std::string nearest_real_name(std::string filename) {
   char resolved[PATH_MAX];
   while (filename != "/" && !realpath(filename.c_str(), resolved))
-    filename = folder_of(filename);
+    filename = zov_filename_folder(filename);
   return filename == "/" ? filename : resolved;
 }
 
@@ -77,7 +70,7 @@ bool _lorvan_vfs_local_holds(const std::string &folder, const std::string &filen
   struct stat holder, step;
   if (lstat(folder.c_str(), &holder) != 0 || !S_ISDIR(holder.st_mode))
     return false;
-  for (std::string name = nearest_real_name(filename); name != "/"; name = folder_of(name)) {
+  for (std::string name = nearest_real_name(filename); name != "/"; name = zov_filename_folder(name)) {
     if (stat(name.c_str(), &step) == 0 && same_file(holder, step))
       return true;
   }
@@ -135,7 +128,7 @@ static bool create_target(FileCopy &copy, GError **error) {
   if (errno != EEXIST && errno != EISDIR && errno != EMLINK)
     return fail(error, _("Failed to open \"%s\" for writing"), copy.target);
   g_set_error(error, G_FILE_ERROR, G_FILE_ERROR_EXIST, _("The file \"%s\" already exists"),
-              display_name(copy.target).c_str());
+              zov_filename_display(copy.target).c_str());
   return false;
 }
 

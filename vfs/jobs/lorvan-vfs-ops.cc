@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "util/zov-filename.h"
 #include "util/zov-string.h"
 #include "vfs/jobs/lorvan-vfs-trash-transfer.h"
 #include "vfs/jobs/lorvan-vfs-trash.h"
@@ -47,7 +48,7 @@ std::optional<std::string> _lorvan_vfs_ops_locate(LorvanVfsPath *path, GError **
 std::string _lorvan_vfs_ops_display_path(LorvanVfsPath *path) {
   if (lorvan_vfs_path_is_trash(path))
     return lorvan_vfs_path_dup_uri(path);
-  return take_string(g_filename_display_name(lorvan_vfs_path_dup_string(path).c_str()));
+  return zov_filename_display(lorvan_vfs_path_dup_string(path));
 }
 
 Ref<LorvanVfsPath> _lorvan_vfs_ops_copy(LorvanVfsPath *source, LorvanVfsPath *target,

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "util/vusk-files.h"
+#include "util/zov-filename.h"
 #include "util/zov-replace-file.h"
 #include "vfs/jobs/lorvan-vfs-ops.h"
 #include "vfs/lorvan-vfs-util.h"
@@ -85,7 +86,7 @@ std::optional<LorvanVfsTrashLocation> _lorvan_vfs_trash_new_info_file(LorvanVfsP
       unlink(filename.c_str());
     }
     g_set_error(error, G_FILE_ERROR, G_FILE_ERROR_IO, _("Failed to open \"%s\" for writing"),
-                own(g_filename_display_name(filename.c_str())).get());
+                zov_filename_display(filename).c_str());
     return std::nullopt;
   }
 }

@@ -1,6 +1,9 @@
 #include "vfs/mime/lorvan-vfs-mime-application.h"
 
+#include "util/vusk-environment.h"
 #include "util/vusk-rc.h"
+#include "util/zov-filename.h"
+#include "util/zov-string.h"
 #include "vfs/extra-resource.h"
 #include "vfs/lorvan-vfs-internal-command.h"
 
@@ -27,44 +30,17 @@ static void lorvan_vfs_mime_application_class_init(LorvanVfsMimeApplicationClass
 
 static void lorvan_vfs_mime_application_init(LorvanVfsMimeApplication *) {}
 
-// Consumes "NAME" or "{NAME}", and gives that variable's value.
-static const char *take_variable(std::string_view &rest) {
-  bool braced = rest.starts_with('{');
-  rest.remove_prefix(braced);
-  std::string name(rest.substr(0, rest.find_first_not_of(G_CSET_A_2_Z G_CSET_a_2_z G_CSET_DIGITS "_")));
-  rest.remove_prefix(name.size());
-  rest.remove_prefix(braced && rest.starts_with('}'));
-  const char *value = g_getenv(name.c_str());
-  return value ? value : "";
-}
-
-// What a word of a command becomes when the command is run.
-static std::string expand_word(std::string_view rest) {
-  std::string word;
-  while (!rest.empty() && rest != "\\") {
-    if (rest.starts_with('$')) {
-      rest.remove_prefix(1);
-      word += take_variable(rest);
-    } else {
-      rest.remove_prefix(rest.starts_with('\\') || rest.starts_with("%%"));
-      word += rest.front();
-      rest.remove_prefix(1);
-    }
-  }
-  return word;
-}
-
 std::optional<std::string> _lorvan_vfs_mime_application_get_program(const char *command) {
   Owned<char *> words;
   if (!g_shell_parse_argv(command, nullptr, out(words), nullptr))
     return std::nullopt;
-  return expand_word(*words);
+  return vusk_substitute_environment(zov_str_replace(*words, "%%", "%"));
 }
 
 std::optional<std::string> _lorvan_vfs_mime_application_missing_program(const char *command) {
   auto program = _lorvan_vfs_mime_application_get_program(command);
   if (!program || lorvan_vfs_is_internal_command(program->c_str()) ||
-      g_file_test(program->c_str(), G_FILE_TEST_EXISTS) || own(g_find_program_in_path(program->c_str())))
+      g_file_test(program->c_str(), G_FILE_TEST_EXISTS) || zov_find_program(*program))
     return std::nullopt;
   return program;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "util/zov-string.h"
+
 static bool ends_value(char character) {
   return character == ' ' || g_ascii_iscntrl(character);
 }
@@ -9,15 +11,15 @@ static bool ends_value(char character) {
 LorvanVfsMimeAssociations lorvan_vfs_mime_associations_parse(
     std::string_view text, const std::function<std::string(const std::string &)> &canonical_type) {
   LorvanVfsMimeAssociations associations;
-  for (const std::string &line : split(text, "\n")) {
-    auto key = std::ranges::find_if(line, [](char character) { return !g_ascii_isspace(character); });
-    auto equals = std::find(key, line.end(), '=');
-    if (equals == line.end() || !g_ascii_islower(*key))
+  for (const std::string &indented : split(text, "\n")) {
+    std::string_view line = zov_str_trim_start(indented);
+    auto equals = std::ranges::find(line, '=');
+    if (equals == line.end() || !g_ascii_islower(line.front()))
       continue;
 
     Strings ids = split({equals + 1, std::find_if(equals, line.end(), ends_value)}, ";");
     std::erase(ids, "");
-    std::string type(key, equals);
+    std::string type(line.begin(), equals);
     if (!ids.empty())
       associations[canonical_type ? canonical_type(type) : type] = std::move(ids);
   }

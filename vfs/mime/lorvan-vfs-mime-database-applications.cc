@@ -7,6 +7,7 @@
 
 #include "util/vusk-files.h"
 #include "util/vusk-rc.h"
+#include "util/zov-filename.h"
 #include "util/zov-replace-file.h"
 #include "vfs/lorvan-vfs-internal-command.h"
 #include "vfs/lorvan-vfs-util.h"
@@ -137,7 +138,7 @@ bool lorvan_vfs_mime_database_set_default_application(LorvanVfsMimeDatabase *dat
   std::lock_guard lock(priv(database).mutex);
   _lorvan_vfs_mime_database_load_applications(database);
   AssociationFile &defaults = priv(database).stores.front().defaults;
-  if (!vusk_mkdirhier(own(g_path_get_dirname(defaults.path.c_str())).get(), 0700, error))
+  if (!vusk_mkdirhier(zov_filename_folder(defaults.path).c_str(), 0700, error))
     return false;
 
   std::string id = lorvan_vfs_mime_application_get_desktop_id(application);
@@ -217,7 +218,7 @@ Ref<LorvanVfsMimeApplication> lorvan_vfs_mime_database_add_application(LorvanVfs
   auto application = lorvan_vfs_mime_application_new_from_file(path.c_str(), id->c_str());
   if (!application)
     g_set_error(error, G_FILE_ERROR, G_FILE_ERROR_IO, _("Failed to load application from file %s"),
-                own(g_filename_display_name(path.c_str())).get());
+                zov_filename_display(path).c_str());
   return application;
 }
 
@@ -239,7 +240,7 @@ bool lorvan_vfs_mime_database_remove_application(LorvanVfsMimeDatabase *database
   if (unlink(path.c_str()) != 0) {
     const char *reason = g_strerror(errno);
     g_set_error(error, G_FILE_ERROR, G_FILE_ERROR_INVAL, _("Failed to remove \"%s\": %s"),
-                own(g_filename_display_name(path.c_str())).get(), reason);
+                zov_filename_display(path).c_str(), reason);
     return false;
   }
   if (!lorvan_vfs_mime_associations_refresh(*folder, error))

@@ -26,15 +26,8 @@ struct LorvanVfsMimeInfo {
   const std::string name;
 };
 
-GType lorvan_vfs_mime_info_get_type() {
-  static const GType type = g_boxed_type_register_static(
-      "LorvanVfsMimeInfo",
-      [](gpointer info) -> gpointer {
-        return lorvan_vfs_mime_info_ref(static_cast<LorvanVfsMimeInfo *>(info));
-      },
-      [](gpointer info) { lorvan_vfs_mime_info_unref(static_cast<LorvanVfsMimeInfo *>(info)); });
-  return type;
-}
+G_DEFINE_BOXED_TYPE(LorvanVfsMimeInfo, lorvan_vfs_mime_info, lorvan_vfs_mime_info_ref,
+                    lorvan_vfs_mime_info_unref)
 
 Ref<LorvanVfsMimeInfo> _lorvan_vfs_mime_info_new(std::string_view name) {
   return adopt(new LorvanVfsMimeInfo(name));

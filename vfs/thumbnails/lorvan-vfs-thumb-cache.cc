@@ -4,6 +4,7 @@
 #include "util/vusk-files.h"
 #include "util/zov-md5.h"
 #include "util/zov-replace-file.h"
+#include "util/zov-string.h"
 #include "vfs/lorvan-vfs-util.h"
 #include "vfs/mime/lorvan-vfs-mime-info.h"
 #include "vfs/thumbnails/lorvan-vfs-thumb-jpeg.h"
@@ -110,7 +111,7 @@ bool lorvan_vfs_thumb_save_png(GdkPixbuf *pixbuf, const LorvanVfsInfo *info, con
     LorvanVfsJpegMetaInfo meta(info);
     keys = {kUriOption, "tEXt::Thumb::Size", kTimeOption, "tEXt::Thumb::Mimetype", "tEXt::Software"};
     values = {meta.uri, meta.size, meta.mtime,
-              take_string(g_utf8_make_valid(lorvan_vfs_mime_info_get_name(info->mime_info), -1)),
+              zov_str_make_valid(lorvan_vfs_mime_info_get_name(info->mime_info)),
               "Lorvan-VFS Thumbnail Factory"};
   }
   Owned<char> data;

@@ -62,14 +62,13 @@ static LorvanVfsStamp read_stamp(Bytes encoded, const LorvanVfsJpegMetaInfo &met
     differs = as_text(tag.value) != expected[index];
     return !differs && ++matches < kTagCount;
   });
-  return differs                ? LorvanVfsStamp::kDiffers
-         : matches == kTagCount ? LorvanVfsStamp::kMatches
-                                : LorvanVfsStamp::kMissing;
+  if (differs)
+    return LorvanVfsStamp::kDiffers;
+  return matches == kTagCount ? LorvanVfsStamp::kMatches : LorvanVfsStamp::kMissing;
 }
 
 LorvanVfsStamp _lorvan_vfs_jpeg_check_exif(const char *path, const LorvanVfsJpegMetaInfo &meta) {
-  auto file = zov_map_file(path);
-  return file ? read_stamp(zov_mapped_bytes(file), meta) : LorvanVfsStamp::kMissing;
+  return read_stamp(as_bytes(zov_jpeg_file_read_head(path)), meta);
 }
 
 std::optional<std::string> _lorvan_vfs_jpeg_add_exif_tags(Bytes encoded, const LorvanVfsJpegMetaInfo &meta) {

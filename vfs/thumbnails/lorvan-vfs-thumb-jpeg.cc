@@ -16,8 +16,8 @@ struct Box {
 struct PreviewScan {
   guint32 compression = 0;
   guint32 orientation = 1;
-  guint64 offset = 0;  // from the start of the file
-  guint64 length = 0;
+  guint64 offset = 0;                 // from the start of the file
+  std::optional<guint32> length = 0;  // none: up to the end of the file
 };
 
 enum Tag : guint16 {
@@ -38,7 +38,7 @@ enum Tag : guint16 {
 
 constexpr Box lorvan_vfs_thumb_optimal_sizes[] = {{160, 120}, {512, 512}, {1920, 1080}};
 constexpr Box kLargestExifPreview{200, 150};
-constexpr int kLargestSide = 8192;
+constexpr size_t kLargestPreviewSize = 16 << 20;
 
 // An image serves for a box when it is at most this many times larger or smaller.
 constexpr double kTolerance = 1.4;
@@ -48,12 +48,23 @@ constexpr guchar kProgressiveFrameMarker = 0xC2;
 constexpr guint32 kJpegCompression = 6;
 constexpr size_t kStartMarkerWindow = 1024;
 
+static void take_meta_tag(LorvanVfsImageMetaData &meta, const ZovExifTag &tag, guint32 number) {
+  if (tag.id == kImageWidth)
+    meta.width = number;
+  else if (tag.id == kImageLength)
+    meta.height = number;
+  else if (tag.id == kSamplesPerPixel && tag.type == ZOV_EXIF_SHORT)
+    meta.components = number;
+  else if (tag.id == kBitsPerSample && tag.type == ZOV_EXIF_SHORT)
+    meta.bits = number;
+}
+
 bool _lorvan_vfs_jpeg_read_image_meta(const char *local_path, LorvanVfsImageMetaData *meta_data) {
   if (!meta_data)
     return true;
   auto &meta = *meta_data = {};
-  auto file = zov_map_file(local_path);
-  Bytes data = file ? zov_mapped_bytes(file) : Bytes();
+  std::string head = zov_jpeg_file_read_head(local_path);
+  Bytes data = as_bytes(head);
 
   for (guchar marker : {kProgressiveFrameMarker, kBaselineFrameMarker}) {
     zov_jpeg_walk_segments(data, marker, [&](Bytes frame) {
@@ -63,11 +74,8 @@ bool _lorvan_vfs_jpeg_read_image_meta(const char *local_path, LorvanVfsImageMeta
     });
   }
   zov_jpeg_walk_exif_tags(data, kJpegExifMarker, [&](const ZovExifContext &context, const ZovExifTag &tag) {
-    auto number = zov_exif_read_number(context, tag);
-    if (number && (tag.id == kImageWidth || tag.id == kImageLength))
-      (tag.id == kImageWidth ? meta.width : meta.height) = *number;
-    else if (number && tag.type == ZOV_EXIF_SHORT && (tag.id == kSamplesPerPixel || tag.id == kBitsPerSample))
-      (tag.id == kSamplesPerPixel ? meta.components : meta.bits) = *number;
+    if (auto number = zov_exif_read_number(context, tag))
+      take_meta_tag(meta, tag, *number);
     return true;
   });
 
@@ -93,22 +101,21 @@ Ref<GdkPixbuf> _lorvan_vfs_pixbuf_apply_orientation(Ref<GdkPixbuf> pixbuf, guint
   return pixbuf;
 }
 
-static void scan_multi_picture_entry(PreviewScan &scan, Bytes file, const ZovExifContext &context,
-                                     Bytes entry) {
+static void scan_multi_picture_entry(PreviewScan &scan, const ZovExifContext &context, Bytes entry) {
   // Undefined, or a large thumbnail of either class; it may be marked as the representative image.
   constexpr guint32 kRepresentative = 0x20000000;
   guint32 kind = zov_exif_read_u32(context, &entry[0]) & ~kRepresentative;
   guint32 offset = zov_exif_read_u32(context, &entry[8]);
-  if ((kind == 0 || kind == 0x010001 || kind == 0x010002) && offset < file.size())
-    scan = {kJpegCompression, scan.orientation, offset, file.size() - offset};
+  if (kind == 0 || kind == 0x010001 || kind == 0x010002)
+    scan = {kJpegCompression, scan.orientation, offset, std::nullopt};
 }
 
-static void scan_tag(PreviewScan &scan, Bytes file, const ZovExifContext &context, const ZovExifTag &tag) {
+static void scan_tag(PreviewScan &scan, Bytes head, const ZovExifContext &context, const ZovExifTag &tag) {
   guint32 number = zov_exif_read_number(context, tag).value_or(0);
   switch (tag.id) {
     case kMultiPictureEntry:
       if (tag.type == ZOV_EXIF_UNDEFINED && tag.count >= 12)
-        scan_multi_picture_entry(scan, file, context, tag.value);
+        scan_multi_picture_entry(scan, context, tag.value);
       break;
     case kOrientation:
       scan.orientation = number >= 1 && number <= 8 ? number : 1;
@@ -118,7 +125,7 @@ static void scan_tag(PreviewScan &scan, Bytes file, const ZovExifContext &contex
       break;
     case kStripOffsets:
     case kPreviewOffset:
-      scan.offset = guint64(context.base - file.data()) + number;
+      scan.offset = guint64(context.base - head.data()) + number;
       break;
     case kImageLength:
     case kStripByteCounts:
@@ -128,24 +135,27 @@ static void scan_tag(PreviewScan &scan, Bytes file, const ZovExifContext &contex
   }
 }
 
-static PreviewScan scan_for_preview(Bytes file, Box wanted) {
+static PreviewScan scan_for_preview(Bytes head, Box wanted) {
   PreviewScan scan;
   auto visit = [&](const ZovExifContext &context, const ZovExifTag &tag) {
-    scan_tag(scan, file, context, tag);
+    scan_tag(scan, head, context, tag);
     return true;
   };
-  zov_jpeg_walk_exif_tags(file, kJpegExifMarker, visit);
+  zov_jpeg_walk_exif_tags(head, kJpegExifMarker, visit);
   if (wanted.width > kLargestExifPreview.width || wanted.height > kLargestExifPreview.height)
-    zov_jpeg_walk_exif_tags(file, kJpegMultiPictureMarker, visit);
+    zov_jpeg_walk_exif_tags(head, kJpegMultiPictureMarker, visit);
   return scan;
 }
 
-static Bytes preview_data(Bytes file, const PreviewScan &scan) {
-  if (scan.compression != kJpegCompression || scan.offset == 0 || scan.offset + scan.length > file.size())
+// Empty when there is none, or when it would lie outside the file.
+static std::string read_preview(const char *local_path, const PreviewScan &scan) {
+  size_t wanted = scan.length.value_or(kLargestPreviewSize);
+  if (scan.compression != kJpegCompression || scan.offset == 0 || wanted > kLargestPreviewSize)
     return {};
-  Bytes preview = file.subspan(scan.offset, scan.length);
-  size_t start = as_text(preview).substr(0, kStartMarkerWindow).find("\xFF\xD8");
-  return start == std::string_view::npos ? Bytes() : preview.subspan(start);
+  std::string preview = zov_jpeg_file_read(local_path, scan.offset, wanted);
+  size_t start = preview.substr(0, kStartMarkerWindow).find("\xFF\xD8");
+  bool cut_short = scan.length && preview.size() < wanted;
+  return cut_short || start == preview.npos ? "" : preview.substr(start);
 }
 
 // This runs inside the file manager, so a preview that claims a huge size is refused.
@@ -154,7 +164,7 @@ static Ref<GdkPixbuf> decode_preview(Bytes data) {
   if (!loader)
     return nullptr;
   connect_for_life(loader, "size-prepared", [&](int width, int height) {
-    if (std::max(width, height) > kLargestSide)
+    if (std::max(width, height) > kLargestThumbnailSide)
       gdk_pixbuf_loader_set_size(loader, 0, 0);
   });
   bool written = !data.empty() && gdk_pixbuf_loader_write(loader, data.data(), data.size(), nullptr);
@@ -164,24 +174,20 @@ static Ref<GdkPixbuf> decode_preview(Bytes data) {
 
 Ref<GdkPixbuf> _lorvan_vfs_jpeg_thumbnail_new(const char *local_path, int width, int height,
                                               bool use_embedded, LorvanVfsJpegMetaInfo &meta) {
-  auto file = zov_map_file(local_path);
-  if (!file)
+  std::string head = zov_jpeg_file_read_head(local_path);
+  if (head.empty())
     return nullptr;
-  PreviewScan scan = scan_for_preview(zov_mapped_bytes(file), {width, height});
-  Bytes preview = use_embedded ? preview_data(zov_mapped_bytes(file), scan) : Bytes();
+  PreviewScan scan = scan_for_preview(as_bytes(head), {width, height});
+  std::string data = use_embedded ? read_preview(local_path, scan) : "";
+  Bytes preview = as_bytes(data);
   auto pixbuf = use_embedded ? decode_preview(preview) : adopt(gdk_pixbuf_new_from_file(local_path, nullptr));
   return lorvan_vfs_store_thumbnail_at_optimal_size(
       _lorvan_vfs_pixbuf_apply_orientation(std::move(pixbuf), scan.orientation), meta,
       scan.orientation == 1 ? preview : Bytes(), width, height);
 }
 
-static double ratio_to_box(GdkPixbuf *pixbuf, Box box) {
-  return std::max(double(gdk_pixbuf_get_width(pixbuf)) / box.width,
-                  double(gdk_pixbuf_get_height(pixbuf)) / box.height);
-}
-
 static Ref<GdkPixbuf> shrunk_to_serve(GdkPixbuf *pixbuf, Box box) {
-  return ratio_to_box(pixbuf, box) >= kTolerance
+  return zov_gdk_pixbuf_ratio_to_box(pixbuf, box.width, box.height) >= kTolerance
              ? zov_gdk_pixbuf_scale_ratio_rect(pixbuf, box.width, box.height)
              : retain(pixbuf);
 }
@@ -191,7 +197,7 @@ static bool lorvan_vfs_thumb_store_thumbnail_at_size(Box box, GdkPixbuf *pixbuf,
                                                      const LorvanVfsJpegMetaInfo &meta, const char *target) {
   if (!target)
     return false;
-  if (ratio_to_box(pixbuf, box) <= kTolerance) {
+  if (zov_gdk_pixbuf_ratio_to_box(pixbuf, box.width, box.height) <= kTolerance) {
     if (auto tagged = _lorvan_vfs_jpeg_add_exif_tags(encoded, meta))
       return _lorvan_vfs_thumb_write(target, *tagged, nullptr);
   }
@@ -201,7 +207,7 @@ static bool lorvan_vfs_thumb_store_thumbnail_at_size(Box box, GdkPixbuf *pixbuf,
 
 static void store_for_the_size_it_suits(GdkPixbuf *pixbuf, Bytes encoded, const LorvanVfsJpegMetaInfo &meta) {
   for (Box box : lorvan_vfs_thumb_optimal_sizes | std::views::reverse) {
-    if (ratio_to_box(pixbuf, box) < 1 / kTolerance)
+    if (zov_gdk_pixbuf_ratio_to_box(pixbuf, box.width, box.height) < 1 / kTolerance)
       continue;
     auto path = lorvan_vfs_get_thumb_path(box.width, box.height, false, false, meta.info, nullptr);
     lorvan_vfs_thumb_store_thumbnail_at_size(box, pixbuf, encoded, meta, c_str(path));
@@ -211,12 +217,14 @@ static void store_for_the_size_it_suits(GdkPixbuf *pixbuf, Bytes encoded, const 
 
 Ref<GdkPixbuf> lorvan_vfs_store_thumbnail_at_optimal_size(Ref<GdkPixbuf> pixbuf, LorvanVfsJpegMetaInfo &meta,
                                                           Bytes encoded, int width, int height) {
-  g_return_val_if_fail(width >= 1 && width <= kLargestSide && height >= 1 && height <= kLargestSide, nullptr);
+  g_return_val_if_fail(
+      width >= 1 && width <= kLargestThumbnailSide && height >= 1 && height <= kLargestThumbnailSide,
+      nullptr);
   if (!pixbuf)
     return nullptr;
 
   Box wanted{width, height};
-  double ratio = ratio_to_box(pixbuf, wanted);
+  double ratio = zov_gdk_pixbuf_ratio_to_box(pixbuf, wanted.width, wanted.height);
   if (ratio < 1 / kTolerance || ratio > kTolerance) {
     store_for_the_size_it_suits(pixbuf, encoded, meta);
     if (ratio < 1)

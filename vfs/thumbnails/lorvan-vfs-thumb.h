@@ -13,6 +13,8 @@ enum LorvanVfsThumbSize {
 
 GType lorvan_vfs_thumb_size_get_type();
 
+constexpr int kLargestThumbnailSide = 8192;
+
 constexpr int lorvan_vfs_thumb_size_to_pixels(LorvanVfsThumbSize size) {
   return 128 << size;
 }

@@ -1,5 +1,7 @@
 // Which command makes the thumbnails of which MIME type.
+#include "util/vusk-environment.h"
 #include "util/vusk-rc.h"
+#include "util/zov-filename.h"
 #include "util/zov-shell-line.h"
 #include "util/zov-string.h"
 #include "vfs/extra-resource.h"
@@ -50,10 +52,6 @@ static void enter(LorvanVfsThumbnailers &table, const Strings &mime_types, const
   }
 }
 
-static std::optional<std::string> find_program(const std::string &name) {
-  return take_optional(g_find_program_in_path(name.c_str()));
-}
-
 // With backslashes, since only a line that starts with "/" is taken for a path.
 static std::string escape_program(const std::string &path) {
   std::string escaped;
@@ -69,11 +67,11 @@ static std::string escape_program(const std::string &path) {
 
 static void enter_common_programs(LorvanVfsThumbnailers &table) {
   for (auto [program, arguments, mime_types] : kCommonThumbnailers) {
-    if (auto path = find_program(program))
+    if (auto path = zov_find_program(program))
       enter(table, split(mime_types, ";"), escape_program(*path) + " " + arguments);
   }
   const char *libexec = extra_resource_get_install_dir(EXTRA_RESOURCE_INSTALL_LIBEXECDIR);
-  if (find_program(join_path(libexec, kFontThumbnailer)) || find_program(kFontThumbnailer))
+  if (zov_find_program(join_path(libexec, kFontThumbnailer)) || zov_find_program(kFontThumbnailer))
     enter(table, split(kFontTypes, ";"), strprintf("%s %s", kFontThumbnailer, "-i %i -o %o -s %s"));
 }
 
@@ -83,32 +81,15 @@ static void enter_image_formats(LorvanVfsThumbnailers &table) {
     enter(table, take_strings(gdk_pixbuf_format_get_mime_types(format)), kImageCommand);
 }
 
-static std::string substitute_environment(const char *text) {
-  std::string result;
-  while (char c = *text++) {
-    if (c != '$') {
-      result += c == '\\' && *text ? *text++ : c;
-      continue;
-    }
-    bool braced = *text == '{';
-    std::string name;
-    for (text += braced; g_ascii_isalnum(*text) || *text == '_'; ++text)
-      name += *text;
-    text += braced && *text == '}';
-    result += optional_string(g_getenv(name.c_str())).value_or("");
-  }
-  return result;
-}
-
 static std::optional<std::string> described_command(const VuskRc *rc) {
   const char *try_exec = vusk_rc_read_entry_untranslated(rc, "TryExec");
   if (!zov_str_equal(vusk_rc_read_entry_untranslated(rc, "Type"), "X-Thumbnailer") ||
-      (try_exec && !find_program(try_exec)))
+      (try_exec && !zov_find_program(try_exec)))
     return std::nullopt;
   if (const char *command = vusk_rc_read_entry_untranslated(rc, "X-Thumbnailer-Varnholt-Command-Exec"))
     return command;
   if (const char *command = vusk_rc_read_entry_untranslated(rc, "X-Thumbnailer-Varnholt-Env-Exec"))
-    return substitute_environment(command);
+    return vusk_substitute_environment(command);
   return optional_string(vusk_rc_read_entry_untranslated(rc, "X-Thumbnailer-Exec"));
 }
 
