@@ -271,6 +271,7 @@ int lorvan_sendto_email_main(int argc, char **argv) {
     return EXIT_FAILURE;
   }
 
+  zov_icon_theme_prepare(extra_resource_get_install_dir(EXTRA_RESOURCE_INSTALL_DATADIR));
   lorvan_vfs_init();
   bool understood = send_arguments(program, {argv + 1, argv + argc});
   lorvan_vfs_shutdown();
