@@ -95,3 +95,10 @@ void zov_dialog_add_buttons_valist(GtkDialog *dialog, const char *first_button_t
   for (const char *text = first_button_text; text; text = va_arg(buttons, const char *))
     gtk_dialog_add_button(dialog, text, va_arg(buttons, int));
 }
+
+GtkFileFilter *zov_file_chooser_add_filter(GtkFileChooser *chooser, const char *name) {
+  GtkFileFilter *filter = gtk_file_filter_new();
+  gtk_file_filter_set_name(filter, name);
+  gtk_file_chooser_add_filter(chooser, filter);
+  return filter;
+}

@@ -28,6 +28,9 @@ GdkRectangle zov_rectangle_grow(const GdkRectangle &rectangle, int amount);
 Owned<GtkTreePath> zov_tree_path_new_for_row(int row);
 int zov_tree_path_get_row(GtkTreePath *path);
 
+// Gives the new filter, which is still empty.
+GtkFileFilter *zov_file_chooser_add_filter(GtkFileChooser *chooser, const char *name);
+
 // Binds Control+w to the dialog's "close", and makes that do what the window manager's close button does.
 void zov_dialog_class_bind_close(GtkDialogClass *klass);
 

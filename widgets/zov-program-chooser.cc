@@ -1,6 +1,7 @@
 #include "widgets/zov-program-chooser.h"
 
 #include "util/zov-filename.h"
+#include "util/zov-gtk-extensions.h"
 #include "util/zov-string.h"
 
 constexpr const char *kPlainCharacters = G_CSET_A_2_Z G_CSET_a_2_z G_CSET_DIGITS "/._+-%";
@@ -22,19 +23,12 @@ static const ScriptKind kScriptKinds[] = {
     {N_("Shell Scripts"), "*.sh", {"application/x-csh", "application/x-shellscript"}},
 };
 
-static GtkFileFilter *add_filter(GtkFileChooser *chooser, const char *name) {
-  GtkFileFilter *filter = gtk_file_filter_new();
-  gtk_file_filter_set_name(filter, name);
-  gtk_file_chooser_add_filter(chooser, filter);
-  return filter;
-}
-
 static void add_filters(GtkFileChooser *chooser) {
-  gtk_file_filter_add_pattern(add_filter(chooser, _("All Files")), "*");
-  GtkFileFilter *executables = add_filter(chooser, _("Executable Files"));
+  gtk_file_filter_add_pattern(zov_file_chooser_add_filter(chooser, _("All Files")), "*");
+  GtkFileFilter *executables = zov_file_chooser_add_filter(chooser, _("Executable Files"));
   gtk_file_filter_add_mime_type(executables, "application/x-executable");
   for (const ScriptKind &kind : kScriptKinds) {
-    for (GtkFileFilter *filter : {executables, add_filter(chooser, _(kind.name))}) {
+    for (GtkFileFilter *filter : {executables, zov_file_chooser_add_filter(chooser, _(kind.name))}) {
       gtk_file_filter_add_pattern(filter, kind.pattern);
       for (const char *type : kind.types)
         gtk_file_filter_add_mime_type(filter, type);

@@ -9,6 +9,7 @@ constexpr auto kNoDragAction = GdkDragAction(0);
 constexpr GdkDragAction kTransferActions = GDK_ACTION_COPY | GDK_ACTION_MOVE | GDK_ACTION_LINK;
 
 constexpr char kUriListTarget[] = "text/uri-list";
+constexpr char kRowTarget[] = "GTK_TREE_MODEL_ROW";
 
 // Lets the user choose among `actions` in a menu. None when cancelled, or when an extension did the work.
 GdkDragAction lorvan_dnd_ask(GtkWidget *widget, LorvanFile *folder, GList *paths, guint time,

@@ -38,7 +38,7 @@ void lorvan_places_eject(GtkWidget *widget, LorvanVfsVolume *volume) {
                               lorvan_vfs_volume_get_name(volume));
 }
 
-Ref<LorvanFile> lorvan_places_open_volume(GtkWidget *widget, LorvanVfsVolume *volume) {
+static Ref<LorvanFile> open_volume(GtkWidget *widget, LorvanVfsVolume *volume) {
   if (!lorvan_places_mount(widget, volume))
     return nullptr;
   Owned<GError> error;
@@ -50,7 +50,7 @@ Ref<LorvanFile> lorvan_places_open_volume(GtkWidget *widget, LorvanVfsVolume *vo
 }
 
 Ref<LorvanFile> lorvan_places_open(GtkWidget *widget, const LorvanPlace &place) {
-  auto folder = place.volume ? lorvan_places_open_volume(widget, place.volume) : place.folder;
+  auto folder = place.volume ? open_volume(widget, place.volume) : place.folder;
   return folder && lorvan_file_is_directory(folder) ? folder : nullptr;
 }
 

@@ -19,7 +19,6 @@ void lorvan_places_eject(GtkWidget *widget, LorvanVfsVolume *volume);
 
 // The folder to show for a place, whose volume is mounted if need be. Null when there is none.
 Ref<LorvanFile> lorvan_places_open(GtkWidget *widget, const LorvanPlace &place);
-Ref<LorvanFile> lorvan_places_open_volume(GtkWidget *widget, LorvanVfsVolume *volume);
 void lorvan_places_open_in_new_window(GtkWidget *widget, const LorvanPlace &place);
 
 // Asks for the name of a folder to be made in `parent`. The closure, which may be null, hears of it.

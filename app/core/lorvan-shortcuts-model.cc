@@ -8,6 +8,7 @@
 #include "app/core/lorvan-watched-file.h"
 #include "util/zov-callbacks.h"
 #include "util/zov-string.h"
+#include "util/zov-gtk-extensions.h"
 
 namespace {
 
@@ -75,10 +76,6 @@ static int index_of(LorvanShortcutsModel *self, LorvanVfsVolume *volume) {
   return find_row(self, [=](auto &row) { return row.volume == volume; });
 }
 
-static int index_of(GtkTreePath *path) {
-  return gtk_tree_path_get_indices(path)[0];
-}
-
 static int separator_index(LorvanShortcutsModel *self) {
   return find_row(self, [](auto &row) { return row.kind == LORVAN_SHORTCUT_SEPARATOR; });
 }
@@ -92,14 +89,10 @@ static bool set_iter(LorvanShortcutsModel *self, GtkTreeIter *iter, int index) {
   return iter->user_data;
 }
 
-static Owned<GtkTreePath> path_at(int index) {
-  return own(gtk_tree_path_new_from_indices(index, -1));
-}
-
 static void announce(LorvanShortcutsModel *self, int index, decltype(gtk_tree_model_row_changed) emit) {
   GtkTreeIter iter;
   set_iter(self, &iter, index);
-  emit(GTK_TREE_MODEL(self), path_at(index).get(), &iter);
+  emit(GTK_TREE_MODEL(self), zov_tree_path_new_for_row(index).get(), &iter);
 }
 
 static void insert_row(LorvanShortcutsModel *self, int index, std::unique_ptr<LorvanShortcut> row) {
@@ -117,7 +110,7 @@ static void delete_row(LorvanShortcutsModel *self, int index) {
   auto &rows = priv(self).rows;
   leave_foreign_lines_behind(self, index);
   rows.erase(rows.begin() + index);
-  gtk_tree_model_row_deleted(GTK_TREE_MODEL(self), path_at(index).get());
+  gtk_tree_model_row_deleted(GTK_TREE_MODEL(self), zov_tree_path_new_for_row(index).get());
 }
 
 // Folders and the bookmarks file
@@ -220,11 +213,11 @@ static void get_value(LorvanShortcutsModel *self, GtkTreeIter *iter, int column,
 }
 
 static bool get_iter(LorvanShortcutsModel *self, GtkTreeIter *iter, GtkTreePath *path) {
-  return gtk_tree_path_get_depth(path) == 1 && set_iter(self, iter, index_of(path));
+  return gtk_tree_path_get_depth(path) == 1 && set_iter(self, iter, zov_tree_path_get_row(path));
 }
 
 static GtkTreePath *get_path(LorvanShortcutsModel *self, GtkTreeIter *iter) {
-  return path_at(index_of(self, row_of(iter))).release();
+  return zov_tree_path_new_for_row(index_of(self, row_of(iter))).release();
 }
 
 static bool iter_next(LorvanShortcutsModel *self, GtkTreeIter *iter) {
@@ -259,7 +252,7 @@ static void tree_model_init(GtkTreeModelIface *iface) {
 }
 
 static bool row_draggable(LorvanShortcutsModel *self, GtkTreePath *path) {
-  return is_bookmark(self, index_of(path));
+  return is_bookmark(self, zov_tree_path_get_row(path));
 }
 
 static void drag_source_init(GtkTreeDragSourceIface *iface) {
@@ -316,20 +309,20 @@ bool lorvan_shortcuts_model_iter_for_file(LorvanShortcutsModel *model, LorvanFil
 }
 
 bool lorvan_shortcuts_model_drop_possible(LorvanShortcutsModel *model, GtkTreePath *path) {
-  return index_of(path) > separator_index(model);
+  return zov_tree_path_get_row(path) > separator_index(model);
 }
 
 bool lorvan_shortcuts_model_add(LorvanShortcutsModel *model, GtkTreePath *path, LorvanFile *file) {
   if (find_row(model, [=](auto &row) { return row.file == file; }) < count_rows(model))
     return false;
-  int index = std::clamp(index_of(path), separator_index(model) + 1, count_rows(model));
+  int index = std::clamp(zov_tree_path_get_row(path), separator_index(model) + 1, count_rows(model));
   insert_folder(model, index, LORVAN_SHORTCUT_USER, file);
   save(model);
   return true;
 }
 
 bool lorvan_shortcuts_model_append(LorvanShortcutsModel *model, LorvanFile *file) {
-  return lorvan_shortcuts_model_add(model, path_at(count_rows(model)).get(), file);
+  return lorvan_shortcuts_model_add(model, zov_tree_path_new_for_row(count_rows(model)).get(), file);
 }
 
 template <typename T>
@@ -340,8 +333,8 @@ static void move_element(std::vector<T> &elements, int from, int to) {
 }
 
 void lorvan_shortcuts_model_move(LorvanShortcutsModel *model, GtkTreePath *source, GtkTreePath *destination) {
-  int from = index_of(source);
-  int to = index_of(destination);
+  int from = zov_tree_path_get_row(source);
+  int to = zov_tree_path_get_row(destination);
   if (from == to || !is_bookmark(model, from) || !is_bookmark(model, to))
     return;
 
@@ -356,9 +349,9 @@ void lorvan_shortcuts_model_move(LorvanShortcutsModel *model, GtkTreePath *sourc
 }
 
 void lorvan_shortcuts_model_remove(LorvanShortcutsModel *model, GtkTreePath *path) {
-  if (!is_bookmark(model, index_of(path)))
+  if (!is_bookmark(model, zov_tree_path_get_row(path)))
     return;
-  delete_row(model, index_of(path));
+  delete_row(model, zov_tree_path_get_row(path));
   save(model);
 }
 

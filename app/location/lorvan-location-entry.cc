@@ -47,6 +47,8 @@ static void open_typed_file(LorvanLocationEntry *self) {
 
   if (lorvan_file_is_directory(file)) {
     lorvan_navigator_change_directory(LORVAN_NAVIGATOR(self), file);
+    if (!entry)
+      return;
     // Also when the window is there already: this ends the editing, and with it the list of names.
     lorvan_path_entry_set_current_file(priv(self).path_entry, file);
     gtk_widget_grab_focus(entry);

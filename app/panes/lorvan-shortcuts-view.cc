@@ -6,8 +6,7 @@
 #include "app/actions/lorvan-drop-tracker.h"
 #include "app/core/lorvan-shortcuts-model.h"
 #include "util/zov-gtk-accessors.h"
-
-constexpr char kRowTarget[] = "GTK_TREE_MODEL_ROW";
+#include "util/zov-gtk-extensions.h"
 
 // This much of a row's height, at its top and at its bottom, counts as between the rows.
 constexpr double kRowEdge = 1.0 / 6;
@@ -22,14 +21,6 @@ ZOV_DEFINE_TYPE(LorvanShortcutsView, lorvan_shortcuts_view, lorvan_places_view_g
 
 static GtkTreeModel *model_of(LorvanShortcutsView *self) {
   return GTK_TREE_MODEL(priv(self).model.get());
-}
-
-static Owned<GtkTreePath> path_at(int index) {
-  return own(gtk_tree_path_new_from_indices(index, -1));
-}
-
-static int index_of(const Owned<GtkTreePath> &path) {
-  return gtk_tree_path_get_indices(path.get())[0];
 }
 
 static int count_rows(LorvanShortcutsView *self) {
@@ -95,14 +86,15 @@ static int drop_position(LorvanShortcutsView *self, int x, int y) {
     gtk_tree_path_next(path.get());
   while (!lorvan_shortcuts_model_drop_possible(priv(self).model, path.get()))
     gtk_tree_path_next(path.get());
-  return index_of(path);
+  return zov_tree_path_get_row(path.get());
 }
 
 // Marks the gap, and gives the action to ask the source for: the one that it is least likely to act on.
 static GdkDragAction aim_between_rows(LorvanShortcutsView *self, GdkDragContext *context, int x, int y) {
   int position = drop_position(self, x, y);
   bool past_end = position == count_rows(self);
-  lorvan_places_view_mark_drop(LORVAN_PLACES_VIEW(self), path_at(past_end ? position - 1 : position).get(),
+  auto marked = zov_tree_path_new_for_row(past_end ? position - 1 : position);
+  lorvan_places_view_mark_drop(LORVAN_PLACES_VIEW(self), marked.get(),
                                past_end ? GTK_TREE_VIEW_DROP_AFTER : GTK_TREE_VIEW_DROP_BEFORE, nullptr);
 
   GdkDragAction offered =
@@ -131,8 +123,9 @@ static bool drag_drop(LorvanShortcutsView *self, GdkDragContext *context, int x,
   if (auto dragged = lorvan_places_view_get_selected_path(LORVAN_PLACES_VIEW(self))) {
     int position = drop_position(self, x, y);
     // Moving down, the row leaves a gap above its new place.
-    int destination = index_of(dragged) < position ? position - 1 : position;
-    lorvan_shortcuts_model_move(priv(self).model, dragged.get(), path_at(destination).get());
+    int destination = zov_tree_path_get_row(dragged.get()) < position ? position - 1 : position;
+    lorvan_shortcuts_model_move(priv(self).model, dragged.get(),
+                                zov_tree_path_new_for_row(destination).get());
   }
   gtk_drag_finish(context, TRUE, FALSE, time);
   return true;
@@ -174,7 +167,7 @@ static bool add_bookmarks(LorvanShortcutsView *self, GList *paths, int x, int y)
       lorvan_dialogs_show_error(self, error.get(), _("Failed to add new shortcut"));
       break;
     }
-    if (lorvan_shortcuts_model_add(priv(self).model, path_at(position).get(), folder))
+    if (lorvan_shortcuts_model_add(priv(self).model, zov_tree_path_new_for_row(position).get(), folder))
       ++position;
   }
   return false;

@@ -5,31 +5,23 @@
 #include "app/dialogs/lorvan-properties-dialog.h"
 #include "app/renamer/lorvan-renamer-dialog-private.h"
 #include "util/zov-binding.h"
-#include "util/zov-setup.h"
+#include "util/zov-gtk-extensions.h"
 
 // Adding files
 
-static GtkFileFilter *add_filter(GtkFileChooser *chooser, const char *name) {
-  GtkFileFilter *filter = gtk_file_filter_new();
-  gtk_file_filter_set_name(filter, name);
-  gtk_file_chooser_add_filter(chooser, filter);
-  return filter;
-}
-
 static void add_filters(GtkFileChooser *chooser) {
-  gtk_file_filter_add_pattern(add_filter(chooser, _("All Files")), "*");
-  gtk_file_filter_add_mime_type(add_filter(chooser, _("Audio Files")), "audio/*");
-  gtk_file_filter_add_pixbuf_formats(add_filter(chooser, _("Image Files")));
-  gtk_file_filter_add_mime_type(add_filter(chooser, _("Video Files")), "video/*");
+  gtk_file_filter_add_pattern(zov_file_chooser_add_filter(chooser, _("All Files")), "*");
+  gtk_file_filter_add_mime_type(zov_file_chooser_add_filter(chooser, _("Audio Files")), "audio/*");
+  gtk_file_filter_add_pixbuf_formats(zov_file_chooser_add_filter(chooser, _("Image Files")));
+  gtk_file_filter_add_mime_type(zov_file_chooser_add_filter(chooser, _("Video Files")), "video/*");
 }
 
 static void take_chosen_files(LorvanRenamerDialog *self, GtkFileChooser *chooser) {
-  GSList *uris = gtk_file_chooser_get_uris(chooser);
-  for (char *uri : items<char>(uris)) {
-    if (auto file = lorvan_file_get_for_uri(uri, nullptr))
+  auto uris = own(gtk_file_chooser_get_uris(chooser));
+  for (char *uri : items<char>(uris.get())) {
+    if (auto file = lorvan_file_get_for_uri(own(uri).get(), nullptr))
       lorvan_renamer_model_insert(priv(self).model, file, -1);
   }
-  g_slist_free_full(uris, g_free);
 
   auto folder_uri = own(gtk_file_chooser_get_current_folder_uri(chooser));
   if (auto folder = folder_uri ? lorvan_file_get_for_uri(folder_uri.get(), nullptr) : nullptr)
@@ -104,10 +96,7 @@ GtkWidget *_lorvan_renamer_dialog_build_actions(LorvanRenamerDialog *self) {
   dialog.ui_manager = adopt(gtk_ui_manager_new());
   gtk_ui_manager_insert_action_group(dialog.ui_manager, dialog.actions, 0);
   gtk_window_add_accel_group(GTK_WINDOW(self), gtk_ui_manager_get_accel_group(dialog.ui_manager));
-  Owned<GError> error;
-  if (!gtk_ui_manager_add_ui_from_string(dialog.ui_manager, zov_builtin_text("menus/renamer-dialog.ui"), -1,
-                                         out(error)))
-    g_error("Failed to merge LorvanRenamerDialog menus: %s", error->message);
+  dialog.menus.emplace(dialog.ui_manager, "menus/renamer-dialog.ui", "LorvanRenamerDialog");
 
   dialog.launcher = lorvan_launcher_new();
   lorvan_launcher_set_widget(dialog.launcher, GTK_WIDGET(self));

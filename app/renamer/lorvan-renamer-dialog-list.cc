@@ -3,6 +3,7 @@
 #include "app/core/lorvan-gtk-extensions.h"
 #include "app/icons/lorvan-icon-renderer.h"
 #include "app/renamer/lorvan-renamer-dialog-private.h"
+#include "util/zov-gtk-extensions.h"
 
 constexpr int kIconSize = 16;
 constexpr int kNameSpacing = 2;
@@ -10,8 +11,6 @@ constexpr int kNameWidth = 250;
 constexpr int kNameMinWidth = 100;
 constexpr int kNewNameMinWidth = 75;
 constexpr int kConflictWeight = 600;
-
-constexpr char kRowTarget[] = "GTK_TREE_MODEL_ROW";
 
 // Only the first is offered to others.
 const GtkTargetEntry kTargets[] = {
@@ -98,13 +97,17 @@ static int drop_position(LorvanRenamerDialog *self, int x, int y) {
   if (!row)
     return gtk_tree_model_iter_n_children(GTK_TREE_MODEL(priv(self).model.get()), nullptr);
   bool after = side == GTK_TREE_VIEW_DROP_AFTER || side == GTK_TREE_VIEW_DROP_INTO_OR_AFTER;
-  return gtk_tree_path_get_indices(row.get())[0] + after;
+  return zov_tree_path_get_row(row.get()) + after;
 }
 
 static void highlight_list(LorvanRenamerDialog *self, bool highlight) {
-  if (std::exchange(priv(self).drop_highlighted, highlight) != highlight)
-    (highlight ? gtk_drag_highlight
-               : gtk_drag_unhighlight)(gtk_widget_get_parent(GTK_WIDGET(priv(self).tree_view)));
+  if (std::exchange(priv(self).drop_highlighted, highlight) == highlight)
+    return;
+  GtkWidget *frame = gtk_widget_get_parent(GTK_WIDGET(priv(self).tree_view));
+  if (highlight)
+    gtk_drag_highlight(frame);
+  else
+    gtk_drag_unhighlight(frame);
 }
 
 static void show_drop_position(LorvanRenamerDialog *self, int position) {
@@ -112,7 +115,7 @@ static void show_drop_position(LorvanRenamerDialog *self, int position) {
   highlight_list(self, count == 0);
   if (count == 0)
     return;
-  auto row = own(gtk_tree_path_new_from_indices(std::min(position, count - 1), -1));
+  auto row = zov_tree_path_new_for_row(std::min(position, count - 1));
   gtk_tree_view_set_drag_dest_row(priv(self).tree_view, row.get(),
                                   position < count ? GTK_TREE_VIEW_DROP_BEFORE : GTK_TREE_VIEW_DROP_AFTER);
 }
@@ -152,10 +155,10 @@ static bool drag_drop(LorvanRenamerDialog *self, GdkDragContext *context, int x,
   return target != GDK_NONE;
 }
 
-static void insert_files(LorvanRenamerDialog *self, const LorvanVfsPathList &paths, int position) {
+void _lorvan_renamer_dialog_insert_paths(LorvanRenamerDialog *self, GList *paths, int position) {
   GtkTreeModel *model = GTK_TREE_MODEL(priv(self).model.get());
   int rows_after = gtk_tree_model_iter_n_children(model, nullptr) - position;
-  for (LorvanVfsPath *path : paths) {
+  for (LorvanVfsPath *path : items<LorvanVfsPath>(paths)) {
     if (auto file = lorvan_file_get_for_path(path, nullptr))
       lorvan_renamer_model_insert(priv(self).model, file,
                                   gtk_tree_model_iter_n_children(model, nullptr) - rows_after);
@@ -167,7 +170,7 @@ static void receive_files(LorvanRenamerDialog *self, GdkDragContext *context, in
   // The view's own handler would ask the model for an interface that it lacks.
   g_signal_stop_emission_by_name(priv(self).tree_view, "drag-data-received");
   auto paths = lorvan_vfs_path_list_from_string(lorvan_selection_get_text(data).c_str(), nullptr);
-  insert_files(self, paths, drop_position(self, x, y));
+  _lorvan_renamer_dialog_insert_paths(self, paths, drop_position(self, x, y));
   gtk_drag_finish(context, !paths.empty(), FALSE, time);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/actions/lorvan-launcher.h"
+#include "app/actions/lorvan-menus.h"
 #include "app/icons/lorvan-icon-factory.h"
 #include "app/renamer/lorvan-renamer-dialog.h"
 #include "app/renamer/lorvan-renamer-model.h"
@@ -20,6 +21,7 @@ struct LorvanRenamerDialogPrivate {
   Ref<LorvanLauncher> launcher;
   Ref<GtkActionGroup> actions;
   Ref<GtkUIManager> ui_manager;
+  std::optional<LorvanMenuMerge> menus;
 
   GtkWidget *cancel_button = nullptr;
   GtkWidget *close_button = nullptr;
@@ -35,6 +37,7 @@ void _lorvan_renamer_dialog_update_actions(LorvanRenamerDialog *self);
 void _lorvan_renamer_dialog_run_context_menu(LorvanRenamerDialog *self, guint button, guint32 time);
 
 GtkWidget *_lorvan_renamer_dialog_build_list(LorvanRenamerDialog *self);
+void _lorvan_renamer_dialog_insert_paths(LorvanRenamerDialog *self, GList *paths, int position);
 void _lorvan_renamer_dialog_remove_selected(LorvanRenamerDialog *self);
 void _lorvan_renamer_dialog_clear(LorvanRenamerDialog *self);
 

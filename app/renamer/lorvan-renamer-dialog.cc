@@ -1,3 +1,5 @@
+#include <unordered_map>
+
 #include "app/actions/lorvan-application.h"
 #include "app/core/lorvan-component.h"
 #include "app/core/lorvan-preferences.h"
@@ -41,9 +43,50 @@ static LorvanRenamerPairList collect_pairs(GtkTreeModel *model) {
   return pairs;
 }
 
+// By the paths that they have before a run.
+using Folders = std::unordered_map<Ref<LorvanVfsPath>, LorvanFile *, LorvanVfsPathHash, LorvanVfsPathEqual>;
+
+static Folders folders_among(const LorvanRenamerPairList &pairs) {
+  Folders folders;
+  for (LorvanRenamerPair *pair : pairs) {
+    if (lorvan_file_is_directory(pair->file))
+      folders.emplace(retain(lorvan_file_get_path(pair->file)), pair->file);
+  }
+  return folders;
+}
+
+// A file's path has its own new name, but still the old names of the folders above it.
+static Ref<LorvanVfsPath> path_after_run(LorvanVfsPath *path, const Folders &folders) {
+  LorvanVfsPath *parent = lorvan_vfs_path_get_parent(path);
+  if (!parent)
+    return retain(path);
+  if (auto renamed = folders.find(parent); renamed != folders.end())
+    parent = lorvan_file_get_path(renamed->second);
+  return lorvan_vfs_path_relative(path_after_run(parent, folders).get(), lorvan_vfs_path_get_name(path));
+}
+
+// Otherwise the next run would look for the contents of a renamed folder where they no longer are.
+static void follow_folders(LorvanRenamerDialog *self, const Folders &folders) {
+  GtkTreeModel *model = GTK_TREE_MODEL(priv(self).model.get());
+  LorvanVfsPathList paths;
+  bool moved = false;
+  GtkTreeIter iter;
+  for (bool more = gtk_tree_model_get_iter_first(model, &iter); more;
+       more = gtk_tree_model_iter_next(model, &iter)) {
+    auto file = get_cell<Ref<LorvanFile>>(model, &iter, LORVAN_RENAMER_MODEL_COLUMN_FILE);
+    paths.push_back(path_after_run(lorvan_file_get_path(file), folders));
+    moved |= !lorvan_vfs_path_equal(paths.back(), lorvan_file_get_path(file));
+  }
+  if (moved) {
+    _lorvan_renamer_dialog_clear(self);
+    _lorvan_renamer_dialog_insert_paths(self, paths, 0);
+  }
+}
+
 static void rename_files(LorvanRenamerDialog *self) {
   auto &dialog = priv(self);
   auto pairs = collect_pairs(GTK_TREE_MODEL(dialog.model.get()));
+  Folders folders = folders_among(pairs);
   offer_cancel(self, true);
   _lorvan_renamer_dialog_save_settings(self);
   gtk_widget_show(GTK_WIDGET(dialog.progress));
@@ -52,10 +95,12 @@ static void rename_files(LorvanRenamerDialog *self) {
     return;
 
   gtk_widget_hide(GTK_WIDGET(dialog.progress));
-  if (dialog.standalone)
+  if (dialog.standalone) {
     offer_cancel(self, false);
-  else
+    follow_folders(self, folders);
+  } else {
     gtk_widget_destroy(GTK_WIDGET(self));
+  }
 }
 
 static void respond(LorvanRenamerDialog *self, int response) {

@@ -3,6 +3,7 @@
 
 #include "app/renamer/lorvan-renamer-model-private.h"
 #include "util/zov-callbacks.h"
+#include "util/zov-gtk-extensions.h"
 
 using Item = LorvanRenamerModelItem;
 
@@ -27,11 +28,7 @@ static bool point_to(LorvanRenamerModel *self, GtkTreeIter *iter, GSequenceIter 
 }
 
 static Owned<GtkTreePath> path_of(GSequenceIter *row) {
-  return own(gtk_tree_path_new_from_indices(g_sequence_iter_get_position(row), -1));
-}
-
-static GtkTreeModelFlags get_flags(LorvanRenamerModel *) {
-  return GTK_TREE_MODEL_ITERS_PERSIST | GTK_TREE_MODEL_LIST_ONLY;
+  return zov_tree_path_new_for_row(g_sequence_iter_get_position(row));
 }
 
 static GType get_column_type(LorvanRenamerModel *, int column) {
@@ -58,7 +55,7 @@ static bool iter_next(LorvanRenamerModel *self, GtkTreeIter *iter) {
 
 static bool get_iter(LorvanRenamerModel *self, GtkTreeIter *iter, GtkTreePath *path) {
   return gtk_tree_path_get_depth(path) == 1 &&
-         iter_nth_child(self, iter, nullptr, gtk_tree_path_get_indices(path)[0]);
+         iter_nth_child(self, iter, nullptr, zov_tree_path_get_row(path));
 }
 
 static GtkTreePath *get_path(LorvanRenamerModel *, GtkTreeIter *iter) {
@@ -81,7 +78,7 @@ static void get_value(LorvanRenamerModel *self, GtkTreeIter *iter, int column, G
 }
 
 static void tree_model_init(GtkTreeModelIface *iface) {
-  iface->get_flags = slot<get_flags>;
+  iface->get_flags = ConstantFunction<GTK_TREE_MODEL_ITERS_PERSIST | GTK_TREE_MODEL_LIST_ONLY>();
   iface->get_n_columns = ConstantFunction<LORVAN_RENAMER_MODEL_N_COLUMNS>();
   iface->get_column_type = slot<get_column_type>;
   iface->get_iter = slot<get_iter>;
@@ -249,7 +246,7 @@ void lorvan_renamer_model_reorder(LorvanRenamerModel *model, GList *tree_paths, 
   std::vector<Group> groups(position, kBefore);
   groups.resize(count, kAfter);
   for (auto *path : items<GtkTreePath>(tree_paths))
-    groups[std::clamp(gtk_tree_path_get_indices(path)[0], 0, count - 1)] = kMoved;
+    groups[std::clamp(zov_tree_path_get_row(path), 0, count - 1)] = kMoved;
   std::vector<int> new_order(count);
   std::iota(new_order.begin(), new_order.end(), 0);
   std::ranges::stable_sort(new_order, {}, [&](int index) { return groups[index]; });

@@ -1,18 +1,27 @@
 #include "app/renamer/lorvan-renamer-progress.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <deque>
 
 #include "app/actions/lorvan-dialogs.h"
+#include "vfs/lorvan-vfs-util.h"
 
 enum { kResponseRevert = 1, kResponseSkip };
 
 namespace {
 
+// A device and an inode.
+using Identity = std::pair<dev_t, ino_t>;
+
 struct Rename {
   LorvanRenamerPair pair;
+  std::optional<Identity> identity;  // of the file that is meant; none when that was gone already
 
   // For the way back: the bytes that the name had on disk, which its display name may not spell.
-  std::optional<std::string> disk_name;
+  std::string disk_name;
 };
 
 }  // namespace
@@ -36,18 +45,67 @@ static void show_count(LorvanRenamerProgress *self) {
   gtk_progress_bar_set_fraction(progress.bar, double(done) / total);
 }
 
-// Gives what undoes it.
-static std::optional<Rename> carry_out(const Rename &rename, GError **error) {
-  LorvanFile *file = rename.pair.file;
-  Rename undo = {{rename.pair.file, lorvan_file_get_display_name(file)},
-                 lorvan_vfs_path_get_name(lorvan_file_get_path(file))};
-  if (rename.disk_name ? !lorvan_file_rename_on_disk(file, rename.disk_name->c_str(), error)
-                       : !lorvan_file_rename(file, rename.pair.name.c_str(), error))
-    return std::nullopt;
+static std::string filename_of(LorvanFile *file) {
+  return lorvan_vfs_path_dup_string(lorvan_file_get_path(file));
+}
 
-  // A desktop entry is renamed on the inside.
-  if (undo.disk_name == lorvan_vfs_path_get_name(lorvan_file_get_path(file)))
-    undo.disk_name.reset();
+static const char *disk_name_of(LorvanFile *file) {
+  return lorvan_vfs_path_get_name(lorvan_file_get_path(file));
+}
+
+// A desktop entry is renamed on the inside, also through a link.
+static std::optional<Identity> identify(LorvanFile *file) {
+  int flags = _lorvan_vfs_info_is_desktop_entry(lorvan_file_get_info(file)) ? 0 : AT_SYMLINK_NOFOLLOW;
+  struct stat status;
+  if (fstatat(AT_FDCWD, filename_of(file).c_str(), &status, flags) != 0)
+    return std::nullopt;
+  return Identity{status.st_dev, status.st_ino};
+}
+
+static int depth_of(const Rename &rename) {
+  int depth = 0;
+  for (auto *path = lorvan_file_get_path(rename.pair.file); path; path = lorvan_vfs_path_get_parent(path))
+    ++depth;
+  return depth;
+}
+
+// The contents of a folder go before it, while their paths still lead to them. Siblings keep their order.
+static std::deque<Rename> plan_renames(GList *pairs) {
+  std::deque<Rename> renames;
+  for (auto *pair : items<LorvanRenamerPair>(pairs))
+    renames.push_back({*pair, identify(pair->file)});
+  std::ranges::stable_sort(renames, std::greater(), depth_of);
+  return renames;
+}
+
+static bool take_back(const Rename &undo, GError **error) {
+  LorvanFile *file = undo.pair.file;
+  if (undo.disk_name != disk_name_of(file))
+    return lorvan_file_rename_on_disk(file, undo.disk_name.c_str(), error);
+
+  // A desktop entry, although under a name like a document's it is no longer taken for one.
+  if (!lorvan_vfs_desktop_file_set_key(filename_of(file).c_str(), G_KEY_FILE_DESKTOP_KEY_NAME,
+                                       undo.pair.name.c_str(), error))
+    return false;
+  lorvan_file_reload(file);
+  return true;
+}
+
+// Gives what undoes it.
+static std::optional<Rename> carry_out(const Rename &rename, bool reverting, GError **error) {
+  LorvanFile *file = rename.pair.file;
+
+  // An earlier rename may have put another file at this path.
+  if (identify(file) != rename.identity) {
+    lorvan_vfs_set_error_from_errno(error, ENOENT);
+    return std::nullopt;
+  }
+
+  Rename undo = {.pair = {rename.pair.file, lorvan_file_get_display_name(file)},
+                 .disk_name = disk_name_of(file)};
+  if (reverting ? !take_back(rename, error) : !lorvan_file_rename(file, rename.pair.name.c_str(), error))
+    return std::nullopt;
+  undo.identity = identify(file);
   return undo;
 }
 
@@ -84,7 +142,7 @@ static void rename_next(LorvanRenamerProgress *self) {
   show_count(self);
 
   Owned<GError> error;
-  if (auto undo = carry_out(rename, out(error))) {
+  if (auto undo = carry_out(rename, progress.reverting, out(error))) {
     progress.finished.push_front(std::move(*undo));
     return;
   }
@@ -133,8 +191,7 @@ void lorvan_renamer_progress_run(LorvanRenamerProgress *progress, GList *pairs) 
   auto keep_alive = retain(progress);
   auto &run = priv(progress);
   run.reverting = false;
-  for (auto *pair : items<LorvanRenamerPair>(pairs))
-    run.pending.push_back({*pair});
+  run.pending = plan_renames(pairs);
 
   run.loop = adopt(g_main_loop_new(nullptr, FALSE));
   run.idle.while_idle(G_PRIORITY_LOW, [progress] { return step(progress); });

@@ -8,7 +8,7 @@ ZOV_DECLARE_TYPE(LorvanRenamerProgress, lorvan_renamer_progress, LORVAN, RENAMER
 GtkWidget *lorvan_renamer_progress_new();
 
 // Runs the main loop until the LorvanRenamerPairs are done, or the run is cancelled. Destroying the widget
-// cancels it.
+// cancels it. A folder is renamed after its contents.
 void lorvan_renamer_progress_run(LorvanRenamerProgress *progress, GList *pairs);
 
 // What has been renamed stays so.

@@ -2,6 +2,11 @@
 #include "tests/app/renamer/renamer-fixture.h"
 #include "util/zov-gtk-accessors.h"
 
+// Settings that name the files "1", "2", "3" and so on.
+constexpr char kCounting[] =
+    "LastActiveRenamer=LorvanSbrNumberRenamer\n"
+    "[LorvanSbrNumberRenamer]\nText=\nTextMode=LORVAN_SBR_TEXT_MODE_TN";
+
 class RenamerDialog : public ApplicationFixture {
  protected:
   void TearDown() override {
@@ -84,6 +89,88 @@ TEST_F(RenamerDialog, AFailureIsSkippedOrEndsTheRun) {
       press("Cancel")};
   run();
   EXPECT_THAT(list_folder("d"), ElementsAre("1. a", "2. b", "3. c", "a", "c", "e"));
+}
+
+// Each file holds the name that it had at first.
+TEST_F(RenamerDialog, ChainsAndSwapsReplaceNothing) {
+  open({"2", "1", "5", "4"}, kCounting);
+  EXPECT_THAT(preview(parts().model), ElementsAre("2>1", "1>2", "5>3", "4>"));
+  ModalScript script{press("Skip This File"), press("Skip This File")};
+  run();
+  EXPECT_THAT(list_folder("d"), ElementsAre("1", "2", "3", "4"));
+  EXPECT_EQ(read_file("d/1") + read_file("d/2") + read_file("d/3"), "125");
+}
+
+TEST_F(RenamerDialog, AFolderIsRenamedTogetherWithItsContents) {
+  write_file("d/2/x", "2/x");
+  write_file("d/3/x", "3/x");
+  write_file("d/3/5", "3/5");
+  // The second folder takes the name of the first, and with it the path of the first's file.
+  open({"2", "3", "2/x", "3/x", "3/5"}, kCounting);
+  EXPECT_THAT(preview(parts().model), ElementsAre("2>1", "3>2", "x>3", "x>4", "5>"));
+  ModalScript script{[](GtkDialog *question) {
+    EXPECT_EQ(read_file("d/x1/x3"), "2/x");
+    EXPECT_THAT(list_folder("d/2"), ElementsAre("x4", "x5"));
+    press("Revert Changes")(question);
+  }};
+  run();
+  EXPECT_EQ(read_file("d/1/3"), "2/x");
+  EXPECT_EQ(read_file("d/2/4"), "3/x");
+
+  // The rows have gone along, and a run that fails at its end is undone from the outside in.
+  write_file("d/x2", "in the way");
+  g_object_set(lorvan_renamer_model_get_renamer(parts().model), "text", "x", nullptr);
+  EXPECT_THAT(preview(parts().model), ElementsAre("1>x1", "2>x2", "3>x3", "4>x4", "5>x5"));
+  run();
+  EXPECT_THAT(list_folder("d/1"), ElementsAre("3"));
+  EXPECT_THAT(list_folder("d/2"), ElementsAre("4", "5"));
+}
+
+TEST_F(RenamerDialog, AFileThatTookOverAListedNameIsNotRenamedAgain) {
+  open({"a", "1"}, kCounting);
+  EXPECT_THAT(preview(parts().model), ElementsAre("a>1", "1>2"));
+  ASSERT_EQ(unlink(home_path("d/1").c_str()), 0);
+  ModalScript script{press("Skip This File", {"Failed to rename \"1\" to \"2\"."})};
+  run();
+  EXPECT_EQ(read_file("d/1"), "a");
+  EXPECT_FALSE(exists("d/2"));
+}
+
+TEST_F(RenamerDialog, ADesktopEntryThatIsListedTwiceKeepsTheFirstName) {
+  make_link("d/b.desktop", write_file("d/a.desktop", "[Desktop Entry]\nType=Application\nName=Tool\n"));
+  open({"a.desktop", "b.desktop"});
+  ModalScript script{press("Cancel")};
+  run();
+  EXPECT_THAT(read_file("d/a.desktop"), testing::HasSubstr("Name=1. Tool"));
+}
+
+TEST_F(RenamerDialog, RevertLeavesADesktopEntryItsFileName) {
+  std::string launcher = "[Desktop Entry]\nType=Application\nExec=true\nName=Tool\n";
+  write_file("d/tool.desktop", launcher);
+  write_file("d/b.pdf");
+  // Under such a name the entry is no longer taken for one.
+  open({"tool.desktop", "b"},
+       "LastActiveRenamer=LorvanSbrInsertRenamer\n[LorvanSbrInsertRenamer]\nText=.pdf\nOffset=0\n"
+       "OffsetMode=LORVAN_SBR_OFFSET_MODE_RIGHT");
+  ModalScript script{press("Revert Changes")};
+  run();
+  EXPECT_EQ(read_file("d/tool.desktop"), launcher);
+  EXPECT_EQ(preview(parts().model).front(), "Tool>Tool.pdf");
+}
+
+TEST_F(RenamerDialog, OnlyAFinishedPreviewIsCarriedOut) {
+  open({"a", "b\xff", "-c\n%41 "});
+  preview(parts().model);
+  g_object_set(lorvan_renamer_model_get_renamer(parts().model), "text", "_", nullptr);
+  Strings before = list_folder("d");
+  gtk_dialog_response(GTK_DIALOG(dialog.get()), GTK_RESPONSE_ACCEPT);
+  EXPECT_EQ(list_folder("d"), before);
+
+  Strings shown;
+  for (const std::string &row : preview(parts().model))
+    shown.push_back(split(row, ">").back());
+  run();
+  EXPECT_EQ(list_folder("d"), shown);
 }
 
 TEST_F(RenamerDialog, CancelStopsAfterTheCurrentFile) {
