@@ -7,8 +7,8 @@
 #include "app/core/lorvan-removable-volumes.h"
 #include "app/core/lorvan-watched-file.h"
 #include "util/zov-callbacks.h"
-#include "util/zov-string.h"
 #include "util/zov-gtk-extensions.h"
+#include "util/zov-string.h"
 
 namespace {
 
