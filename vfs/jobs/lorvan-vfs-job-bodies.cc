@@ -149,14 +149,15 @@ bool _lorvan_vfs_job_link(LorvanVfsJob *job, const Parameters &parameters, GErro
 
 bool _lorvan_vfs_job_unlink(LorvanVfsJob *job, const Parameters &parameters, GError **error) {
   auto paths = _lorvan_vfs_job_collect(job, parameter<GList *>(parameters, 0), error);
-  return paths && for_each_path(job, *paths, [job](LorvanVfsPath *path) {
-           auto remove = [path](GError **failure) {
-             return _lorvan_vfs_ops_remove(path, LORVAN_VFS_OPS_IGNORE_ENOENT, failure);
-           };
-           if (!lorvan_vfs_path_is_root(path))
-             _lorvan_vfs_job_try_or_skip(job, remove);
-           return true;
-         });
+  auto remove = [job](LorvanVfsPath *path) {
+    if (!lorvan_vfs_path_is_root(path)) {
+      _lorvan_vfs_job_try_or_skip(job, [path](GError **failure) {
+        return _lorvan_vfs_ops_remove(path, LORVAN_VFS_OPS_IGNORE_ENOENT, failure);
+      });
+    }
+    return true;
+  };
+  return paths && for_each_path(job, *paths, remove);
 }
 
 // Permissions and owners
@@ -183,13 +184,14 @@ static bool change_attributes(LorvanVfsJob *job, GList *given, bool recursive, c
   auto paths = recursive ? _lorvan_vfs_job_collect(job, given, error) : lorvan_vfs_path_list_copy(given);
   std::unordered_set<LorvanVfsPath *> named(items<LorvanVfsPath>(given).begin(),
                                             items<LorvanVfsPath>(given).end());
-  return paths && for_each_path(job, *paths, [&](LorvanVfsPath *path) {
-           int at_flags = named.contains(path) ? 0 : AT_SYMLINK_NOFOLLOW;
-           _lorvan_vfs_job_try_or_skip(job, [&](GError **failure) {
-             return change_attribute(path, at_flags, change, failure_format, failure);
-           });
-           return true;
-         });
+  auto change_one = [&](LorvanVfsPath *path) {
+    int at_flags = named.contains(path) ? 0 : AT_SYMLINK_NOFOLLOW;
+    _lorvan_vfs_job_try_or_skip(job, [&](GError **failure) {
+      return change_attribute(path, at_flags, change, failure_format, failure);
+    });
+    return true;
+  };
+  return paths && for_each_path(job, *paths, change_one);
 }
 
 bool _lorvan_vfs_job_change_mode(LorvanVfsJob *job, const Parameters &parameters, GError **error) {

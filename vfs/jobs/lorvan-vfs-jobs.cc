@@ -6,16 +6,9 @@
 
 constexpr int kKeepId = -1;
 
-// A list of one borrowed path, for the length of a call.
-class Single {
- public:
-  explicit Single(LorvanVfsPath *path) : node_{path, nullptr, nullptr} {}
-
-  GList *get() { return &node_; }
-
- private:
-  GList node_;
-};
+static LorvanVfsPathList only(LorvanVfsPath *path) {
+  return LorvanVfsPathList::of(retain(path));
+}
 
 static Ref<LorvanVfsJob> launch(Ref<LorvanVfsJob> job) {
   return job ? retain(lorvan_vfs_job_launch(job)) : nullptr;
@@ -42,7 +35,7 @@ Ref<LorvanVfsJob> lorvan_vfs_create_files(GList *path_list, GError **error) {
 
 Ref<LorvanVfsJob> lorvan_vfs_create_file(LorvanVfsPath *path, GError **error) {
   g_return_val_if_fail(path != NULL, nullptr);
-  return lorvan_vfs_create_files(Single(path).get(), error);
+  return lorvan_vfs_create_files(only(path).get(), error);
 }
 
 Ref<LorvanVfsJob> lorvan_vfs_make_directories(GList *path_list, GError **error) {
@@ -54,7 +47,7 @@ Ref<LorvanVfsJob> lorvan_vfs_make_directories(GList *path_list, GError **error) 
 
 Ref<LorvanVfsJob> lorvan_vfs_make_directory(LorvanVfsPath *path, GError **error) {
   g_return_val_if_fail(path != NULL, nullptr);
-  return lorvan_vfs_make_directories(Single(path).get(), error);
+  return lorvan_vfs_make_directories(only(path).get(), error);
 }
 
 Ref<LorvanVfsJob> lorvan_vfs_copy_files(GList *source_path_list, GList *target_path_list, GError **error) {
@@ -65,7 +58,7 @@ Ref<LorvanVfsJob> lorvan_vfs_copy_file(LorvanVfsPath *source_path, LorvanVfsPath
                                        GError **error) {
   g_return_val_if_fail(source_path != NULL, nullptr);
   g_return_val_if_fail(target_path != NULL, nullptr);
-  return lorvan_vfs_copy_files(Single(source_path).get(), Single(target_path).get(), error);
+  return lorvan_vfs_copy_files(only(source_path).get(), only(target_path).get(), error);
 }
 
 Ref<LorvanVfsJob> lorvan_vfs_link_files(GList *source_path_list, GList *target_path_list, GError **error) {
@@ -78,7 +71,7 @@ Ref<LorvanVfsJob> lorvan_vfs_link_file(LorvanVfsPath *source_path, LorvanVfsPath
                                        GError **error) {
   g_return_val_if_fail(!lorvan_vfs_path_is_root(source_path), nullptr);
   g_return_val_if_fail(!lorvan_vfs_path_is_root(target_path), nullptr);
-  return lorvan_vfs_link_files(Single(source_path).get(), Single(target_path).get(), error);
+  return lorvan_vfs_link_files(only(source_path).get(), only(target_path).get(), error);
 }
 
 Ref<LorvanVfsJob> lorvan_vfs_move_files(GList *source_path_list, GList *target_path_list, GError **error) {
@@ -89,7 +82,7 @@ Ref<LorvanVfsJob> lorvan_vfs_move_file(LorvanVfsPath *source_path, LorvanVfsPath
                                        GError **error) {
   g_return_val_if_fail(source_path != NULL, nullptr);
   g_return_val_if_fail(target_path != NULL, nullptr);
-  return lorvan_vfs_move_files(Single(source_path).get(), Single(target_path).get(), error);
+  return lorvan_vfs_move_files(only(source_path).get(), only(target_path).get(), error);
 }
 
 Ref<LorvanVfsJob> lorvan_vfs_unlink_files(GList *path_list, GError **error) {
@@ -99,7 +92,7 @@ Ref<LorvanVfsJob> lorvan_vfs_unlink_files(GList *path_list, GError **error) {
 
 Ref<LorvanVfsJob> lorvan_vfs_unlink_file(LorvanVfsPath *path, GError **error) {
   g_return_val_if_fail(path != NULL, nullptr);
-  return lorvan_vfs_unlink_files(Single(path).get(), error);
+  return lorvan_vfs_unlink_files(only(path).get(), error);
 }
 
 Ref<LorvanVfsJob> lorvan_vfs_change_mode(LorvanVfsPath *path, LorvanVfsFileMode dir_mask,
@@ -107,10 +100,10 @@ Ref<LorvanVfsJob> lorvan_vfs_change_mode(LorvanVfsPath *path, LorvanVfsFileMode 
                                          LorvanVfsFileMode file_mode, bool recursive, GError **error) {
   g_return_val_if_fail(path != NULL, nullptr);
   g_return_val_if_fail(error == NULL || *error == NULL, nullptr);
-  if (!lorvan_vfs_check_only_local(Single(path).get(), error))
+  if (!lorvan_vfs_check_only_local(only(path).get(), error))
     return nullptr;
   GType mode = lorvan_vfs_file_mode_get_type();
-  return launch_on(Single(path).get(), _lorvan_vfs_job_change_mode, mode, dir_mask, mode, dir_mode, mode,
+  return launch_on(only(path).get(), _lorvan_vfs_job_change_mode, mode, dir_mask, mode, dir_mode, mode,
                    file_mask, mode, file_mode, G_TYPE_BOOLEAN, recursive);
 }
 
@@ -118,9 +111,9 @@ static Ref<LorvanVfsJob> change_ownership(LorvanVfsPath *path, int uid, int gid,
                                           GError **error) {
   g_return_val_if_fail(path != NULL, nullptr);
   g_return_val_if_fail(error == NULL || *error == NULL, nullptr);
-  if (!lorvan_vfs_check_only_local(Single(path).get(), error))
+  if (!lorvan_vfs_check_only_local(only(path).get(), error))
     return nullptr;
-  return launch_on(Single(path).get(), _lorvan_vfs_job_change_owner, G_TYPE_INT, uid, G_TYPE_INT, gid,
+  return launch_on(only(path).get(), _lorvan_vfs_job_change_owner, G_TYPE_INT, uid, G_TYPE_INT, gid,
                    G_TYPE_BOOLEAN, recursive);
 }
 

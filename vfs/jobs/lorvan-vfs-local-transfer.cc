@@ -323,12 +323,16 @@ static std::string duplicate_name(const std::string &name, guint number, bool is
 
 Ref<LorvanVfsPath> _lorvan_vfs_local_duplicate_path(LorvanVfsPath *source, LorvanVfsPath *target_folder,
                                                     guint number, bool is_link, GError **error) {
-  auto name =
-      take_optional(g_filename_to_utf8(lorvan_vfs_path_get_name(source), -1, nullptr, nullptr, error));
-  if (!name)
-    return nullptr;
-  std::string duplicate = duplicate_name(is_link ? *name : without_copy_prefix(*name), number, is_link);
-  name = take_optional(g_filename_from_utf8(duplicate.c_str(), -1, nullptr, nullptr, error));
+  auto duplicate = [&](const std::string &name) {
+    return duplicate_name(is_link ? name : without_copy_prefix(name), number, is_link);
+  };
+
+  // A name that is no text keeps its bytes.
+  const char *disk_name = lorvan_vfs_path_get_name(source);
+  auto text = take_optional(g_filename_to_utf8(disk_name, -1, nullptr, nullptr, nullptr));
+  if (!text)
+    return _lorvan_vfs_path_child(target_folder, duplicate(disk_name));
+  auto name = take_optional(g_filename_from_utf8(duplicate(*text).c_str(), -1, nullptr, nullptr, error));
   return name ? _lorvan_vfs_path_child(target_folder, *name) : nullptr;
 }
 

@@ -98,14 +98,18 @@ bool _lorvan_vfs_ops_same_entry(LorvanVfsPath *source, LorvanVfsPath *target) {
   return from && to && _lorvan_vfs_local_same_entry(*from, *to);
 }
 
+bool _lorvan_vfs_ops_holds(LorvanVfsPath *folder, LorvanVfsPath *path) {
+  auto outer = _lorvan_vfs_ops_locate(folder, nullptr);
+  auto inner = _lorvan_vfs_ops_locate(path, nullptr);
+  return outer && inner && _lorvan_vfs_local_holds(*outer, *inner);
+}
+
 bool _lorvan_vfs_ops_check_move(LorvanVfsPath *source, LorvanVfsPath *target, GError **error) {
-  auto from = _lorvan_vfs_ops_locate(source, nullptr);
-  auto to = _lorvan_vfs_ops_locate(target, nullptr);
   const char *reason = nullptr;
   if (_lorvan_vfs_trash_is_item(target)) {
-    if (from && _lorvan_vfs_trash_lies_in(*from))
+    if (auto from = _lorvan_vfs_ops_locate(source, nullptr); from && _lorvan_vfs_trash_lies_in(*from))
       reason = _("The folder contains the trash");
-  } else if (from && to && _lorvan_vfs_local_holds(*from, *to)) {
+  } else if (_lorvan_vfs_ops_holds(source, target)) {
     reason = _("A folder cannot be moved into itself");
   }
   if (!reason)

@@ -50,6 +50,9 @@ bool _lorvan_vfs_ops_get_size_and_type(LorvanVfsPath *path, LorvanVfsFileSize *s
 // Whether the target is the source under another name.
 bool _lorvan_vfs_ops_same_entry(LorvanVfsPath *source, LorvanVfsPath *target);
 
+// Whether `path`, which need not exist, leads to the folder or below it.
+bool _lorvan_vfs_ops_holds(LorvanVfsPath *folder, LorvanVfsPath *path);
+
 // Fails for a folder that would end up inside itself.
 bool _lorvan_vfs_ops_check_move(LorvanVfsPath *source, LorvanVfsPath *target, GError **error);
 

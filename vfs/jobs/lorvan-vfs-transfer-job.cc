@@ -1,14 +1,21 @@
 #include "vfs/jobs/lorvan-vfs-transfer-job.h"
 
+#include <algorithm>
+
 #include "vfs/jobs/lorvan-vfs-job-private.h"
 #include "vfs/jobs/lorvan-vfs-ops.h"
 #include "vfs/jobs/lorvan-vfs-trash.h"
 #include "vfs/lorvan-vfs-util.h"
 
+// Where a source's tree overlaps its target's, a target may be the source of another file, which must have
+// been read by the time it is replaced. Siblings take their turns in this order.
+enum class LorvanVfsTransferTurn { kIntoItself, kElsewhere, kIntoAncestor };
+
 // A source, with what was in it when the job began.
 struct LorvanVfsTransferNode {
   Ref<LorvanVfsPath> path;
   bool is_folder = false;
+  LorvanVfsTransferTurn turn = LorvanVfsTransferTurn::kElsewhere;
   std::vector<LorvanVfsTransferNode> children;
 };
 
@@ -30,12 +37,17 @@ struct LorvanVfsTransferJobPrivate {
 ZOV_DEFINE_TYPE(LorvanVfsTransferJob, lorvan_vfs_transfer_job, lorvan_vfs_interactive_job_get_type())
 
 using Node = LorvanVfsTransferNode;
+using Turn = LorvanVfsTransferTurn;
+
+namespace {
 
 // What became of a node: the path that it got, or an error, or neither when it was left where it is.
 struct Outcome {
   Ref<LorvanVfsPath> made;
   Owned<GError> error;
 };
+
+}  // namespace
 
 static Outcome transfer_node(LorvanVfsJob *job, Node &node, LorvanVfsPath *target, bool move);
 
@@ -77,6 +89,25 @@ static bool collect_tree(LorvanVfsJob *job, Node &node, GError **error) {
   return true;
 }
 
+static Ref<LorvanVfsPath> target_in(LorvanVfsPath *folder, const Node &node) {
+  return _lorvan_vfs_path_child(folder, lorvan_vfs_path_get_name(node.path));
+}
+
+static void assign_turns(Node &node, LorvanVfsPath *target) {
+  if (!node.is_folder)
+    return;
+  if (_lorvan_vfs_ops_holds(node.path, target))
+    node.turn = Turn::kIntoItself;
+  else if (_lorvan_vfs_ops_holds(target, node.path))
+    node.turn = Turn::kIntoAncestor;
+  else
+    return;
+
+  for (Node &child : node.children)
+    assign_turns(child, target_in(target, child).get());
+  std::ranges::stable_sort(node.children, {}, &Node::turn);
+}
+
 static bool report_progress(LorvanVfsJob *job, guint64 bytes) {
   auto &transfer = transfer_of(job);
   transfer.completed_size += bytes;
@@ -96,7 +127,7 @@ static bool transfer_children(LorvanVfsJob *job, Node &node, LorvanVfsPath *fold
   for (Node &child : node.children) {
     if (!check_not_cancelled(job, error))
       return false;
-    auto target = _lorvan_vfs_path_child(folder, lorvan_vfs_path_get_name(child.path));
+    auto target = target_in(folder, child);
     if (Outcome outcome = transfer_node(job, child, target, move); outcome.error)
       return pass_on(outcome.error, error);
   }
@@ -237,8 +268,10 @@ static std::vector<LorvanVfsTransferPair> rename_or_collect(LorvanVfsJob *job) {
       _lorvan_vfs_job_error(job, error.get());
       return {};
     }
+    assign_turns(pair.source, pair.target);
     remaining.push_back(std::move(pair));
   }
+  std::ranges::stable_sort(remaining, {}, [](const auto &pair) { return pair.source.turn; });
   return remaining;
 }
 

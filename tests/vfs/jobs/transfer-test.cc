@@ -41,7 +41,7 @@ TEST_F(Transfer, CopiesEveryKindOfFileWhateverARawIndexSays) {
 }
 
 TEST_F(Transfer, DuplicatesTakeTheFirstFreeName) {
-  for (const char *name : {"r.txt", "copy of my notes", "12th copy of a", "link to a", "folder/inner"})
+  for (const char *name : {"r.txt", "copy of my notes", "12th copy of a", "link to a", "folder/inner", "caf\xe9"})
     write_file(name, name);
   make_folder("copy of folder");
   struct {
@@ -56,6 +56,9 @@ TEST_F(Transfer, DuplicatesTakeTheFirstFreeName) {
       {copying, "12th copy of a", "copy of a"},
       {copying, "folder", "another copy of folder"},
       {linking, "link to a", "link to link to a"},
+      {copying, "caf\xe9", "copy of caf\xe9"},
+      {copying, "copy of caf\xe9", "another copy of caf\xe9"},
+      {linking, "caf\xe9", "link to caf\xe9"},
   };
   for (auto [start, source, made] : cases) {
     EXPECT_THAT(finish(start(source, source)).new_files, ElementsAre(made));
@@ -84,6 +87,37 @@ TEST_F(Transfer, AMergeDoesNotFollowALinkBackIntoItsSource) {
   make_link("b/d/sub", home_path("a/d/sub"));
   EXPECT_THAT(finish(moving("a/d", "b/d"), {kYes}).questions, ElementsAre(HasSubstr("into itself")));
   EXPECT_EQ(read_file("a/d/sub/f"), "only copy");
+}
+
+TEST_F(Transfer, ASourceIsReadBeforeItIsReplacedAsATarget) {
+  // Enough names that some are listed before the subfolder, whatever the file system's order.
+  Strings names = {"a", "b", "c", "e", "f", "g", "h", "i"};
+  auto fill = [&](const std::string &folder) {
+    for (const auto &name : names)
+      write_file(join_path(folder, name), folder);
+  };
+  auto expect_filled = [&](const std::string &folder, const std::string &from) {
+    for (const auto &name : names)
+      EXPECT_EQ(read_file(join_path(folder, name)), from) << folder << "/" << name;
+  };
+
+  for (const char *folder : {"up", "up/d", "up/d/d", "up/d/d/d"})
+    fill(folder);
+  Strings sources = {"up/d/d"}, targets = {"up/d"};
+  for (const auto &name : names) {
+    sources.push_back("up/d/" + name);
+    targets.push_back("up/" + name);
+  }
+  finish(lorvan_vfs_move_files(paths_to(sources).get(), paths_to(targets).get(), nullptr), {kYesToAll});
+  expect_filled("up", "up/d");
+  expect_filled("up/d", "up/d/d");
+  expect_filled("up/d/d", "up/d/d/d");
+
+  fill("down/d");
+  fill("down/d/d");
+  finish(copying("down/d", "down/d/d"), {kYesToAll});
+  expect_filled("down/d/d", "down/d");
+  expect_filled("down/d/d/d", "down/d/d");
 }
 
 TEST_F(Transfer, AFileIsNotReplacedByALinkToItself) {
