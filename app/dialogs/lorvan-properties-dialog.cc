@@ -14,7 +14,6 @@
 #include "extension/lorvanx-provider-factory.h"
 #include "util/zov-binding.h"
 #include "util/zov-gtk-accessors.h"
-#include "util/zov-pixbuf.h"
 #include "vfs/lorvan-vfs-util.h"
 #include "widgets/zov-dialog-layout.h"
 #include "widgets/zov-icon-chooser-dialog.h"
@@ -76,9 +75,8 @@ static std::optional<std::string> for_display(const std::optional<std::string> &
 
 static void show_icon(LorvanPropertiesDialog *self) {
   auto &dialog = priv(self);
-  auto loaded = lorvan_icon_factory_load_file_icon(icon_factory_of(self).get(), dialog.file,
-                                                   LORVAN_FILE_ICON_STATE_DEFAULT, kFileIconSize);
-  auto icon = zov_gdk_pixbuf_scale_down(loaded, true, kFileIconSize, kFileIconSize);
+  auto icon = lorvan_icon_factory_load_file_icon(icon_factory_of(self).get(), dialog.file,
+                                                 LORVAN_FILE_ICON_STATE_DEFAULT, kFileIconSize);
   gtk_window_set_icon(GTK_WINDOW(self), icon);
   for (GtkWidget *image : {dialog.icon_image, gtk_bin_get_child(GTK_BIN(dialog.icon_button))})
     gtk_image_set_from_pixbuf(GTK_IMAGE(image), icon);

@@ -85,6 +85,10 @@ static Ref<GdkPixbuf> load_named(LorvanIconFactory *self, const char *name, Lorv
   return image || !fallback ? image : load_fallback(box);
 }
 
+static bool may_have_thumbnail(LorvanIconFactory *self, const LorvanFile *file) {
+  return !priv(self).storing_failed && lorvan_file_get_info_fast(file)->type == LORVAN_VFS_FILE_TYPE_REGULAR;
+}
+
 static void dispose(LorvanIconFactory *self) {
   auto &factory = priv(self);
   if (gulong hook = std::exchange(factory.theme_hook, 0)) {
@@ -130,10 +134,14 @@ Ref<GdkPixbuf> lorvan_icon_factory_load_icon(LorvanIconFactory *factory, const c
   return load_named(factory, name, {size, size}, fallback);
 }
 
-Ref<GdkPixbuf> lorvan_icon_factory_load_file_icon(LorvanIconFactory *factory, LorvanFile *file,
+// A dialog asks only once, so the loading icon would stay in it for good.
+Ref<GdkPixbuf> lorvan_icon_factory_load_file_icon(LorvanIconFactory *self, LorvanFile *file,
                                                   LorvanFileIconState state, int size) {
-  return lorvan_icon_factory_load_file_icon_full(factory, file, state, size, size, kNoQueueLimit,
-                                                 priv(factory).show_thumbnails);
+  if (priv(self).show_thumbnails && may_have_thumbnail(self, file)) {
+    if (auto thumbnail = lorvan_icon_factory_load_thumbnail(self, file, {size, size}, kNoQueueLimit))
+      return zov_gdk_pixbuf_scale_down(thumbnail, true, size, size);
+  }
+  return lorvan_icon_factory_load_file_icon_full(self, file, state, size, size, kNoQueueLimit, false);
 }
 
 Ref<GdkPixbuf> lorvan_icon_factory_load_file_icon_full(LorvanIconFactory *self, LorvanFile *file,
@@ -143,8 +151,7 @@ Ref<GdkPixbuf> lorvan_icon_factory_load_file_icon_full(LorvanIconFactory *self, 
   if (auto custom = load_named(self, lorvan_file_get_info_fast(file)->custom_icon, box, false))
     return custom;
 
-  if (show_thumbnails && !priv(self).storing_failed &&
-      lorvan_file_get_info_fast(file)->type == LORVAN_VFS_FILE_TYPE_REGULAR) {
+  if (show_thumbnails && may_have_thumbnail(self, file)) {
     if (auto thumbnail = lorvan_icon_factory_load_thumbnail(self, file, box, queue_limit))
       return thumbnail;
     box = kThumbnailSizes[lorvan_icon_factory_needed_size(box)];

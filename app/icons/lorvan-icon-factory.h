@@ -22,12 +22,12 @@ GtkIconTheme *lorvan_icon_factory_get_icon_theme(LorvanIconFactory *factory);
 Ref<GdkPixbuf> lorvan_icon_factory_load_icon(LorvanIconFactory *factory, const char *name, int size,
                                              bool fallback);
 
-// Never null. While "show-thumbnails" is set, the image of a regular file may be larger than asked for.
+// Never null, and no larger than asked for. While "show-thumbnails" is set, a thumbnail that is at hand.
 Ref<GdkPixbuf> lorvan_icon_factory_load_file_icon(LorvanIconFactory *factory, LorvanFile *file,
                                                   LorvanFileIconState state, int size);
 
-// The same for a view, which has its own say on thumbnails. A missing one is made in the background and the
-// file then emits "changed"; a positive `queue_limit` is how many such requests are worth keeping.
+// For a view, with its own say on thumbnails; the image may be larger than asked for. A missing one is made
+// in the background and the file then emits "changed". A positive `queue_limit` bounds such requests.
 Ref<GdkPixbuf> lorvan_icon_factory_load_file_icon_full(LorvanIconFactory *factory, LorvanFile *file,
                                                        LorvanFileIconState state, int width, int height,
                                                        int queue_limit, bool show_thumbnails);

@@ -7,7 +7,6 @@
 #include "app/location/lorvan-path-entry-private.h"
 #include "util/zov-draw-context.h"
 #include "util/zov-gtk-accessors.h"
-#include "util/zov-pixbuf.h"
 
 constexpr int kDefaultIconSize = 16;
 constexpr int kSmallestDragIcon = 24;
@@ -106,9 +105,8 @@ static void unrealize(LorvanPathEntry *self) {
 }
 
 static Ref<GdkPixbuf> file_icon(LorvanPathEntry *self, LorvanFile *file, int size) {
-  auto icon =
-      lorvan_icon_factory_load_file_icon(priv(self).icon_factory, file, LORVAN_FILE_ICON_STATE_DEFAULT, size);
-  return zov_gdk_pixbuf_scale_down(icon, true, size, size);
+  return lorvan_icon_factory_load_file_icon(priv(self).icon_factory, file, LORVAN_FILE_ICON_STATE_DEFAULT,
+                                            size);
 }
 
 static Ref<GdkPixbuf> current_icon(LorvanPathEntry *self) {

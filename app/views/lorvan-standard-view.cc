@@ -207,6 +207,12 @@ static int get_view_flags(LorvanStandardView *self) {
   return priv(self).view_flags;
 }
 
+// For the dialogs. Each view's own icons go by its flags alone.
+static void share_thumbnail_choice(LorvanStandardView *self) {
+  if (auto &view = priv(self); view.icon_factory)
+    g_object_set(view.icon_factory, "show-thumbnails", (view.view_flags & kViewThumbnails) != 0, nullptr);
+}
+
 static void set_view_flags(LorvanStandardView *self, int flags) {
   if (!(flags & (kViewIcons | kViewNames)))
     return;
@@ -215,6 +221,7 @@ static void set_view_flags(LorvanStandardView *self, int flags) {
   gtk_cell_renderer_set_visible(view.icon_renderer, (flags & kViewIcons) != 0);
   gtk_cell_renderer_set_visible(view.name_renderer, (flags & kViewNames) != 0);
   gtk_cell_renderer_set_visible(view.meta_renderer, (flags & kViewMetadata) != 0);
+  share_thumbnail_choice(self);
   gtk_widget_queue_draw(GTK_WIDGET(self));
 }
 
@@ -233,6 +240,7 @@ static void realize(LorvanStandardView *self) {
   auto &view = priv(self);
   view.icon_factory =
       lorvan_icon_factory_get_for_icon_theme(gtk_icon_theme_get_for_screen(gtk_widget_get_screen(widget)));
+  share_thumbnail_choice(self);
   view.clipboard = lorvan_clipboard_manager_get_for_display(gtk_widget_get_display(widget));
   view.clipboard_changed =
       connect(view.clipboard, "changed", [self] { _lorvan_standard_view_update_actions(self); });

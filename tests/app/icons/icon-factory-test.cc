@@ -87,6 +87,19 @@ TEST_F(IconFactory, WaitsForAStoredThumbnailOnlyWhenFewCellsAreInSight) {
   EXPECT_EQ(color_of(load_finally(many)), kGreen);
 }
 
+TEST_F(IconFactory, ADialogGetsAThumbnailOfItsSizeOrThePlainIcon) {
+  auto stored = picture("stored.png", 64, 48), fresh = picture("fresh.png", 64, 48);
+  store_thumbnail(stored, kSmall, kGreen);
+  auto for_dialog = [&](LorvanFile *file) {
+    return lorvan_icon_factory_load_file_icon(factory, file, LORVAN_FILE_ICON_STATE_DEFAULT, 48);
+  };
+  auto plain = for_dialog(stored);
+  g_object_set(factory, "show-thumbnails", TRUE, nullptr);
+  EXPECT_EQ(color_of(for_dialog(stored)), kGreen);
+  EXPECT_EQ(gdk_pixbuf_get_width(for_dialog(stored).get()), 48);
+  EXPECT_EQ(for_dialog(fresh).get(), plain.get());
+}
+
 TEST_F(IconFactory, ALargerThumbnailServesToMakeTheSmallerUnlessItIsOutOfDate) {
   auto current = picture("current.png", 640, 480), edited = picture("edited.png", 640, 480);
   store_thumbnail(current, {512, 512}, kGreen);

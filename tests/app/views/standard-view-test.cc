@@ -1,3 +1,4 @@
+#include "app/icons/lorvan-icon-factory.h"
 #include "tests/app/views/view-fixture.h"
 #include "tests/support/widget-tree.h"
 
@@ -234,6 +235,14 @@ TEST_F(StandardView, ShowsAtLeastIconsOrNames) {
   for (auto [written, kept] : {std::pair{0, 3}, {28, 3}, {18, 18}, {4, 18}, {1, 1}}) {
     g_object_set(view, "view-flags", written, nullptr);
     EXPECT_EQ(get_property<int>(view, "view-flags"), kept);
+  }
+}
+
+TEST_F(StandardView, DialogsShowThumbnailsWhenTheViewDoes) {
+  show(lorvan_icon_view_get_type());
+  for (bool shown : {true, false}) {
+    g_object_set(view, "view-flags", kViewIcons | (shown ? kViewThumbnails : 0), nullptr);
+    EXPECT_EQ(get_property<bool>(lorvan_icon_factory_get_default().get(), "show-thumbnails"), shown);
   }
 }
 

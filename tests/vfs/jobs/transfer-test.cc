@@ -41,7 +41,8 @@ TEST_F(Transfer, CopiesEveryKindOfFileWhateverARawIndexSays) {
 }
 
 TEST_F(Transfer, DuplicatesTakeTheFirstFreeName) {
-  for (const char *name : {"r.txt", "copy of my notes", "12th copy of a", "link to a", "folder/inner", "caf\xe9"})
+  for (const char *name :
+       {"r.txt", "copy of my notes", "12th copy of a", "link to a", "folder/inner", "caf\xe9"})
     write_file(name, name);
   make_folder("copy of folder");
   struct {
