@@ -1,5 +1,6 @@
 #include "util/zov-icon-names.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -92,6 +93,17 @@ Ref<GdkPixbuf> zov_icon_theme_load_icon(GtkIconTheme *theme, const char *name, i
   // A lookup also finds loose files in the search path, which has_icon() does not know of.
   const char *resolved = zov_icon_theme_resolve(theme, name);
   return adopt(gtk_icon_theme_load_icon(theme, resolved ? resolved : name, size, flags, nullptr));
+}
+
+Strings zov_icon_theme_list_icons(GtkIconTheme *theme, const char *context) {
+  Strings names;
+  for (std::string_view name : List<Owned<char>>::adopt(gtk_icon_theme_list_icons(theme, context))) {
+    // "NAME.symbolic" is only another format of NAME.
+    if (!name.ends_with(".symbolic"))
+      names.emplace_back(name);
+  }
+  std::ranges::sort(names, [](auto &a, auto &b) { return g_ascii_strcasecmp(a.c_str(), b.c_str()) < 0; });
+  return names;
 }
 
 bool zov_icon_is_available(const char *name) {

@@ -15,6 +15,9 @@ const char *zov_icon_name(const char *name);
 Ref<GdkPixbuf> zov_icon_theme_load_icon(GtkIconTheme *theme, const char *name, int size,
                                         GtkIconLookupFlags flags = GTK_ICON_LOOKUP_USE_BUILTIN);
 
+// The names of a context, or with null all of them, in alphabetical order.
+Strings zov_icon_theme_list_icons(GtkIconTheme *theme, const char *context);
+
 // Whether an absolute file name loads as an image, or the default theme has any other name. Warns if not.
 bool zov_icon_is_available(const char *name);
 

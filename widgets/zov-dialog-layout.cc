@@ -56,6 +56,20 @@ void zov_label_describe(GtkWidget *label, GtkWidget *widget) {
                               gtk_widget_get_accessible(widget));
 }
 
+GtkWidget *zov_mnemonic_label_new(const char *text, GtkWidget *control) {
+  GtkWidget *label = zov_label_new(text);
+  gtk_label_set_use_underline(GTK_LABEL(label), TRUE);
+  zov_label_describe(label, control);
+  return label;
+}
+
+GtkWidget *zov_scroller_new(GtkWidget *child, GtkShadowType shadow) {
+  GtkWidget *scroller = gtk_scrolled_window_new(nullptr, nullptr);
+  g_object_set(scroller, "hscrollbar-policy", GTK_POLICY_AUTOMATIC, "vscrollbar-policy", GTK_POLICY_AUTOMATIC,
+               "shadow-type", shadow, "child", child, nullptr);
+  return scroller;
+}
+
 GtkWidget *zov_enum_combo_new(gpointer object, const char *property) {
   GParamSpec *pspec = g_object_class_find_property(G_OBJECT_GET_CLASS(object), property);
   GtkWidget *combo = gtk_combo_box_text_new();
@@ -109,10 +123,7 @@ GtkWidget *zov_form_add_row(GtkWidget *form, const char *caption, GtkWidget *val
 }
 
 void zov_form_add_control(GtkWidget *form, const char *label, GtkWidget *control) {
-  GtkWidget *mnemonic = zov_label_new(label);
-  gtk_label_set_use_underline(GTK_LABEL(mnemonic), TRUE);
-  zov_label_describe(mnemonic, control);
-  zov_form_add_cells(form, mnemonic, control);
+  zov_form_add_cells(form, zov_mnemonic_label_new(label, control), control);
 }
 
 GtkWidget *zov_form_add_wide(GtkWidget *form, GtkWidget *widget) {

@@ -29,6 +29,12 @@ GtkWidget *zov_caption_new(const char *text);
 // Makes a label the widget's accessible label, and lets its mnemonic lead there.
 void zov_label_describe(GtkWidget *label, GtkWidget *widget);
 
+// A label with a mnemonic that describes `control`.
+GtkWidget *zov_mnemonic_label_new(const char *text, GtkWidget *control);
+
+// Each scrollbar shows only while it is needed.
+GtkWidget *zov_scroller_new(GtkWidget *child, GtkShadowType shadow = GTK_SHADOW_IN);
+
 // Lists the translated nicks of an enumeration whose values count from 0, tied both ways to that property.
 GtkWidget *zov_enum_combo_new(gpointer object, const char *property);
 

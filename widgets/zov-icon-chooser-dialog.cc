@@ -1,18 +1,17 @@
 #include "widgets/zov-icon-chooser-dialog.h"
 
-#include "util/zov-binding.h"
 #include "util/zov-gtk-accessors.h"
 #include "util/zov-gtk-extensions.h"
 #include "util/zov-setup.h"
 #include "widgets/icon-view/zov-icon-view.h"
 #include "widgets/zov-cell-renderer-ellipsized-text.h"
 #include "widgets/zov-cell-renderer-icon.h"
+#include "widgets/zov-dialog-layout.h"
 #include "widgets/zov-icon-chooser-model.h"
 #include "widgets/zov-thumbnail-preview.h"
 
 constexpr int kDefaultWidth = 780;
 constexpr int kDefaultHeight = 560;
-constexpr int kSpacing = 6;
 constexpr int kNameWidth = 104;
 
 // The combo box lists the contexts, then two more choices, each behind a separator.
@@ -96,13 +95,9 @@ static GtkWidget *build_source_row(ZovIconChooserDialog *self) {
   priv(self).combo = retain(GTK_COMBO_BOX(combo));
   priv(self).signals.add(combo, "changed", [self] { show_chosen_source(self); });
 
-  GtkWidget *label = gtk_label_new_with_mnemonic(_("Select _icon from:"));
-  gtk_label_set_mnemonic_widget(GTK_LABEL(label), combo);
-  gtk_misc_set_alignment(GTK_MISC(label), 0, 0.5);
-
-  GtkWidget *row = gtk_hbox_new(FALSE, 2 * kSpacing);
-  gtk_box_pack_start(GTK_BOX(row), label, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(row), combo, TRUE, TRUE, 0);
+  GtkWidget *row = zov_hbox_new(kColumnSpacing);
+  zov_box_add(row, zov_mnemonic_label_new(_("Select _icon from:"), combo));
+  zov_box_add_expanding(row, combo);
   return row;
 }
 
@@ -126,11 +121,8 @@ static GtkWidget *build_grid(ZovIconChooserDialog *self) {
   gtk_cell_layout_pack_start(GTK_CELL_LAYOUT(grid), name, FALSE);
   gtk_cell_layout_add_attribute(GTK_CELL_LAYOUT(grid), name, "text", ZOV_ICON_CHOOSER_COLUMN_DISPLAY_NAME);
 
-  GtkWidget *scroller = gtk_scrolled_window_new(nullptr, nullptr);
-  gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scroller), GTK_SHADOW_ETCHED_IN);
-  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
-  gtk_container_add(GTK_CONTAINER(scroller), grid);
-  zov_binding_new(grid, "visible", scroller, "visible");
+  GtkWidget *scroller = zov_scroller_new(grid, GTK_SHADOW_ETCHED_IN);
+  zov_widget_show_with(scroller, grid);
   return scroller;
 }
 
@@ -142,10 +134,8 @@ static GtkWidget *build_file_chooser(ZovIconChooserDialog *self) {
   gtk_file_chooser_set_current_folder(chooser, "/usr/share/pixmaps");
   zov_gtk_file_chooser_add_thumbnail_preview(chooser);
 
-  GtkFileFilter *images = gtk_file_filter_new();
-  gtk_file_filter_set_name(images, _("Image Files"));
+  GtkFileFilter *images = zov_file_chooser_add_filter(chooser, _("Image Files"));
   gtk_file_filter_add_pixbuf_formats(images);
-  gtk_file_chooser_add_filter(chooser, images);
   gtk_file_chooser_set_filter(chooser, images);
   watch_source(self, widget, "file-activated");
   return widget;
@@ -173,13 +163,12 @@ static void zov_icon_chooser_dialog_init(ZovIconChooserDialog *self) {
   gtk_window_set_default_size(GTK_WINDOW(self), kDefaultWidth, kDefaultHeight);
 
   gtk_widget_push_composite_child();
-  GtkWidget *box = gtk_vbox_new(FALSE, kSpacing);
-  gtk_container_set_border_width(GTK_CONTAINER(box), kSpacing);
-  gtk_box_pack_start(GTK_BOX(box), build_source_row(self), FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(box), build_grid(self), TRUE, TRUE, 0);
+  GtkWidget *box = zov_vbox_new(kRowSpacing, kRowSpacing);
+  zov_box_add(box, build_source_row(self));
+  zov_box_add_expanding(box, build_grid(self));
   gtk_widget_show_all(box);
-  gtk_box_pack_start(GTK_BOX(box), build_file_chooser(self), TRUE, TRUE, 0);
-  gtk_box_pack_start(GTK_BOX(zov_dialog_get_vbox(GTK_DIALOG(self))), box, TRUE, TRUE, 0);
+  zov_box_add_expanding(box, build_file_chooser(self));
+  zov_box_add_expanding(zov_dialog_get_vbox(GTK_DIALOG(self)), box);
   gtk_widget_pop_composite_child();
   use_theme_of_screen(self);
 }
@@ -199,6 +188,25 @@ GtkWidget *zov_icon_chooser_dialog_new(const char *title, GtkWindow *parent, con
   va_end(buttons);
   update_buttons(ZOV_ICON_CHOOSER_DIALOG(dialog));
   return dialog;
+}
+
+std::optional<std::string> zov_icon_chooser_dialog_run(GtkWindow *parent, const char *subject,
+                                                       const char *current) {
+  std::string title = strprintf(_("Select an Icon for \"%s\""), subject);
+  auto window =
+      retain(zov_icon_chooser_dialog_new(title.c_str(), parent, GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL,
+                                         GTK_STOCK_OK, GTK_RESPONSE_ACCEPT, nullptr));
+  GtkDialog *dialog = GTK_DIALOG(window.get());
+  gtk_dialog_set_alternative_button_order(dialog, GTK_RESPONSE_ACCEPT, GTK_RESPONSE_CANCEL, -1);
+  gtk_dialog_set_default_response(dialog, GTK_RESPONSE_ACCEPT);
+  if (current && *current)
+    zov_icon_chooser_dialog_set_icon(ZOV_ICON_CHOOSER_DIALOG(dialog), current);
+
+  std::optional<std::string> icon;
+  if (gtk_dialog_run(dialog) == GTK_RESPONSE_ACCEPT)
+    icon = zov_icon_chooser_dialog_get_icon(ZOV_ICON_CHOOSER_DIALOG(dialog));
+  gtk_widget_destroy(window);
+  return icon;
 }
 
 // A FIFO would keep the image loader waiting for ever.

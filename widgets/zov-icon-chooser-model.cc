@@ -5,6 +5,7 @@
 
 #include "util/zov-callbacks.h"
 #include "util/zov-gtk-extensions.h"
+#include "util/zov-icon-names.h"
 
 constexpr char kModelKey[] = "zov-icon-chooser-default-model";
 constexpr int kLookupSize = 48;
@@ -116,20 +117,14 @@ static void zov_icon_chooser_model_init(ZovIconChooserModel *) {}
 // An icon of several contexts belongs to the last.
 static std::vector<Icon> list_icons(GtkIconTheme *theme) {
   std::map<std::string, guint> contexts;
-  for (const char *name : List<Owned<char>>::adopt(gtk_icon_theme_list_icons(theme, nullptr)))
-    contexts[name] = kUncategorized;
   for (guint context = 0; context < kUncategorized; ++context) {
-    for (const char *name :
-         List<Owned<char>>::adopt(gtk_icon_theme_list_icons(theme, kIconContexts[context].name)))
+    for (const std::string &name : zov_icon_theme_list_icons(theme, kIconContexts[context].name))
       contexts[name] = context;
   }
 
   std::vector<Icon> icons;
-  for (auto &[name, context] : contexts)
-    icons.push_back({name, context});
-  std::ranges::stable_sort(icons, [](const Icon &a, const Icon &b) {
-    return g_ascii_strcasecmp(a.name.c_str(), b.name.c_str()) < 0;
-  });
+  for (const std::string &name : zov_icon_theme_list_icons(theme, nullptr))
+    icons.push_back({name, contexts.contains(name) ? contexts[name] : kUncategorized});
   return icons;
 }
 

@@ -7,6 +7,7 @@
 #include "util/zov-icon-names.h"
 #include "util/zov-pixbuf.h"
 #include "util/zov-setup.h"
+#include "widgets/zov-dialog-layout.h"
 #include "widgets/zov-thumbnail.h"
 
 constexpr int kImageBoxSize = 152;
@@ -42,10 +43,7 @@ ZOV_DEFINE_TYPE(ZovThumbnailPreview, zov_thumbnail_preview, GTK_TYPE_FRAME)
 
 // A button that ignores the pointer looks like the header of the file list beside it.
 static GtkWidget *build_header() {
-  GtkWidget *label = gtk_label_new(_("Preview"));
-  gtk_misc_set_alignment(GTK_MISC(label), 0, 0.5);
-  GtkWidget *button = gtk_button_new();
-  gtk_container_add(GTK_CONTAINER(button), label);
+  GtkWidget *button = gtk_widget_new(GTK_TYPE_BUTTON, "child", zov_label_new(_("Preview")), nullptr);
   for (const char *signal :
        {"button-press-event", "button-release-event", "enter-notify-event", "leave-notify-event"})
     connect_for_life(button, signal, [] { return true; });
@@ -54,20 +52,16 @@ static GtkWidget *build_header() {
 
 static GtkWidget *build_details(ZovThumbnailPreview *self) {
   auto &preview = priv(self);
-  GtkWidget *box = gtk_vbox_new(FALSE, kSpacing);
-  gtk_container_set_border_width(GTK_CONTAINER(box), kSpacing);
-  auto add = [box](GtkWidget *child) {
-    gtk_box_pack_start(GTK_BOX(box), child, FALSE, FALSE, 0);
-    return child;
-  };
-
-  preview.image = GTK_IMAGE(add(gtk_image_new()));
+  GtkWidget *box = zov_vbox_new(kSpacing, kSpacing);
+  preview.image = GTK_IMAGE(zov_box_add(box, gtk_image_new()));
   gtk_image_set_pixel_size(preview.image, kIconSize);
   gtk_widget_set_size_request(GTK_WIDGET(preview.image), kImageBoxSize, kImageBoxSize);
-  preview.name_label = GTK_LABEL(add(gtk_label_new(nullptr)));
+  preview.name_label = GTK_LABEL(zov_box_add(box, gtk_label_new(nullptr)));
   gtk_label_set_justify(preview.name_label, GTK_JUSTIFY_CENTER);
   gtk_label_set_ellipsize(preview.name_label, PANGO_ELLIPSIZE_MIDDLE);
-  preview.size_label = GTK_LABEL(add(gtk_label_new(nullptr)));
+  // Any other label would be centred by its last request, and the file chooser paints before the next one.
+  preview.size_label = GTK_LABEL(zov_box_add(box, gtk_label_new(nullptr)));
+  gtk_label_set_ellipsize(preview.size_label, PANGO_ELLIPSIZE_END);
   return box;
 }
 
@@ -84,9 +78,9 @@ static void zov_thumbnail_preview_class_init(ZovThumbnailPreviewClass *) {
 static void zov_thumbnail_preview_init(ZovThumbnailPreview *self) {
   gtk_frame_set_shadow_type(GTK_FRAME(self), GTK_SHADOW_IN);
 
-  GtkWidget *box = gtk_vbox_new(FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(box), build_header(), FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(box), build_details(self), FALSE, FALSE, 0);
+  GtkWidget *box = zov_vbox_new(0);
+  zov_box_add(box, build_header());
+  zov_box_add(box, build_details(self));
 
   GtkWidget *background = gtk_event_box_new();
   gtk_container_add(GTK_CONTAINER(background), box);

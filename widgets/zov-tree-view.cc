@@ -170,11 +170,15 @@ static void select_hovered_row(ZovTreeView *self, guint modifiers) {
   change_selection_once(self, [&] { select_row(self, path, modifiers); });
 }
 
+// Either may be null.
+static bool same_path(GtkTreePath *a, GtkTreePath *b) {
+  return a && b ? gtk_tree_path_compare(a, b) == 0 : a == b;
+}
+
 static void hover(ZovTreeView *self, GdkEventMotion *event) {
   auto &view = priv(self);
   auto path = path_at(self, event->x, event->y);
-  if (path && view.hover_path ? gtk_tree_path_compare(path.get(), view.hover_path.get()) == 0
-                              : path == view.hover_path)
+  if (same_path(path.get(), view.hover_path.get()))
     return;
   view.hover_path = std::move(path);
   zov_window_show_hand_cursor(event->window, view.hover_path != nullptr);

@@ -346,10 +346,8 @@ static GtkWidget *build_list(LorvanChooserDialog *self) {
   gtk_tree_selection_set_select_function(selection, may_toggle_row, self, nullptr);
   connect_for_life(selection, "changed", [self] { on_selection_changed(self); });
 
-  GtkWidget *scroller = gtk_scrolled_window_new(nullptr, nullptr);
-  g_object_set(scroller, "height-request", kListHeight, "hscrollbar-policy", GTK_POLICY_AUTOMATIC,
-               "vscrollbar-policy", GTK_POLICY_AUTOMATIC, "shadow-type", GTK_SHADOW_IN, "child", list,
-               nullptr);
+  GtkWidget *scroller = zov_scroller_new(GTK_WIDGET(list));
+  gtk_widget_set_size_request(scroller, -1, kListHeight);
   return scroller;
 }
 
@@ -417,6 +415,7 @@ void lorvan_show_chooser_dialog(gpointer parent, LorvanFile *file, bool open) {
   if (toplevel)
     g_object_set(dialog, "modal", TRUE, "transient-for", toplevel, nullptr);
 
+  // After the class's own handler, which acts on the answer.
   auto destroy = make_closure([dialog] { gtk_widget_destroy(dialog); });
   g_signal_connect_closure(dialog, "response", destroy, /*after=*/TRUE);
   lorvan_application_take_window(lorvan_application_get().get(), GTK_WINDOW(dialog));

@@ -44,14 +44,17 @@ struct Scan {
 
 void Scan::read_folder(const std::string &folder, const std::string &id_prefix) {
   auto directory = own(g_dir_open(folder.c_str(), 0, nullptr));
-  while (const char *name =
-             directory && !stop.stop_requested() ? g_dir_read_name(directory.get()) : nullptr) {
+  if (!directory)
+    return;
+  while (const char *name = g_dir_read_name(directory.get())) {
+    if (stop.stop_requested())
+      return;
     std::string path = join_path(folder, name);
     std::string id = id_prefix + name;
     if (g_file_test(path.c_str(), G_FILE_TEST_IS_DIR)) {
       read_folder(path, id + "-");
     } else if (id.ends_with(".desktop") && g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR)) {
-      auto application = lorvan_vfs_mime_application_new_from_file(path.c_str(), id.c_str());
+      auto application = lorvan_vfs_mime_application_try_file(path.c_str(), id.c_str());
       if (is_offered(application) && desktop_ids.insert(id).second)
         applications.push_back(application);
     }

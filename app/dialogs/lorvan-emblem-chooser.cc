@@ -4,6 +4,7 @@
 
 #include "app/core/lorvan-file.h"
 #include "util/zov-gtk-accessors.h"
+#include "util/zov-icon-names.h"
 #include "widgets/zov-dialog-layout.h"
 #include "widgets/zov-wrap-table.h"
 
@@ -63,17 +64,6 @@ static void store_emblems(LorvanEmblemChooser *self) {
   lorvan_file_set_emblem_names(chooser.file, emblems);
 }
 
-static Strings list_emblems(GtkIconTheme *theme) {
-  Strings emblems;
-  for (std::string_view name : List<Owned<char>>::adopt(gtk_icon_theme_list_icons(theme, "Emblems"))) {
-    // "NAME.symbolic" is only another format of NAME.
-    if (!name.ends_with(".symbolic") && std::ranges::count(kAutomaticEmblems, name) == 0)
-      emblems.emplace_back(name);
-  }
-  std::ranges::sort(emblems, [](auto &a, auto &b) { return g_ascii_strcasecmp(a.c_str(), b.c_str()) < 0; });
-  return emblems;
-}
-
 static void add_button(LorvanEmblemChooser *self, const std::string &emblem) {
   auto &chooser = priv(self);
   auto info =
@@ -104,8 +94,10 @@ static void remove_buttons(LorvanEmblemChooser *self) {
 
 static void build_buttons(LorvanEmblemChooser *self) {
   remove_buttons(self);
-  for (const std::string &emblem : list_emblems(priv(self).theme))
-    add_button(self, emblem);
+  for (const std::string &emblem : zov_icon_theme_list_icons(priv(self).theme, "Emblems")) {
+    if (std::ranges::count(kAutomaticEmblems, emblem) == 0)
+      add_button(self, emblem);
+  }
   show_file(self);
 }
 

@@ -68,8 +68,7 @@ static unsigned mode_of(LorvanFile *file) {
   return lorvan_file_get_info(file)->mode;
 }
 
-// The mode's execute bits as they would be if everyone who may read a folder, and nobody else, could enter
-// it.
+// The execute bits that let everyone who may read a folder enter it, and nobody else.
 static unsigned execute_bits_for_readers(unsigned mode) {
   return (mode & kAllRead) / kRead;
 }
@@ -135,9 +134,10 @@ static void show_file(LorvanPermissionsChooser *self) {
   gtk_label_set_text(GTK_LABEL(chooser.owner_label), describe_owner(owner).c_str());
 
   unsigned mode = mode_of(chooser.file);
-  for (UserClass users : {kOthers, kGroup, kOwner})
-    gtk_combo_box_set_active(chooser.access_combos[users],
-                             (mode >> users * kBitsPerClass & (kRead | kWrite)) / kWrite);
+  for (UserClass users : {kOthers, kGroup, kOwner}) {
+    unsigned bits = mode >> (users * kBitsPerClass);
+    gtk_combo_box_set_active(chooser.access_combos[users], (bits & (kRead | kWrite)) / kWrite);
+  }
   gtk_widget_set_visible(chooser.program_button, can_be_program(chooser.file));
   gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(chooser.program_button), (mode & kAllExecute) != 0);
 
@@ -254,8 +254,10 @@ static void apply(LorvanPermissionsChooser *self, bool may_recurse, const char *
   auto file = priv(self).file;
   if (!file || priv(self).showing_file)
     return;
-  auto recursive = may_recurse && lorvan_file_is_directory(file) ? ask_whether_recursive(self) : false;
-  if (recursive && priv(self).file == file.get()) {
+  std::optional<bool> recursive = false;
+  if (may_recurse && lorvan_file_is_directory(file))
+    recursive = ask_whether_recursive(self);
+  if (recursive.has_value() && priv(self).file == file.get()) {
     Owned<GError> error;
     if (auto job = start(lorvan_file_get_path(file), *recursive, out(error)))
       return watch_job(self, job, *recursive);
@@ -277,8 +279,8 @@ static void change_mode(LorvanPermissionsChooser *self, bool may_recurse, ModeCh
 static void on_access_changed(LorvanPermissionsChooser *self, UserClass users) {
   int level = gtk_combo_box_get_active(priv(self).access_combos[users]);
   int shift = users * kBitsPerClass;
-  ModeChange files = {(kRead | kWrite) << shift, level * kWrite << shift};
-  ModeChange folders = {files.mask | kExecute << shift, files.mode | execute_bits_for_readers(files.mode)};
+  ModeChange files = {(kRead | kWrite) << shift, (level * kWrite) << shift};
+  ModeChange folders = {files.mask | (kExecute << shift), files.mode | execute_bits_for_readers(files.mode)};
   change_mode(self, true, folders, files);
 }
 
@@ -427,6 +429,7 @@ static GtkWidget *build_progress_row(LorvanPermissionsChooser *self) {
 static void lorvan_permissions_chooser_init(LorvanPermissionsChooser *self) {
   auto &chooser = priv(self);
   gtk_container_set_border_width(GTK_CONTAINER(self), kDialogBorder);
+  gtk_box_set_spacing(GTK_BOX(self), kRowSpacing);
   chooser.form = zov_box_add_expanding(GTK_WIDGET(self), zov_form_new(0, kRowSpacing));
 
   chooser.owner_label = zov_form_add_row(chooser.form, _("Owner:"), zov_label_new(_("Unknown")), kRowSpacing);

@@ -179,10 +179,8 @@ static GtkWidget *build_delay_slider(LorvanPreferences *preferences) {
   zov_mutual_binding_new(preferences, "misc-single-click-timeout", gtk_range_get_adjustment(GTK_RANGE(scale)),
                          "value");
 
-  GtkWidget *label = zov_label_new(
-      _("Specify the d_elay before an item gets selected\nwhen the mouse pointer is paused over it:"));
-  gtk_label_set_use_underline(GTK_LABEL(label), TRUE);
-  zov_label_describe(label, scale);
+  GtkWidget *label = zov_mnemonic_label_new(
+      _("Specify the d_elay before an item gets selected\nwhen the mouse pointer is paused over it:"), scale);
 
   GtkWidget *box = zov_vbox_new(0);
   zov_box_add(box, label);

@@ -207,32 +207,18 @@ static void schedule_rename(LorvanPropertiesDialog *self) {
     priv(self).rename_idle.when_idle(G_PRIORITY_DEFAULT, [self] { rename_file(self); });
 }
 
-static Ref<GtkWidget> icon_chooser_for(LorvanPropertiesDialog *self, LorvanFile *file) {
-  std::string title = strprintf(_("Select an Icon for \"%s\""), lorvan_file_get_display_name(file));
-  GtkWidget *chooser =
-      zov_icon_chooser_dialog_new(title.c_str(), GTK_WINDOW(self), GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL,
-                                  GTK_STOCK_OK, GTK_RESPONSE_ACCEPT, nullptr);
-  gtk_dialog_set_alternative_button_order(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT, GTK_RESPONSE_CANCEL, -1);
-  gtk_dialog_set_default_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
-  const char *current = lorvan_vfs_info_get_custom_icon(lorvan_file_get_info(file));
-  if (current && *current)
-    zov_icon_chooser_dialog_set_icon(ZOV_ICON_CHOOSER_DIALOG(chooser), current);
-  return retain(chooser);
-}
-
 static void choose_icon(LorvanPropertiesDialog *self) {
   auto alive = retain(self);
   auto file = priv(self).file;
   if (!file)
     return;
-  auto chooser = icon_chooser_for(self, file);
-  std::optional<std::string> icon;
-  if (lorvan_dialogs_run(self, chooser) == GTK_RESPONSE_ACCEPT && priv(self).file == file.get())
-    icon = zov_icon_chooser_dialog_get_icon(ZOV_ICON_CHOOSER_DIALOG(chooser));
-  gtk_widget_destroy(chooser);
+  auto icon = zov_icon_chooser_dialog_run(GTK_WINDOW(self), lorvan_file_get_display_name(file),
+                                          lorvan_vfs_info_get_custom_icon(lorvan_file_get_info(file)));
+  if (!icon || priv(self).file != file.get())
+    return;
 
   Owned<GError> error;
-  if (icon && !lorvan_file_set_custom_icon(file, icon->c_str(), out(error)))
+  if (!lorvan_file_set_custom_icon(file, icon->c_str(), out(error)))
     lorvan_dialogs_show_error(self, error.get(), _("Failed to change icon of \"%s\""),
                               lorvan_file_get_display_name(file));
 }

@@ -24,9 +24,8 @@ constexpr Fact kFacts[kExifFactCount] = {
     {N_("Camera Model:"), 0x0110},
     {N_("Exposure Time:"), 0x829A, N_("%s sec.")},
     {N_("Exposure Program:"), 0x8822,
-     N_("Not defined|Manual|Normal program|Aperture priority|Shutter priority|Creative program|Action "
-        "program|"
-        "Portrait mode|Landscape mode")},
+     N_("Not defined|Manual|Normal program|Aperture priority|Shutter priority|Creative program|"
+        "Action program|Portrait mode|Landscape mode")},
     {N_("Aperture Value:"), 0x9202, N_("%s APEX")},
     {N_("Metering Mode:"), 0x9207,
      N_("Unknown|Average|CenterWeightedAverage|Spot|MultiSpot|Pattern|Partial")},

@@ -7,7 +7,7 @@
 struct LorvanAprProviderPrivate {};
 
 static bool is_image(LorvanxFileInfo *file) {
-  std::unique_ptr<GSList, decltype(&g_slist_free)> formats(gdk_pixbuf_get_formats(), g_slist_free);
+  auto formats = own(gdk_pixbuf_get_formats());
   for (GdkPixbufFormat *format : items<GdkPixbufFormat>(formats.get())) {
     for (const std::string &type : take_strings(gdk_pixbuf_format_get_mime_types(format))) {
       if (lorvanx_file_info_has_mime_type(file, type.c_str()))

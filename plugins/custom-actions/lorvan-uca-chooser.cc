@@ -2,6 +2,7 @@
 
 #include "plugins/custom-actions/lorvan-uca-editor.h"
 #include "util/zov-gtk-accessors.h"
+#include "util/zov-gtk-extensions.h"
 #include "util/zov-manual.h"
 #include "vfs/lorvan-vfs-launch.h"
 #include "widgets/zov-dialog-layout.h"
@@ -45,7 +46,7 @@ static Owned<GtkTreeRowReference> selected_row(LorvanUcaChooser *self) {
 // The row `offset` rows below the selected one, if there is such a row.
 static std::optional<GtkTreeIter> row_near_selection(LorvanUcaChooser *self, int offset) {
   auto path = selected_path(self);
-  int position = path ? gtk_tree_path_get_indices(path.get())[0] + offset : -1;
+  int position = path ? zov_tree_path_get_row(path.get()) + offset : -1;
   GtkTreeIter iter;
   if (position < 0 || !gtk_tree_model_iter_nth_child(rows_of(self), &iter, nullptr, position))
     return std::nullopt;
@@ -168,11 +169,7 @@ static GtkWidget *build_list(LorvanUcaChooser *self) {
   gtk_tree_view_append_column(GTK_TREE_VIEW(view), build_column());
   connect_for_life(view, "row-activated", [self] { lorvan_uca_chooser_edit_clicked(self); });
   priv(self).selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(view));
-
-  GtkWidget *scrolled = gtk_scrolled_window_new(nullptr, nullptr);
-  g_object_set(scrolled, "hscrollbar-policy", GTK_POLICY_AUTOMATIC, "vscrollbar-policy", GTK_POLICY_AUTOMATIC,
-               "shadow-type", GTK_SHADOW_IN, "child", view, nullptr);
-  return scrolled;
+  return zov_scroller_new(view);
 }
 
 static GtkWidget *build_buttons(LorvanUcaChooser *self) {

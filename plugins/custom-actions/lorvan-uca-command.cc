@@ -106,8 +106,10 @@ static bool expand_code(ZovShellLine &line, char code, GList *files, GError **er
 std::optional<std::string> lorvan_uca_expand_command(std::string_view command, GList *files, GError **error) {
   ZovShellLine line(ZovShellLine::kShell);
   for (size_t i = 0; i < command.size(); ++i) {
-    bool is_code = command[i] == '%' && i + 1 < command.size() && command[++i] != '%';
-    if (!is_code)
+    bool escaped = command[i] == '%' && i + 1 < command.size();
+    if (escaped)
+      ++i;
+    if (!escaped || command[i] == '%')
       line.append_syntax(command.substr(i, 1));
     else if (strchr("fFdDnNuU", command[i]) && !expand_code(line, command[i], files, error))
       return std::nullopt;

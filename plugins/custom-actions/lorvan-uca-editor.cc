@@ -67,21 +67,9 @@ static void lorvan_uca_editor_set_icon_name(LorvanUcaEditor *self, const char *n
 
 static void lorvan_uca_editor_icon_clicked(LorvanUcaEditor *self) {
   const char *name = gtk_entry_get_text(priv(self).name_entry);
-  std::string title = strprintf(_("Select an Icon for \"%s\""), *name ? name : _("Unknown"));
-  auto chooser =
-      retain(zov_icon_chooser_dialog_new(title.c_str(), GTK_WINDOW(self), GTK_STOCK_CANCEL,
-                                         GTK_RESPONSE_CANCEL, GTK_STOCK_OK, GTK_RESPONSE_ACCEPT, nullptr));
-  GtkDialog *dialog = GTK_DIALOG(chooser.get());
-  gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
-  gtk_dialog_set_alternative_button_order(dialog, GTK_RESPONSE_ACCEPT, GTK_RESPONSE_CANCEL, -1);
-  gtk_dialog_set_default_response(dialog, GTK_RESPONSE_ACCEPT);
-  if (const char *icon = icon_name_of(self))
-    zov_icon_chooser_dialog_set_icon(ZOV_ICON_CHOOSER_DIALOG(chooser), icon);
-
-  if (gtk_dialog_run(dialog) == GTK_RESPONSE_ACCEPT)
-    lorvan_uca_editor_set_icon_name(
-        self, c_str(zov_icon_chooser_dialog_get_icon(ZOV_ICON_CHOOSER_DIALOG(chooser))));
-  gtk_widget_destroy(chooser);
+  if (auto icon =
+          zov_icon_chooser_dialog_run(GTK_WINDOW(self), *name ? name : _("Unknown"), icon_name_of(self)))
+    lorvan_uca_editor_set_icon_name(self, icon->c_str());
 }
 
 static void lorvan_uca_editor_command_clicked(LorvanUcaEditor *self) {
@@ -94,14 +82,6 @@ static GtkWidget *new_entry(GtkEntry *&field, const char *tooltip) {
   field =
       GTK_ENTRY(gtk_widget_new(GTK_TYPE_ENTRY, "activates-default", TRUE, "tooltip-text", tooltip, nullptr));
   return GTK_WIDGET(field);
-}
-
-// For a field that shares its cell with something else.
-static void add_labelled_cell(GtkWidget *form, const char *text, GtkWidget *field, GtkWidget *cell) {
-  GtkWidget *label = zov_label_new(text);
-  gtk_label_set_use_underline(GTK_LABEL(label), TRUE);
-  zov_label_describe(label, field);
-  zov_form_add_cells(form, label, cell);
 }
 
 static void add_command_row(LorvanUcaEditor *self, GtkWidget *form) {
@@ -120,7 +100,7 @@ static void add_command_row(LorvanUcaEditor *self, GtkWidget *form) {
   GtkWidget *cell = zov_hbox_new(kRowSpacing);
   zov_box_add_expanding(cell, entry);
   zov_box_add(cell, browse);
-  add_labelled_cell(form, _("_Command:"), entry, cell);
+  zov_form_add_cells(form, zov_mnemonic_label_new(_("_Command:"), entry), cell);
 }
 
 static void add_icon_row(LorvanUcaEditor *self, GtkWidget *form) {
@@ -131,7 +111,7 @@ static void add_icon_row(LorvanUcaEditor *self, GtkWidget *form) {
                                 "context menu in addition to the action name chosen above."));
   connect_for_life(button, "clicked", [self] { lorvan_uca_editor_icon_clicked(self); });
   lorvan_uca_editor_set_icon_name(self, nullptr);
-  add_labelled_cell(form, _("_Icon:"), button, cell);
+  zov_form_add_cells(form, zov_mnemonic_label_new(_("_Icon:"), button), cell);
 }
 
 // Ends a page with a hint, and gives the box that holds its text.

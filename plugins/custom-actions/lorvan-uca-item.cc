@@ -47,7 +47,10 @@ static bool is_best_variant(const char *language, int &best_score) {
   if (!language)
     return best_score == 0;
   int score = vusk_locale_match(setlocale(LC_MESSAGES, nullptr), language);
-  return score > std::exchange(best_score, std::max(score, best_score));
+  if (score <= best_score)
+    return false;
+  best_score = score;
+  return true;
 }
 
 static bool start_field(Reader &reader, std::string_view element, const char *language) {

@@ -7,6 +7,8 @@
 
 #include "plugins/custom-actions/lorvan-uca-command.h"
 #include "util/zov-callbacks.h"
+#include "util/zov-check.h"
+#include "util/zov-gtk-extensions.h"
 #include "util/zov-icon-names.h"
 #include "util/zov-replace-file.h"
 #include "vfs/extra-resource.h"
@@ -34,10 +36,6 @@ static bool is_row(LorvanUcaModel *self, const GtkTreeIter *iter) {
 
 static LorvanUcaModelItem &item_at(LorvanUcaModel *self, const GtkTreeIter *iter) {
   return priv(self).items[position_of(iter)];
-}
-
-static Owned<GtkTreePath> path_at(int position) {
-  return own(gtk_tree_path_new_from_indices(position, -1));
 }
 
 static bool point_at(LorvanUcaModel *self, GtkTreeIter *iter, int position) {
@@ -88,7 +86,7 @@ static GType get_column_type(LorvanUcaModel *, int column) {
 
 static void get_value(LorvanUcaModel *self, GtkTreeIter *iter, int column, GValue *value) {
   g_value_init(value, get_column_type(self, column));
-  g_return_if_fail(is_row(self, iter));
+  ZOV_RETURN_UNLESS(is_row(self, iter), "iter->stamp == uca_model->stamp");
   if (column == LORVAN_UCA_MODEL_COLUMN_TYPES) {
     value_set(value, item_at(self, iter).types);
     return;
@@ -100,16 +98,16 @@ static void get_value(LorvanUcaModel *self, GtkTreeIter *iter, int column, GValu
 
 static bool get_iter(LorvanUcaModel *self, GtkTreeIter *iter, GtkTreePath *path) {
   g_return_val_if_fail(gtk_tree_path_get_depth(path) > 0, false);
-  return point_at(self, iter, gtk_tree_path_get_indices(path)[0]);
+  return point_at(self, iter, zov_tree_path_get_row(path));
 }
 
 static GtkTreePath *get_path(LorvanUcaModel *self, GtkTreeIter *iter) {
-  g_return_val_if_fail(is_row(self, iter), nullptr);
-  return path_at(position_of(iter)).release();
+  ZOV_RETURN_UNLESS(is_row(self, iter), "iter->stamp == uca_model->stamp", nullptr);
+  return zov_tree_path_new_for_row(position_of(iter)).release();
 }
 
 static bool iter_next(LorvanUcaModel *self, GtkTreeIter *iter) {
-  g_return_val_if_fail(is_row(self, iter), false);
+  ZOV_RETURN_UNLESS(is_row(self, iter), "iter->stamp == uca_model->stamp", false);
   return point_at(self, iter, position_of(iter) + 1);
 }
 
@@ -166,13 +164,13 @@ void lorvan_uca_model_append(LorvanUcaModel *uca_model, GtkTreeIter *iter) {
   int position = priv(uca_model).items.size();
   priv(uca_model).items.emplace_back();
   point_at(uca_model, iter, position);
-  gtk_tree_model_row_inserted(GTK_TREE_MODEL(uca_model), path_at(position).get(), iter);
+  gtk_tree_model_row_inserted(GTK_TREE_MODEL(uca_model), zov_tree_path_new_for_row(position).get(), iter);
 }
 
 void lorvan_uca_model_exchange(LorvanUcaModel *uca_model, GtkTreeIter *iter_a, GtkTreeIter *iter_b) {
   g_return_if_fail(LORVAN_UCA_IS_MODEL(uca_model));
-  g_return_if_fail(is_row(uca_model, iter_a));
-  g_return_if_fail(is_row(uca_model, iter_b));
+  ZOV_RETURN_UNLESS(is_row(uca_model, iter_a), "iter_a->stamp == uca_model->stamp");
+  ZOV_RETURN_UNLESS(is_row(uca_model, iter_b), "iter_b->stamp == uca_model->stamp");
   std::vector<int> order(priv(uca_model).items.size());
   std::iota(order.begin(), order.end(), 0);
   std::swap(order[position_of(iter_a)], order[position_of(iter_b)]);
@@ -183,17 +181,17 @@ void lorvan_uca_model_exchange(LorvanUcaModel *uca_model, GtkTreeIter *iter_a, G
 
 void lorvan_uca_model_remove(LorvanUcaModel *uca_model, GtkTreeIter *iter) {
   g_return_if_fail(LORVAN_UCA_IS_MODEL(uca_model));
-  g_return_if_fail(is_row(uca_model, iter));
+  ZOV_RETURN_UNLESS(is_row(uca_model, iter), "iter->stamp == uca_model->stamp");
   auto &actions = priv(uca_model).items;
   actions.erase(actions.begin() + position_of(iter));
-  gtk_tree_model_row_deleted(GTK_TREE_MODEL(uca_model), path_at(position_of(iter)).get());
+  gtk_tree_model_row_deleted(GTK_TREE_MODEL(uca_model), zov_tree_path_new_for_row(position_of(iter)).get());
 }
 
 void lorvan_uca_model_update(LorvanUcaModel *uca_model, GtkTreeIter *iter, const char *name,
                              const char *description, const char *icon, const char *command,
                              const char *patterns, LorvanUcaTypes types) {
   g_return_if_fail(LORVAN_UCA_IS_MODEL(uca_model));
-  g_return_if_fail(is_row(uca_model, iter));
+  ZOV_RETURN_UNLESS(is_row(uca_model, iter), "iter->stamp == uca_model->stamp");
   auto or_empty = [](const char *text) { return text ? text : ""; };
   item_at(uca_model, iter) = {.name = or_empty(name),
                               .description = or_empty(description),
@@ -201,7 +199,8 @@ void lorvan_uca_model_update(LorvanUcaModel *uca_model, GtkTreeIter *iter, const
                               .command = or_empty(command),
                               .patterns = lorvan_uca_parse_patterns(or_empty(patterns)),
                               .types = types};
-  gtk_tree_model_row_changed(GTK_TREE_MODEL(uca_model), path_at(position_of(iter)).get(), iter);
+  gtk_tree_model_row_changed(GTK_TREE_MODEL(uca_model), zov_tree_path_new_for_row(position_of(iter)).get(),
+                             iter);
 }
 
 static bool write_private_file(const std::string &filename, std::string_view contents, GError **error) {
@@ -254,14 +253,14 @@ List<Owned<GtkTreePath>> lorvan_uca_model_match(LorvanUcaModel *uca_model, GList
   List<Owned<GtkTreePath>> paths;
   g_return_val_if_fail(LORVAN_UCA_IS_MODEL(uca_model), List<Owned<GtkTreePath>>());
   for (int position : lorvan_uca_match_actions(priv(uca_model).items, file_infos))
-    paths.push_back(path_at(position));
+    paths.push_back(zov_tree_path_new_for_row(position));
   return paths;
 }
 
 std::optional<Strings> lorvan_uca_model_parse_argv(LorvanUcaModel *uca_model, GtkTreeIter *iter,
                                                    GList *file_infos, GError **error) {
   g_return_val_if_fail(LORVAN_UCA_IS_MODEL(uca_model), std::nullopt);
-  g_return_val_if_fail(is_row(uca_model, iter), std::nullopt);
+  ZOV_RETURN_UNLESS(is_row(uca_model, iter), "iter->stamp == uca_model->stamp", std::nullopt);
   g_return_val_if_fail(error == NULL || *error == NULL, std::nullopt);
   const std::string &command = item_at(uca_model, iter).command;
   if (command.empty()) {

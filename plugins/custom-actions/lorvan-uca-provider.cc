@@ -2,23 +2,15 @@
 
 #include "extension/lorvanx-providers.h"
 #include "plugins/custom-actions/lorvan-uca-chooser.h"
+#include "plugins/custom-actions/lorvan-uca-context.h"
 #include "plugins/custom-actions/lorvan-uca-model.h"
 #include "util/zov-filename.h"
 #include "vfs/lorvan-vfs-monitor.h"
 #include "widgets/zov-error-dialog.h"
 
 constexpr char kRowKey[] = "lorvan-uca-row";
+constexpr char kContextKey[] = "lorvan-uca-context";
 constexpr char kFolderKey[] = "lorvan-uca-folder";
-
-namespace {
-
-// What the actions of one menu work on.
-struct LorvanUcaContext {
-  Weak<GtkWidget> window;
-  List<Ref<LorvanxFileInfo>> files;
-};
-
-}  // namespace
 
 struct LorvanUcaProviderPrivate {
   Ref<LorvanUcaModel> model = lorvan_uca_model_get_default();
@@ -41,21 +33,21 @@ static void watch_child(GPid child, std::weak_ptr<std::string> folder) {
                          [](gpointer data) { delete static_cast<Folder *>(data); });
 }
 
-static std::optional<std::string> working_directory_of(GtkAction *action, const LorvanUcaContext &context) {
-  if (context.files.empty())
+static std::optional<std::string> working_directory_of(GtkAction *action, GList *files) {
+  if (!files)
     return std::nullopt;
-  std::string uri = lorvanx_file_info_get_uri(context.files.front());
+  std::string uri = lorvanx_file_info_get_uri(LORVANX_FILE_INFO(files->data));
   auto filename = take_optional(g_filename_from_uri(uri.c_str(), nullptr, nullptr));
   if (!filename || g_object_get_data(G_OBJECT(action), kFolderKey))
     return filename;
   return zov_filename_folder(*filename);
 }
 
-static bool launch(LorvanUcaProvider *self, GtkAction *action, GtkTreeIter *row,
-                   const LorvanUcaContext &context, GError **error) {
+static bool launch(LorvanUcaProvider *self, GtkAction *action, GtkTreeIter *row, GList *files,
+                   GError **error) {
   auto &provider = priv(self);
-  auto argv = lorvan_uca_model_parse_argv(provider.model, row, context.files, error);
-  auto folder = working_directory_of(action, context);
+  auto argv = lorvan_uca_model_parse_argv(provider.model, row, files, error);
+  auto folder = working_directory_of(action, files);
   GPid child;
   if (!argv ||
       !g_spawn_async(c_str(folder), c_strings(*argv).data(), nullptr,
@@ -66,17 +58,19 @@ static bool launch(LorvanUcaProvider *self, GtkAction *action, GtkTreeIter *row,
   return true;
 }
 
-static void lorvan_uca_provider_activated(LorvanUcaProvider *self, GtkAction *action,
-                                          const LorvanUcaContext &context) {
+static void lorvan_uca_provider_activated(LorvanUcaProvider *uca_provider, GtkAction *action) {
+  g_return_if_fail(LORVAN_UCA_IS_PROVIDER(uca_provider));
+  g_return_if_fail(GTK_IS_ACTION(action));
   auto row = lorvan_uca_model_find_row(attached<GtkTreeRowReference>(action, kRowKey));
+  auto *context = attached<LorvanUcaContext>(action, kContextKey);
   Owned<GError> error;
-  if (!row || launch(self, action, &*row, context, out(error)))
+  if (!row || launch(uca_provider, action, &*row, lorvan_uca_context_get_files(context), out(error)))
     return;
   std::string what = strprintf(_("Failed to launch action \"%s\"."), gtk_action_get_label(action));
-  zov_error_dialog_run(GTK_WINDOW(context.window.get()), what.c_str(), error.get());
+  zov_error_dialog_run(GTK_WINDOW(lorvan_uca_context_get_window(context)), what.c_str(), error.get());
 }
 
-static Ref<GtkAction> new_action(LorvanUcaProvider *self, GtkTreePath *path) {
+static Ref<GtkAction> new_action(LorvanUcaProvider *self, GtkTreePath *path, LorvanUcaContext *context) {
   GtkTreeModel *model = GTK_TREE_MODEL(priv(self).model.get());
   GtkTreeIter iter;
   gtk_tree_model_get_iter(model, &iter, path);
@@ -88,6 +82,10 @@ static Ref<GtkAction> new_action(LorvanUcaProvider *self, GtkTreePath *path) {
                                      c_str(cell(LORVAN_UCA_MODEL_COLUMN_STOCK_ID))));
   g_object_set_data_full(G_OBJECT(action.get()), kRowKey, gtk_tree_row_reference_new(model, path),
                          [](gpointer row) { own(static_cast<GtkTreeRowReference *>(row)); });
+  attach(action, kContextKey, retain(context));
+  connect_for_life(action, "activate", [provider = retain(self), action = action.get()] {
+    lorvan_uca_provider_activated(provider, action);
+  });
   return action;
 }
 
@@ -96,15 +94,10 @@ static GList *get_file_actions(LorvanUcaProvider *self, GtkWidget *window, GList
   if (paths.empty())
     return nullptr;
 
-  auto context = std::make_shared<LorvanUcaContext>(window, List<Ref<LorvanxFileInfo>>::copy(files));
+  auto context = lorvan_uca_context_new(window, files);
   List<Ref<GtkAction>> actions;
-  while (!paths.empty()) {
-    actions.push_front(new_action(self, paths.pop_back().get()));
-    connect_for_life(actions.front(), "activate",
-                     [provider = retain(self), action = actions.front(), context] {
-                       lorvan_uca_provider_activated(provider, action, *context);
-                     });
-  }
+  while (!paths.empty())
+    actions.push_front(new_action(self, paths.pop_back().get(), context));
   return actions.release();
 }
 

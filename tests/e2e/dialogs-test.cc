@@ -25,8 +25,6 @@ static void open_properties(Program &program, const std::string &name, int page)
 
 TEST(Dialogs, ACustomCommandBecomesTheDefaultAtOnce) {
   add_test_data_dir();
-  // The dialog also reads the program's own desktop entry.
-  g_setenv("PATH", (build_path("bin") + ":" + g_getenv("PATH")).c_str(), TRUE);
   std::string recorder = write_recorder("recorder", "log");
   std::string first = write_file("box/a.note"), second = write_file("box/b.note");
   Program program({home_path("box")});

@@ -94,6 +94,11 @@ TEST(ThumbnailPreview, NamesAndSizesAnythingAndFramesPhotographs) {
   }
 
   GtkImage *image = GTK_IMAGE(widgets_within(preview, GTK_TYPE_IMAGE).front());
+  for (const char *special : {"pipe", "place"}) {
+    show(uri_of(home_path(special)));
+    auto icon = get_property<std::string>(image, "icon-name");
+    EXPECT_TRUE(gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), icon.c_str())) << icon;
+  }
   for (auto [path, width] : {std::pair{write_image("small.png", 100, 100), 100},
                              {write_image("lucent.png", 300, 300, 0xff000080), 128},
                              {write_image("photo.png", 300, 200), 137}}) {
@@ -142,7 +147,8 @@ TEST(IconChooser, ModelSortsAThemeAndFollowsItsChanges) {
   write_file("icons/own/index.theme",
              "[Icon Theme]\nName=Own\nDirectories=types,places\n"
              "[types]\nSize=16\nContext=MimeTypes\n[places]\nSize=16\nContext=Places\n");
-  for (const char *name : {"own/types/zz-B", "own/types/zz-c", "own/places/zz-c", "zz-a"})
+  for (const char *name :
+       {"own/types/zz-B", "own/types/zz-c", "own/places/zz-c", "zz-a", "own/types/zz-c.symbolic"})
     write_image(strprintf("icons/%s.png", name), 16, 16);
   auto theme = adopt(gtk_icon_theme_new());
   auto icons = zov_icon_chooser_model_get_for_theme(theme);

@@ -116,7 +116,7 @@ static List<Ref<LorvanVfsMimeAction>> read_actions(VuskRc *rc, const char *appli
   return actions;
 }
 
-static Ref<LorvanVfsMimeApplication> read_application(const char *path, const char *desktop_id) {
+static Ref<LorvanVfsMimeApplication> read_application(const char *path, const char *desktop_id, bool warn) {
   auto file = vusk_rc_open_file(path, true);
   VuskRc *rc = file.get();
   if (!rc)
@@ -128,8 +128,9 @@ static Ref<LorvanVfsMimeApplication> read_application(const char *path, const ch
 
   const char *probe = vusk_rc_read_entry_untranslated(rc, "TryExec", entry.command);
   if (auto missing = probe ? _lorvan_vfs_mime_application_missing_program(probe) : std::nullopt) {
-    g_warning("Desktop file \"%s\" points to inexistent executable name \"%s\". Desktop file ignored.", path,
-              missing->c_str());
+    if (warn)
+      g_warning("Desktop file \"%s\" points to inexistent executable name \"%s\". Desktop file ignored.",
+                path, missing->c_str());
     return nullptr;
   }
   if (!is_complete(entry.name, entry.command))
@@ -147,7 +148,7 @@ Ref<LorvanVfsMimeApplication> lorvan_vfs_mime_application_new_from_file_virtual(
   g_return_val_if_fail(desktop_id != NULL && *desktop_id != '\0', nullptr);
   g_return_val_if_fail(path || mdf, nullptr);
   if (!mdf)
-    return read_application(path, desktop_id);
+    return read_application(path, desktop_id, /*warn=*/true);
   if (!is_complete(mdf->name, mdf->command))
     return nullptr;
   bool takes_several = _lorvan_vfs_mime_handler_has_field_code(mdf->command, "FU");
@@ -158,6 +159,10 @@ Ref<LorvanVfsMimeApplication> lorvan_vfs_mime_application_new_from_file_virtual(
 Ref<LorvanVfsMimeApplication> lorvan_vfs_mime_application_new_from_file(const char *path,
                                                                         const char *desktop_id) {
   return lorvan_vfs_mime_application_new_from_file_virtual(path, desktop_id, nullptr);
+}
+
+Ref<LorvanVfsMimeApplication> lorvan_vfs_mime_application_try_file(const char *path, const char *desktop_id) {
+  return read_application(path, desktop_id, /*warn=*/false);
 }
 
 std::optional<std::string> _lorvan_vfs_mime_application_find_file(const char *desktop_id) {

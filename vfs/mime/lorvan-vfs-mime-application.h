@@ -22,6 +22,9 @@ Ref<LorvanVfsMimeApplication> lorvan_vfs_mime_application_new_from_file(const ch
 Ref<LorvanVfsMimeApplication> lorvan_vfs_mime_application_new_from_file_virtual(
     const char *path, const char *desktop_id, const LorvanVfsVirtualDesktopFile *mdf);
 
+// For an entry that was only come across: it logs no warning about a program that is not installed.
+Ref<LorvanVfsMimeApplication> lorvan_vfs_mime_application_try_file(const char *path, const char *desktop_id);
+
 const char *lorvan_vfs_mime_application_get_desktop_id(const LorvanVfsMimeApplication *mime_application);
 
 // Ends with null; is null itself when the application names no type.

@@ -86,9 +86,9 @@ void start_editing(ZovIconView *self, int row, int cell, GdkEvent *event) {
     g_object_set(editable, "has-frame", TRUE, nullptr);
 
   auto widget = sink(GTK_WIDGET(editable));
-  view.editor = {widget, view.cells[cell].renderer, row, connect(editable, "remove-widget", [self] {
-                   remove_editor(self, priv(self).editor.widget);
-                 })};
+  view.editor = {widget, view.cells[cell].renderer, row};
+  view.editor.removed =
+      connect(editable, "remove-widget", [self] { remove_editor(self, priv(self).editor.widget); });
   if (view.bin_window)
     gtk_widget_set_parent_window(widget, view.bin_window);
   gtk_widget_set_parent(widget, GTK_WIDGET(self));

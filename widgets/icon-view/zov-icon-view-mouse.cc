@@ -90,6 +90,9 @@ static bool button_release(ZovIconView *self, GdkEventButton *event) {
   if (event->button != kFirstButton || !std::exchange(view.press.held, false))
     return true;
 
+  // The toolkit ends a drag with a made-up release at the corner of the root window.
+  if (event->window != view.bin_window)
+    return true;
   bool plain = !(event->state & (GDK_SHIFT_MASK | GDK_CONTROL_MASK));
   if (view.single_click && plain && cell_at(self, event->x, event->y).row == view.press.row)
     activate_item(self, view.press.row);

@@ -1,18 +1,10 @@
 // What the sources of ZovIconView share. Items are known by their row, cells by their place in `cells`.
 #pragma once
 
+#include "util/zov-check.h"
 #include "util/zov-gtk-accessors.h"
 #include "util/zov-gtk-extensions.h"
 #include "widgets/icon-view/zov-icon-view-layout.h"
-
-// Like g_return_val_if_fail(), for a condition that is reported in other words.
-#define ZOV_RETURN_UNLESS(condition, text, ...)                \
-  do {                                                         \
-    if (!(condition)) {                                        \
-      g_return_if_fail_warning(G_LOG_DOMAIN, G_STRFUNC, text); \
-      return __VA_ARGS__;                                      \
-    }                                                          \
-  } while (false)
 
 constexpr int kNoCell = -1;
 

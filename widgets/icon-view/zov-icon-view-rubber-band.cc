@@ -89,11 +89,13 @@ void update_rubber_band(ZovIconView *self) {
   GdkRectangle swept;
   gdk_rectangle_union(&before, &now, &swept);
   GdkRectangle between_corners{now.x, now.y, now.width - 1, now.height - 1};
+  ZovRowRange rows = view.band->items_moved ? view.items.rows() : view.layout.rows_near(swept);
+  view.band->items_moved = false;
   bool changed = false;
-  for (int row :
-       std::exchange(view.band->items_moved, false) ? view.items.rows() : view.layout.rows_near(swept))
-    changed |=
-        set_selected(self, row, covers(self, between_corners, row) != view.items[row].selected_before_band);
+  for (int row : rows) {
+    bool covered = covers(self, between_corners, row);
+    changed |= set_selected(self, row, covered != view.items[row].selected_before_band);
+  }
   emit_selection_changed(self, changed);
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "widgets/icon-view/zov-icon-view-private.h"
+#include "widgets/zov-dialog-layout.h"
 
 constexpr guint kHideDelay = 5000;
 constexpr int kPopupBorder = 3;
@@ -161,12 +162,10 @@ static void build_popup(ZovIconView *self) {
   search.entry = gtk_entry_new();
   connect_for_life(search.entry, "activate", [self] { accept_match(self); });
 
-  GtkWidget *box = gtk_vbox_new(FALSE, 0);
-  gtk_container_set_border_width(GTK_CONTAINER(box), kPopupBorder);
-  gtk_box_pack_start(GTK_BOX(box), search.entry, TRUE, TRUE, 0);
-  GtkWidget *frame = gtk_frame_new(nullptr);
-  gtk_frame_set_shadow_type(GTK_FRAME(frame), GTK_SHADOW_ETCHED_IN);
-  gtk_container_add(GTK_CONTAINER(frame), box);
+  GtkWidget *box = zov_vbox_new(0, kPopupBorder);
+  zov_box_add_expanding(box, search.entry);
+  GtkWidget *frame =
+      gtk_widget_new(GTK_TYPE_FRAME, "shadow-type", GTK_SHADOW_ETCHED_IN, "child", box, nullptr);
   gtk_container_add(GTK_CONTAINER(search.window.get()), frame);
   gtk_widget_show_all(frame);
   gtk_widget_realize(search.entry);

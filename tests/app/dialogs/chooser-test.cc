@@ -58,6 +58,7 @@ class Chooser : public DialogFixture {
 TEST_F(Chooser, ListsEachUsableApplicationOnce) {
   install(kUser + "vendor-viewer.desktop", "Own Viewer", "image/png");
   install(kSystem + "hidden.desktop", "Hidden", "image/png\nNoDisplay=true");
+  install(kSystem + "gone.desktop", "Gone", "image/png\nTryExec=not-installed");
   install(kSystem + "game.desktop", "Game", "");
   install(kSystem + "z.desktop", "Archiver", "application/zip");
   open_for(write_file("<a&b>.note"));
@@ -107,6 +108,8 @@ TEST_F(Chooser, ABrowsedProgramRunsWhateverItsPathHolds) {
   open_command_box();
   LeaksIgnored in_file_chooser;
   DialogAnswer browse(GTK_RESPONSE_ACCEPT, [&](GtkWidget *chooser) {
+    GtkFileFilterInfo script{.contains = GTK_FILE_FILTER_MIME_TYPE, .mime_type = "text/x-python"};
+    EXPECT_TRUE(gtk_file_filter_filter(gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(chooser)), &script));
     gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), program.c_str());
     ASSERT_EVENTUALLY(take_string(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser))) == program);
     // The toolkit's path bar uses itself after it is freed if it goes while it is fetching its icons.
@@ -118,6 +121,17 @@ TEST_F(Chooser, ABrowsedProgramRunsWhateverItsPathHolds) {
   ASSERT_EVENTUALLY(read_file("log") == home_path("a.note") + "\n");
   EXPECT_EQ(read_file(kUser + "defaults.list"),
             "[Default Applications]\napplication/x-test-note=50%fun-usercreated.desktop\n");
+}
+
+TEST_F(Chooser, OurOwnEntryWorksOutsideTheSearchPath) {
+  write_recorder("my prefix/bin/Varnholt", "log");
+  g_setenv("VARNHOLT_BINDIR", home_path("my prefix/bin").c_str(), TRUE);
+  write_file(kUser + "Varnholt.desktop", read_file(build_path("share/applications/Varnholt.desktop")));
+  write_file(kUser + "defaults.list", "application/x-test-note=Varnholt.desktop\n");
+  open_for(write_file("a.note"));
+  go_to_row("0:0");
+  click(button_labelled(dialog, "Open"));
+  ASSERT_EVENTUALLY(read_file("log") == home_path("a.note") + "\n");
 }
 
 TEST_F(Chooser, RemovesOnlyLaunchersThatTheUserMade) {

@@ -182,6 +182,27 @@ TEST_F(Properties, AFolderAsksAboutItsContentsUntilToldNotTo) {
   ASSERT_EVENTUALLY(mode_of("box") == 0770 && mode_of("box/file") == 0664);
 }
 
+TEST_F(Properties, ARecursiveChangeTellsOfAFailureAndCanBeStopped) {
+  become_unprivileged();
+  set_recursion(LORVAN_RECURSIVE_PERMISSIONS_ALWAYS);
+  chmod(make_folder("box").c_str(), 0644);
+  open(home_path("box"));
+  show_page(dialog, 2, "properties-folder");
+  GtkWidget *page = shown_widgets(dialog, lorvan_permissions_chooser_get_type()).front();
+
+  DialogAnswer failure(GTK_RESPONSE_CLOSE, [&](GtkWidget *) {
+    snapshot("properties-progress");
+    EXPECT_FALSE(shown_widgets(page, GTK_TYPE_PROGRESS_BAR).empty());
+    click(shown_widgets(page, GTK_TYPE_BUTTON).back());
+  });
+  choose(access(2), "None");
+  ASSERT_EVENTUALLY(!failure.texts.empty());
+  EXPECT_THAT(join(failure.texts, " "), testing::HasSubstr("Permission denied"));
+  EXPECT_TRUE(shown_widgets(page, GTK_TYPE_PROGRESS_BAR).empty());
+  EXPECT_TRUE(gtk_widget_is_sensitive(access(2)));
+  EXPECT_EQ(chosen(access(2)), "Read only");
+}
+
 TEST_F(Properties, AnInconsistentFolderCanBeCorrected) {
   chmod(make_folder("box").c_str(), 0741);
   open(home_path("box"));

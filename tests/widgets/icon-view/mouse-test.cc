@@ -162,3 +162,32 @@ TEST_F(IconViewDrag, ScrollsAtTheEdgeAndDropsWhereThePointerIs) {
   xdotool({"mouseup", "1"});
   ASSERT_EVENTUALLY(names()[24] == "0");
 }
+
+TEST_F(IconView, RightToLeftTheFirstItemStandsOnTheRight) {
+  gtk_widget_set_default_direction(GTK_TEXT_DIR_RTL);
+  show(6);
+  click(4);
+  EXPECT_EQ(selected(), Rows{4});
+  EXPECT_EQ(icon_of(4).x, icon_of(0).x);
+  EXPECT_GT(icon_of(0).x, icon_of(1).x);
+  keys({"Up"});
+  EXPECT_EQ(selected(), Rows{0});
+  zov_icon_view_set_drag_dest_item(view, zov_tree_path_new_for_row(2).get(), ZOV_ICON_VIEW_DROP_INTO);
+  snapshot("grid-right-to-left");
+}
+
+TEST_F(IconView, TheEndOfADragIsNoSingleClick) {
+  zov_icon_view_set_single_click(view, true);
+  show(1);
+  point_at_item(0);
+  xdotool({"mousedown", "1"});
+  ASSERT_EVENTUALLY(priv(view).press.held);
+  GdkEventButton release{.type = GDK_BUTTON_RELEASE,
+                         .window = gdk_get_default_root_window(),
+                         .x = double(icon_of(0).x),
+                         .y = double(icon_of(0).y),
+                         .button = 1};
+  gtk_propagate_event(widget, reinterpret_cast<GdkEvent *>(&release));
+  xdotool({"mouseup", "1"});
+  EXPECT_EQ(activated, Rows{});
+}
