@@ -1,6 +1,7 @@
 #include "vfs/jobs/lorvan-vfs-transfer-job.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "vfs/jobs/lorvan-vfs-job-private.h"
 #include "vfs/jobs/lorvan-vfs-ops.h"
@@ -29,7 +30,8 @@ struct LorvanVfsTransferJobPrivate {
   std::vector<LorvanVfsTransferPair> pairs;
   guint64 total_size = 0;
   guint64 completed_size = 0;
-  size_t skipped_count = 0;
+  std::unordered_set<Ref<LorvanVfsPath>, LorvanVfsPathHash, LorvanVfsPathEqual> skipped;  // sources
+  size_t skipped_count = 0;  // also counts a source that is skipped again
   LorvanVfsPathList new_files;
   Owned<GError> first_error;
 };
@@ -161,6 +163,19 @@ static void remove_source_tree(LorvanVfsJob *job, const Node &node) {
 
 // Transferring one node
 
+// Whoever answered "to all" did not mean the job's own sources, of which a skipped one has no copy.
+static bool check_not_skipped(LorvanVfsJob *job, LorvanVfsPath *target, GError **error) {
+  LorvanVfsPath *skipped = target;
+  while (skipped && !transfer_of(job).skipped.contains(skipped))
+    skipped = lorvan_vfs_path_get_parent(skipped);
+  if (!skipped || !priv(job).answers.overwrite_all)
+    return true;
+  g_set_error(error, G_FILE_ERROR, G_FILE_ERROR_FAILED,
+              _("\"%s\" was not replaced, because it was skipped before"),
+              _lorvan_vfs_ops_display_path(target).c_str());
+  return false;
+}
+
 // A folder that takes the place of a file is complete only with all its contents. Since it may yet be
 // discarded, its sources stay until it is in place.
 static bool replace_target(LorvanVfsJob *job, Node &node, LorvanVfsPath *target, bool move, GError **error) {
@@ -175,7 +190,8 @@ static bool replace_target(LorvanVfsJob *job, Node &node, LorvanVfsPath *target,
                 lorvan_vfs_path_dup_display_name(target).c_str());
     return false;
   };
-  if (!_lorvan_vfs_ops_replace(node.path, target, copy_whole, error))
+  if (!check_not_skipped(job, target, error) ||
+      !_lorvan_vfs_ops_replace(node.path, target, copy_whole, error))
     return false;
   if (move)
     remove_source_tree(job, node);
@@ -234,6 +250,7 @@ static Outcome transfer_node(LorvanVfsJob *job, Node &node, LorvanVfsPath *targe
         _lorvan_vfs_job_ask_skip(job, "%s", outcome.error->message) != LORVAN_VFS_JOB_RESPONSE_RETRY)
       break;
   }
+  transfer_of(job).skipped.insert(node.path);
   ++transfer_of(job).skipped_count;
   return {};
 }

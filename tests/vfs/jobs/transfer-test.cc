@@ -121,6 +121,15 @@ TEST_F(Transfer, ASourceIsReadBeforeItIsReplacedAsATarget) {
   expect_filled("down/d/d/d", "down/d/d");
 }
 
+TEST_F(Transfer, ReplacingAllSparesASourceThatWasSkipped) {
+  write_file("d/f/in-the-way");
+  write_file("d/d/f", "outer");
+  write_file("d/d/d/f", "inner");
+  auto report = finish(moving("d/d", "d"), {kYesToAll, kYes, kYes});
+  EXPECT_THAT(report.questions.back(), HasSubstr("skipped"));
+  EXPECT_EQ(read_file("d/d/f") + read_file("d/d/d/f"), "outerinner");
+}
+
 TEST_F(Transfer, AFileIsNotReplacedByALinkToItself) {
   write_file("b/f", "only copy");
   make_link("a/f", home_path("b/f"));
