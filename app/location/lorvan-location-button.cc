@@ -12,6 +12,9 @@
 
 constexpr int kFallbackIconSize = 16;
 
+// The bar, and with it the window, is never narrower than its widest button.
+constexpr int kWidestName = 400;
+
 struct LorvanLocationButtonPrivate {
   GtkWidget *image;
   GtkWidget *label;
@@ -42,11 +45,16 @@ static Ref<GdkPixbuf> load_icon(LorvanLocationButton *self) {
 // A button keeps its size when it becomes the active one, whose name is bold.
 static void reserve_room_for_bold(GtkWidget *label) {
   auto layout = adopt(gtk_widget_create_pango_layout(label, gtk_label_get_text(GTK_LABEL(label))));
+  pango_layout_set_single_paragraph_mode(layout, TRUE);
   GtkRequisition normal, bold;
   pango_layout_get_pixel_size(layout, &normal.width, &normal.height);
   pango_layout_set_attributes(layout, lorvan_pango_attr_list_bold());
   pango_layout_get_pixel_size(layout, &bold.width, &bold.height);
-  gtk_widget_set_size_request(gtk_widget_get_parent(label), std::max(normal.width, bold.width),
+
+  int width = std::max(normal.width, bold.width);
+  gtk_label_set_ellipsize(GTK_LABEL(label),
+                          width > kWidestName ? PANGO_ELLIPSIZE_MIDDLE : PANGO_ELLIPSIZE_NONE);
+  gtk_widget_set_size_request(gtk_widget_get_parent(label), std::min(width, kWidestName),
                               std::max(normal.height, bold.height));
 }
 
@@ -156,6 +164,7 @@ static GtkWidget *build_face(LorvanLocationButton *self) {
   auto &button = priv(self);
   button.image = gtk_image_new();
   button.label = gtk_label_new(nullptr);
+  gtk_label_set_single_line_mode(GTK_LABEL(button.label), TRUE);
   // The label is the last to get a new style, and it is the label's font that is measured.
   connect_for_life(button.label, "style-set", [self] { refresh(self); });
 

@@ -6,6 +6,7 @@
 #include "app/icons/lorvan-icon-renderer.h"
 #include "app/location/lorvan-path-entry-private.h"
 #include "util/zov-gtk-accessors.h"
+#include "util/zov-gtk-extensions.h"
 
 constexpr int kRowIconSize = 16;
 
@@ -56,7 +57,7 @@ static bool name_matches(LorvanPathEntry *self, GtkTreeModel *model, GtkTreeIter
 }
 
 static int row_number(GtkTreeModel *model, GtkTreeIter *iter) {
-  return gtk_tree_path_get_indices(own(gtk_tree_model_get_path(model, iter)).get())[0];
+  return zov_tree_path_get_row(own(gtk_tree_model_get_path(model, iter)).get());
 }
 
 // Works out, once for all rows, what the text asks of them.
@@ -73,10 +74,15 @@ static void prepare_matching(LorvanPathEntry *self) {
   entry.matching_prepared = true;
 }
 
+// The text then ends inside that folder, while the names are still those of its parent.
+static bool suggests_a_folder(LorvanPathEntry *self) {
+  return priv(self).has_completion && last_name(self).empty();
+}
+
 static gboolean is_offered(GtkEntryCompletion *completion, const char *, GtkTreeIter *iter, gpointer data) {
   auto *self = static_cast<LorvanPathEntry *>(data);
   GtkTreeModel *model = gtk_entry_completion_get_model(completion);
-  if (!model)
+  if (!model || suggests_a_folder(self))
     return false;
   if (!priv(self).matching_prepared)
     prepare_matching(self);

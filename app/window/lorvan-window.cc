@@ -67,6 +67,29 @@ static void retreat_to_ancestor(LorvanWindow *self) {
   }
 }
 
+// The last `levels` names of `path`, below `base`.
+static Ref<LorvanVfsPath> graft(LorvanVfsPath *path, int levels, LorvanVfsPath *base) {
+  if (levels == 0)
+    return retain(base);
+  auto parent = graft(lorvan_vfs_path_get_parent(path), levels - 1, base);
+  return lorvan_vfs_path_relative(parent, lorvan_vfs_path_get_name(path));
+}
+
+static void ancestor_renamed(LorvanWindow *self, LorvanFile *ancestor, int levels) {
+  auto path =
+      graft(lorvan_file_get_path(priv(self).current_directory), levels, lorvan_file_get_path(ancestor));
+  if (auto moved = lorvan_file_get_for_path(path, nullptr))
+    lorvan_window_set_current_directory(self, moved);
+}
+
+// A folder hears nothing when one above it is renamed, although its path then leads nowhere.
+static void follow_ancestors(LorvanWindow *self, LorvanFile *directory) {
+  auto ancestor = lorvan_file_get_parent(directory, nullptr);
+  for (int levels = 1; ancestor; ++levels, ancestor = lorvan_file_get_parent(ancestor, nullptr))
+    priv(self).directory_connections.add(ancestor, "renamed",
+                                         [=] { ancestor_renamed(self, ancestor, levels); });
+}
+
 static void leave_volume(LorvanWindow *self, LorvanVfsVolume *volume) {
   LorvanVfsPath *mount_point = lorvan_vfs_volume_get_mount_point(volume);
   if (!mount_point || !priv(self).current_directory)
@@ -95,6 +118,7 @@ static void enter_directory(LorvanWindow *self, LorvanFile *directory) {
   window.current_directory = retain(directory);
   window.directory_connections.add(directory, "changed", [self] { describe_directory(self); });
   window.directory_connections.add(directory, "destroy", [self] { retreat_to_ancestor(self); });
+  follow_ancestors(self, directory);
   describe_directory(self);
   gtk_widget_grab_focus(window.view);
 }

@@ -76,6 +76,18 @@ TEST_F(PathBar, KeepsDeeperButtonsUntilThePathChangesOrTheyAreGone) {
   EXPECT_THAT(row(), EndsWith("/home/[x]"));
 }
 
+TEST_F(PathBar, NoNameMakesTheWindowGrow) {
+  show_bar(600);
+  go_to("");
+  int height = zov_widget_size_request(widget).height;
+  std::string name = "one\ntwo\nthree" + std::string(240, 'w');
+  make_folder(name);
+  go_to(name);
+  snapshot("path-bar-long-name");
+  EXPECT_LE(zov_widget_size_request(widget).width, 600);
+  EXPECT_LT(zov_widget_size_request(widget).height, height * 3 / 2);
+}
+
 TEST_F(PathBar, ScrollsAPathThatDoesNotFit) {
   // The wide folder must not push the narrow, current one out of the bar.
   std::string wide = "a-folder-with-a-rather-long-name";

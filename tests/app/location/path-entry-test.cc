@@ -145,6 +145,17 @@ TEST_F(PathEntry, ListsNamesOnlyWhileItIsEdited) {
   EXPECT_EQ(gtk_entry_completion_get_model(completion()), nullptr);
 }
 
+TEST_F(PathEntry, ASuggestedFolderIsNotOfferedItsSiblings) {
+  make_folder("top/zoo");
+  make_folder("top/zero");
+  start_with("top/");
+  xdotool({"key", "z"});
+  ASSERT_EVENTUALLY(count_offers() == 2);
+  xdotool({"key", "o"});
+  EXPECT_EQ(text(), "top/zo[o/]");
+  ASSERT_EVENTUALLY(!offers());
+}
+
 TEST_F(PathEntry, TheListStopsAtAThousandNames) {
   for (int number = 0; number < 1100; ++number)
     write_file(strprintf("many/%d", number));

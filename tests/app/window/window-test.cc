@@ -181,6 +181,15 @@ TEST_F(MainWindow, RefusesAFileAndRetreatsFromAFolderThatVanishes) {
   ASSERT_EVENTUALLY(here() == "a");
 }
 
+TEST_F(MainWindow, GoesAlongWhenAFolderAboveIsRenamed) {
+  open("a/b/c");
+  activate("view-location-selector-pathbar");
+  ASSERT_TRUE(lorvan_file_rename(file("a").get(), "x", nullptr));
+  ASSERT_TRUE(lorvan_file_rename(file("x/b").get(), "y", nullptr));
+  settle();
+  EXPECT_EQ(lorvan_window_get_current_directory(LORVAN_WINDOW(window)), file("x/y/c").get());
+}
+
 TEST_F(MainWindow, HistoryLeadsPastAFolderThatIsGone) {
   open("first");
   go("gone");
