@@ -13,6 +13,7 @@
 constexpr int kSmall = 100, kMedium = 10'000, kLarge = 100'000;
 constexpr int kStarts = 15, kRounds = 5;  // of which the median counts
 constexpr int kWrapWidth = 112;           // the icon view's
+constexpr int kViewSize = 360;  // of a square that lies between the window's bars
 constexpr int kTrips = 200;
 constexpr double kWatchedRest = 6000;  // in milliseconds; longer than between two looks at the trash
 
@@ -29,6 +30,7 @@ constexpr char kAccelerators[] = R"(
   (gtk_accel_path "<Actions>/LorvanStandardView/sort-by-size" "<Control>F3")
   (gtk_accel_path "<Actions>/LorvanWindow/show-thumbnail" "<Control>F4")
   (gtk_accel_path "<Actions>/LorvanWindow/zoom-in" "<Control>F5")
+  (gtk_accel_path "<Actions>/LorvanWindow/open-trash" "<Control>F6")
 )";
 
 // The folders
@@ -65,7 +67,7 @@ static std::string fill_folder(const std::string &folder, int count) {
     do
       name = join_path(folder, mixed_name(index, random));
     while (exists(name));
-    if (index % 100 == 99)
+    if (index % 101 == 0)
       make_folder(name);
     else
       write_file(name, std::string(index % 16 == 0 ? random() % 4000 : 0, 'x'));
@@ -228,11 +230,11 @@ TEST_F(WholeProgram, Commands) {
   for (int round = 0; round < kRounds; ++round) {
     ls.push_back(time_of_ls(folder_of(kLarge)));
     Subject program(command_to_show(folder_of(kLarge)));
-    program.wait_for_rest();
+    program.time_keys("End");  // the folders at the start look the same in any order
     for (auto [name, keys, changes_the_picture] : kCommands) {
-      auto before = program.middle_of_window();
+      auto before = program.picture(kViewSize);
       times[name].push_back(program.time_keys(keys));
-      EXPECT_EQ(program.middle_of_window() != before, changes_the_picture) << name;
+      EXPECT_EQ(program.picture(kViewSize) != before, changes_the_picture) << name;
     }
     memory.push_back(program.peak_memory());
   }
@@ -274,12 +276,18 @@ TEST_F(WholeProgram, AtRest) {
     if (!g_str_equal(view.type, kThumbnails.type))
       program.press("<control>F4");
     EXPECT_TRUE(wait_until([] { return exists(".thumbnails"); }));
-    program.wait_for_rest();
 
-    double before = program.processor_time();
-    g_usleep(kWatchedRest * 1000);
-    print_limit(strprintf("at rest with thumbnails, %s view", view.name),
-                100 * (program.processor_time() - before) / kWatchedRest, "% of a core", 1);
+    // It is not at rest for as long as thumbnails are still being made.
+    double used;
+    Strings thumbnails;
+    do {
+      program.wait_for_rest();
+      thumbnails = list_folder(".thumbnails/normal");
+      double before = program.processor_time();
+      g_usleep(kWatchedRest * 1000);
+      used = program.processor_time() - before;
+    } while (thumbnails != list_folder(".thumbnails/normal"));
+    print_limit(strprintf("at rest with thumbnails, %s view", view.name), 100 * used / kWatchedRest, "% of a core", 1);
   }
 }
 
@@ -304,31 +312,45 @@ TEST_F(WholeProgram, GoingToAndFro) {
               kAllocatorsPlay);
 }
 
-// These have no limit. They are here to show up a cost that grows faster than the folder.
-TEST_F(WholeProgram, EverythingElse) {
+// What follows has no limit. It is here to show up a cost that grows faster than the folder.
+
+static void report(Subject &program, const std::string &work, const std::string &keys) {
+  double time = program.time_keys(keys);
+  print_figure(work, time, strprintf("ms, deaf for %.0f ms at the longest", program.longest_silence()).c_str());
+}
+
+TEST_F(WholeProgram, MovingAbout) {
   for (const View &view : {kIcons, kDetails}) {
-    std::string outer = make_folder(strprintf("else-%s", view.name));
+    Subject program(command_to_show(folder_of(kLarge), view));
+    program.wait_for_rest();
+    std::string where = strprintf("100,000 files, %s view: ", view.name);
+    report(program, where + "to the end", "End");
+    report(program, where + "20 pages up", join(Strings(20, "Page_Up"), " "));
+    report(program, where + "zoom in", "<control>F5");
+    report(program, where + "open the tree", "<control>t");
+    report(program, where + "complete a path", "<control>l End slash t r");
+  }
+}
+
+TEST_F(WholeProgram, WorkingOnAll) {
+  for (const View &view : {kIcons, kDetails}) {
+    std::string outer = strprintf("work-%s", view.name);
     Subject program(command_to_show(fill_folder(outer + "/inner", kLarge), view));
     program.wait_for_rest();
-    auto report = [&](const char *what, const std::string &keys) {
-      print_figure(strprintf("100,000 files, %s view: %s", view.name, what), program.time_keys(keys), "ms");
-    };
-    report("to the end", "End");
-    report("20 pages up", join(Strings(20, "Page_Up"), " "));
-    report("zoom in", "<control>F5");
-    report("open the tree", "<control>t");
-    report("complete a path", "<control>l End slash t r");
-    program.time_keys("Escape Escape");
-    report("select all", "<control>a");
-    report("context menu", "Menu");
+    std::string where = strprintf("100,000 files, %s view: ", view.name);
+    report(program, where + "select all", "<control>a");
+    report(program, where + "context menu", "Menu");
     program.time_keys("Escape");
-    report("cut", "<control>x");
-    report("leave", "<alt>Up");
-    report("paste", "<control>v");
+    report(program, where + "cut", "<control>x");
+    report(program, where + "leave", "<alt>Up");
+    report(program, where + "paste", "<control>v");
     EXPECT_EQ(count_visible(outer + "/inner"), 0u);
-    report("trash", "Delete");
-    size_t trashed = list_folder(".local/share/Trash/files").size();
-    EXPECT_GT(trashed, size_t(kLarge * 0.9));
+    report(program, where + "trash", "Delete");
+    EXPECT_EQ(count_visible(outer), 1u);
+    report(program, where + "open the trash", "<control>F6");
+    program.time_keys("<control>a Delete");
+    report(program, where + "delete for good", "<alt>d");
+    EXPECT_EQ(count_visible(".local/share/Trash/files"), 0u);
     print_figure("  resident, at its peak through all these", program.peak_memory(), "MiB");
   }
 }

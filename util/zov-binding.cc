@@ -46,6 +46,11 @@ void zov_bind_properties_transfer(GObject *src_object, GParamSpec *src_pspec, GO
                                   GParamSpec *dst_pspec, ZovBindingTransform transform, gpointer user_data) {
   Value src_value(src_pspec->value_type), dst_value(dst_pspec->value_type);
   g_object_get_property(src_object, src_pspec->name, src_value.get());
+
+  // A second copy is worth sparing where the value is a list of many files.
+  if (!transform && G_IS_PARAM_SPEC_BOXED(src_pspec) && src_pspec->value_type == dst_pspec->value_type)
+    return g_object_set_property(dst_object, dst_pspec->name, src_value.get());
+
   bool result = transform ? transform(src_value.get(), dst_value.get(), user_data)
                           : g_value_transform(src_value.get(), dst_value.get());
   g_return_if_fail(result);

@@ -39,6 +39,7 @@ void lorvan_vfs_info_unref(LorvanVfsInfo *info);
 ZOV_COUNTED_BY(LorvanVfsInfo, lorvan_vfs_info_ref, lorvan_vfs_info_unref)
 
 using LorvanVfsInfoList = List<Ref<LorvanVfsInfo>>;
+using LorvanVfsInfoReceiver = std::function<void(Ref<LorvanVfsInfo>)>;
 void lorvan_vfs_info_list_free(GList *info_list);
 
 // A quick record is made from the path's type hint, when it has one, and the file's name alone.

@@ -203,20 +203,19 @@ Ref<LorvanVfsInfo> _lorvan_vfs_local_get_info(LorvanVfsPath *path, const char *f
   return build_info(path, {filename, AT_FDCWD, filename}, quick, runnable, error);
 }
 
-LorvanVfsInfoList _lorvan_vfs_local_listdir(LorvanVfsPath *path, GError **error, bool quick) {
+void _lorvan_vfs_local_listdir(LorvanVfsPath *path, GError **error, bool quick, const LorvanVfsInfoReceiver &receive) {
   char folder_name[LORVAN_VFS_PATH_STRING_BUFFER_SIZE];
   if (lorvan_vfs_path_to_string(path, folder_name, sizeof folder_name, error) < 0)
-    return {};
+    return;
   auto children = _lorvan_vfs_local_read_dir(path, folder_name, true, nullptr, error);
   if (!children)
-    return {};
+    return;
   Fd folder(open(folder_name, O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!folder) {
     lorvan_vfs_set_error_from_current_errno(error);
-    return {};
+    return;
   }
 
-  LorvanVfsInfoList infos;
   RunnableTypes runnable;
   std::string filename = lorvan_vfs_path_is_root(path) ? "/" : folder_name + std::string("/");
   size_t folder_length = filename.size();
@@ -225,9 +224,8 @@ LorvanVfsInfoList _lorvan_vfs_local_listdir(LorvanVfsPath *path, GError **error,
     const char *name = lorvan_vfs_path_get_name(child);
     filename.replace(folder_length, std::string::npos, name);
     if (auto info = build_info(child, {filename.c_str(), folder.get(), name}, quick, runnable, nullptr))
-      infos.push_back(std::move(info));
+      receive(std::move(info));
   }
-  return infos;
 }
 
 bool _lorvan_vfs_local_get_free_space(const LorvanVfsPath *path, LorvanVfsFileSize *free_space) {

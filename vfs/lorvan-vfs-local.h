@@ -22,5 +22,5 @@ std::optional<LorvanVfsPathList> _lorvan_vfs_local_read_dir(LorvanVfsPath *path,
                                                             bool follow_links, List<LorvanVfsPath *> *subdirs,
                                                             GError **error);
 
-// The list is empty on failure, which only `error` tells from an empty folder.
-LorvanVfsInfoList _lorvan_vfs_local_listdir(LorvanVfsPath *path, GError **error, bool quick);
+// Hands over the record of each entry, the last one read first; none on failure.
+void _lorvan_vfs_local_listdir(LorvanVfsPath *path, GError **error, bool quick, const LorvanVfsInfoReceiver &receive);

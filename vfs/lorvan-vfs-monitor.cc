@@ -10,6 +10,9 @@
 constexpr guint kFedDelay = 10;
 constexpr guint kKernelDelay = 200;
 
+// A job can report files faster than they are taken in. Between two batches the windows get their turn.
+constexpr int kLargestBatch = 2000;
+
 struct LorvanVfsMonitorPrivate {
   std::mutex mutex;
   std::condition_variable delivered;
@@ -36,13 +39,23 @@ ZOV_DEFINE_ENUM(LorvanVfsMonitorEvent, lorvan_vfs_monitor_event,
                 ZOV_VALUE(LORVAN_VFS_MONITOR_EVENT_CREATED, "created"),
                 ZOV_VALUE(LORVAN_VFS_MONITOR_EVENT_DELETED, "deleted"))
 
+static void _lorvan_vfs_monitor_deliver(LorvanVfsMonitor *self);
+
+// With the mutex held.
+static void schedule_delivery(LorvanVfsMonitor *self, guint delay) {
+  priv(self).delivery_pending = true;
+  priv(self).delivery_timer.after(delay, G_PRIORITY_DEFAULT, [self] { _lorvan_vfs_monitor_deliver(self); });
+}
+
 static void _lorvan_vfs_monitor_deliver(LorvanVfsMonitor *self) {
   auto keep_alive = retain(self);
   auto &monitor = priv(self);
   std::unique_lock lock(monitor.mutex);
   monitor.delivery_pending = false;
 
-  while (!monitor.fed_events.empty() || !monitor.kernel_events.empty()) {
+  for (int count = 0; !monitor.fed_events.empty() || !monitor.kernel_events.empty(); ++count) {
+    if (count == kLargestBatch)
+      return schedule_delivery(self, kFedDelay);
     auto [handle, name, event] =
         (monitor.fed_events.empty() ? monitor.kernel_events : monitor.fed_events).pop();
     LorvanVfsMonitorCallback callback = handle->callback;
@@ -63,9 +76,8 @@ static void _lorvan_vfs_monitor_queue_event(LorvanVfsMonitor *self, bool fed, Lo
                                             std::string_view name, LorvanVfsMonitorEvent event) {
   auto &monitor = priv(self);
   (fed ? monitor.fed_events : monitor.kernel_events).push(handle, name, event);
-  if (!std::exchange(monitor.delivery_pending, true))
-    monitor.delivery_timer.after(fed ? kFedDelay : kKernelDelay, G_PRIORITY_DEFAULT,
-                                 [self] { _lorvan_vfs_monitor_deliver(self); });
+  if (!monitor.delivery_pending)
+    schedule_delivery(self, fed ? kFedDelay : kKernelDelay);
 }
 
 static bool _lorvan_vfs_monitor_read_inotify(LorvanVfsMonitor *self) {

@@ -1,11 +1,17 @@
 #include "app/core/lorvan-folder.h"
 
+#include <algorithm>
+
 #include "app/core/lorvan-file-monitor.h"
 #include "vfs/lorvan-vfs-local.h"
 #include "vfs/lorvan-vfs-monitor.h"
 #include "vfs/lorvan-vfs.h"
 
 constexpr char kFolderKey[] = "lorvan-folder";
+
+// A listing that took longer than this, in milliseconds, is followed by a pause of so many times its length.
+constexpr guint kSlowListing = 50;
+constexpr guint kPausePerListing = 3;
 
 using FileList = List<Ref<LorvanFile>>;
 
@@ -17,6 +23,7 @@ class Members {
   ~Members() { clear(); }
 
   GList *list() const { return list_; }
+  size_t size() const { return g_hash_table_size(links_); }
   bool contains(const LorvanFile *file) const { return g_hash_table_contains(links_, file); }
 
   void push_front(Ref<LorvanFile> file) {
@@ -54,6 +61,8 @@ struct LorvanFolderPrivate {
   Ref<LorvanFileMonitor> file_monitor;
   Connections connections;
   Watch watch;
+  Source listing_pause;
+  bool listing_owed = false;
 };
 
 ZOV_DEFINE_TYPE(LorvanFolder, lorvan_folder, GTK_TYPE_OBJECT)
@@ -101,25 +110,25 @@ static bool has_raw_index(LorvanVfsPath *path) {
          access(join_path(lorvan_vfs_path_dup_string(path), kRawIndexName).c_str(), R_OK) == 0;
 }
 
-// The files that the listing names, with whatever was known of them brought up to date.
-static std::vector<Ref<LorvanFile>> files_in_reading_order(LorvanVfsInfoList listing) {
+// The folder's files in reading order, with whatever was known of them brought up to date.
+static std::vector<Ref<LorvanFile>> list_files(LorvanVfsPath *path, GError **error) {
   std::vector<Ref<LorvanFile>> files;
-  files.reserve(listing.size());
-  while (!listing.empty()) {
-    auto info = listing.pop_back();
+  _lorvan_vfs_io_listdir_each(path, error, true, [&files](Ref<LorvanVfsInfo> info) {
     if (auto known = retain(lorvan_file_cache_lookup(info->path))) {
       lorvan_file_refresh(known, info);
       files.push_back(std::move(known));
     } else {
       files.push_back(lorvan_file_get_for_info(info));
     }
-  }
+  });
+  std::ranges::reverse(files);
   return files;
 }
 
+// All that are listed are members by now.
 static void remove_unlisted(LorvanFolder *self, const std::vector<Ref<LorvanFile>> &listed) {
   auto &folder = priv(self);
-  if (!folder.files.list())
+  if (folder.files.size() == listed.size())
     return;
   auto staying = adopt(g_hash_table_new(nullptr, nullptr));
   for (LorvanFile *file : listed)
@@ -151,12 +160,31 @@ static void add_listed(LorvanFolder *self, const std::vector<Ref<LorvanFile>> &l
   announce(self, files_added_signal, added);
 }
 
+// The trash changes with each item that comes or goes, and a large one would be listed without a break.
+static void directory_changed(LorvanFolder *self) {
+  auto &folder = priv(self);
+  folder.listing_owed = bool(folder.listing_pause);
+  if (folder.listing_owed)
+    return;
+
+  auto held = retain(self);
+  gint64 start = g_get_monotonic_time();
+  lorvan_folder_reload(self);
+  guint duration = (g_get_monotonic_time() - start) / G_TIME_SPAN_MILLISECOND;
+  if (duration > kSlowListing && !folder.destroyed)
+    folder.listing_pause.after(kPausePerListing * duration, G_PRIORITY_DEFAULT, [self] {
+      if (priv(self).listing_owed)
+        directory_changed(self);
+    });
+}
+
 static void destroy(LorvanFolder *self) {
   auto &folder = priv(self);
   if (!std::exchange(folder.destroyed, true))
     g_object_set_data(G_OBJECT(folder.directory.get()), kFolderKey, nullptr);
   folder.connections.clear();
   folder.watch.cancel();
+  folder.listing_pause.cancel();
   folder.files.clear();
   GTK_OBJECT_CLASS(lorvan_folder_parent_class)->destroy(GTK_OBJECT(self));
 }
@@ -180,7 +208,7 @@ static void lorvan_folder_init(LorvanFolder *self) {
                          [self](LorvanFile *file) { file_destroyed(self, file); });
   folder.connections.add(folder.file_monitor, "file-changed", [self](LorvanFile *file) {
     if (file == priv(self).directory)
-      lorvan_folder_reload(self);
+      directory_changed(self);
   });
 }
 
@@ -234,9 +262,8 @@ void lorvan_folder_reload(LorvanFolder *self) {
   folder.watch = Watch::directory(
       path, [self](LorvanVfsMonitorEvent event, LorvanVfsPath *entry) { handle_event(self, event, entry); });
   folder.has_raw_index = has_raw_index(path);
-  auto listing = _lorvan_vfs_listdir_infos_fast(path, out(folder.error));
 
-  auto listed = files_in_reading_order(std::move(listing));
+  auto listed = list_files(path, out(folder.error));
   add_listed(self, listed);
   remove_unlisted(self, listed);
 

@@ -95,11 +95,11 @@ static std::string describe_folder(LorvanListModel *self) {
                    lorvan_vfs_humanize_size(*total).c_str(), free_text.c_str());
 }
 
-static std::string describe_files(const std::vector<LorvanFile *> &files) {
+static std::string describe_files(GList *files) {
   gint64 sum = 0;
-  for (LorvanFile *file : files)
+  for (LorvanFile *file : items<LorvanFile>(files))
     sum += lorvan_file_get_size(file);
-  int count = files.size();
+  int count = g_list_length(files);
   if (sum <= 0)
     return strprintf(ngettext("%d item selected", "%d items selected", count), count);
   return strprintf(ngettext("%d item selected (%s)", "%d items selected (%s)", count), count,
@@ -131,14 +131,8 @@ static std::string describe_file(LorvanFile *file) {
   return text;
 }
 
-std::string lorvan_list_model_get_statusbar_text(LorvanListModel *model, GList *selected_paths) {
-  std::vector<LorvanFile *> files;
-  for (GtkTreePath *path : items<GtkTreePath>(selected_paths)) {
-    Row *row = g_sequence_get_iter_at_pos(priv(model).rows.get(), gtk_tree_path_get_indices(path)[0]);
-    if (!g_sequence_iter_is_end(row))
-      files.push_back(file_of(row));
-  }
-  if (files.empty())
+std::string lorvan_list_model_get_statusbar_text(LorvanListModel *model, GList *selected_files) {
+  if (!selected_files)
     return describe_folder(model);
-  return files.size() == 1 ? describe_file(files.front()) : describe_files(files);
+  return selected_files->next ? describe_files(selected_files) : describe_file(LORVAN_FILE(selected_files->data));
 }

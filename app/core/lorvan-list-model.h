@@ -40,6 +40,9 @@ Ref<LorvanFile> lorvan_list_model_get_file(LorvanListModel *model, GtkTreeIter *
 List<Owned<GtkTreePath>> lorvan_list_model_get_paths_for_files(LorvanListModel *model, GList *files);
 List<Owned<GtkTreePath>> lorvan_list_model_get_paths_for_pattern(LorvanListModel *model, const char *pattern);
 
+// A position beyond the last row is passed over.
+List<Ref<LorvanFile>> lorvan_list_model_get_files_at(LorvanListModel *model, const std::vector<int> &positions);
+
 // Without a selection the text has the folder's total size once that is known. It is added up in idle
 // moments, and "num-files" is notified whenever it has a new value.
-std::string lorvan_list_model_get_statusbar_text(LorvanListModel *model, GList *selected_paths);
+std::string lorvan_list_model_get_statusbar_text(LorvanListModel *model, GList *selected_files);

@@ -352,7 +352,7 @@ static void lorvan_abstract_icon_view_class_init(LorvanAbstractIconViewClass *kl
   LorvanStandardViewClass *view_class = LORVAN_STANDARD_VIEW_CLASS(klass);
   view_class->connect_ui_manager = slot<connect_ui_manager>;
   view_class->disconnect_ui_manager = slot<disconnect_ui_manager>;
-  view_class->get_selected_items = on_grid<zov_icon_view_get_selected_items>;
+  view_class->get_selected_items = on_grid<zov_icon_view_get_selected_rows>;
   view_class->select_all = on_grid<zov_icon_view_select_all>;
   view_class->unselect_all = on_grid<zov_icon_view_unselect_all>;
   view_class->select_path = on_grid<zov_icon_view_select_path>;

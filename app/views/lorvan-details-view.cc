@@ -42,8 +42,8 @@ static Result on_selection(LorvanStandardView *view, Arguments... arguments) {
 }
 
 template <auto kOperation, typename... Arguments>
-static void on_tree(LorvanStandardView *view, Arguments... arguments) {
-  kOperation(ZOV_TREE_VIEW(child_of(view)), arguments...);
+static auto on_tree(LorvanStandardView *view, Arguments... arguments) {
+  return kOperation(ZOV_TREE_VIEW(child_of(view)), arguments...);
 }
 
 static void connect_ui_manager(LorvanDetailsView *self, GtkUIManager *ui_manager) {
@@ -52,10 +52,6 @@ static void connect_ui_manager(LorvanDetailsView *self, GtkUIManager *ui_manager
 
 static void disconnect_ui_manager(LorvanDetailsView *self) {
   priv(self).menus.reset();
-}
-
-static TreePaths get_selected_items(LorvanDetailsView *self) {
-  return TreePaths::adopt(gtk_tree_selection_get_selected_rows(selection_of(self), nullptr));
 }
 
 static GtkTreeViewColumn *leftmost_column(LorvanDetailsView *self) {
@@ -234,7 +230,7 @@ static void lorvan_details_view_class_init(LorvanDetailsViewClass *klass) {
   view_class->zoom_level_property_name = "last-details-view-zoom-level";
   view_class->connect_ui_manager = slot<connect_ui_manager>;
   view_class->disconnect_ui_manager = slot<disconnect_ui_manager>;
-  view_class->get_selected_items = slot<get_selected_items>;
+  view_class->get_selected_items = on_tree<zov_tree_view_get_selected_rows>;
   view_class->select_all = on_selection<gtk_tree_selection_select_all>;
   view_class->unselect_all = on_selection<gtk_tree_selection_unselect_all>;
   view_class->select_path = on_selection<gtk_tree_selection_select_path>;

@@ -120,6 +120,10 @@ void _lorvan_standard_view_feed_renderer(GtkCellLayout *layout, GtkCellRenderer 
 
 // The selection
 const Files &_lorvan_standard_view_get_selection(LorvanStandardView *self);
+
+// How long to gather changes of the folder before going through the selection again: the larger it is, the
+// longer, or a job that works through it would be reported on for longer than it runs.
+guint _lorvan_standard_view_update_delay(LorvanStandardView *self);
 void _lorvan_standard_view_select_files(LorvanStandardView *self, GList *files);
 void _lorvan_standard_view_select_rows(LorvanStandardView *self, const TreePaths &paths);
 void _lorvan_standard_view_select_only(LorvanStandardView *self, GtkTreePath *path);

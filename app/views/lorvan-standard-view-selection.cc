@@ -2,15 +2,16 @@
 #include "app/views/lorvan-standard-view-private.h"
 #include "util/zov-gtk-extensions.h"
 
+constexpr size_t kFilesPerMillisecond = 200;
+
+guint _lorvan_standard_view_update_delay(LorvanStandardView *self) {
+  return priv(self).selected_count / kFilesPerMillisecond;
+}
+
 const Files &_lorvan_standard_view_get_selection(LorvanStandardView *self) {
   auto &view = priv(self);
   if (!view.disposed && std::exchange(view.selection_outdated, false)) {
-    Files files;
-    for (GtkTreePath *path : class_of(self).get_selected_items(self)) {
-      if (auto file = _lorvan_standard_view_file_at(self, path))
-        files.push_back(std::move(file));
-    }
-    view.selected_files = std::move(files);
+    view.selected_files = lorvan_list_model_get_files_at(view.model, class_of(self).get_selected_items(self));
     view.selected_count = view.selected_files.size();
   }
   return view.selected_files;
@@ -36,7 +37,7 @@ void lorvan_standard_view_selection_changed(LorvanStandardView *self) {
   if (view.open_batches == 0)
     announce_selection(self);
   else if (!view.selection_update)
-    view.selection_update.when_idle(G_PRIORITY_HIGH, [self] { announce_selection(self); });
+    view.selection_update.after(_lorvan_standard_view_update_delay(self), G_PRIORITY_HIGH, [self] { announce_selection(self); });
 }
 
 SelectionBatch::SelectionBatch(LorvanStandardView *view) : view_(view) {

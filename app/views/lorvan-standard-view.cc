@@ -164,10 +164,10 @@ static void set_show_hidden(LorvanStandardView *self, bool show_hidden) {
 static const char *get_statusbar_text(LorvanStandardView *self) {
   auto &view = priv(self);
   if (!view.statusbar_text && !view.disposed) {
-    TreePaths paths = class_of(self).get_selected_items(self);
-    if (paths.empty() && view.loading)
+    const Files &selection = _lorvan_standard_view_get_selection(self);
+    if (selection.empty() && view.loading)
       return _("Loading folder contents...");
-    view.statusbar_text = lorvan_list_model_get_statusbar_text(view.model, paths);
+    view.statusbar_text = lorvan_list_model_get_statusbar_text(view.model, selection);
   }
   return c_str(view.statusbar_text);
 }
@@ -177,8 +177,7 @@ static void file_count_changed(LorvanStandardView *self) {
   auto &view = priv(self);
   view.statusbar_text.reset();
   if (!view.statusbar_update)
-    view.statusbar_update.when_idle(G_PRIORITY_HIGH_IDLE,
-                                    [self] { g_object_notify(G_OBJECT(self), "statusbar-text"); });
+    view.statusbar_update.after(_lorvan_standard_view_update_delay(self), G_PRIORITY_HIGH_IDLE, [self] { g_object_notify(G_OBJECT(self), "statusbar-text"); });
 }
 
 // The look

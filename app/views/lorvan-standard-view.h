@@ -20,7 +20,7 @@ struct LorvanStandardViewClass {
   void (*connect_ui_manager)(LorvanStandardView *view, GtkUIManager *ui_manager);
   void (*disconnect_ui_manager)(LorvanStandardView *view, GtkUIManager *ui_manager);
 
-  TreePaths (*get_selected_items)(LorvanStandardView *view);
+  std::vector<int> (*get_selected_items)(LorvanStandardView *view);
   void (*select_all)(LorvanStandardView *view);
   void (*unselect_all)(LorvanStandardView *view);
   void (*select_path)(LorvanStandardView *view, GtkTreePath *path);

@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <csignal>
 #include <set>
 
@@ -11,11 +12,12 @@
 
 // In milliseconds.
 constexpr double kPollInterval = 1;
+constexpr double kPingInterval = 50;
 constexpr double kPatience = 300'000;
 constexpr double kRest = 400;
 constexpr double kLeastWork = 0.5;
 
-constexpr int kMiddleSize = 128;
+constexpr int kMiddleSize = 280;  // of a square that is clear of the side pane and the bars
 
 // Backgrounds and frames have fewer; any text or icon has more.
 constexpr size_t kColoursOfContent = 16;
@@ -53,7 +55,7 @@ Subject::Subject(const Strings &command) : display_(XOpenDisplay(nullptr)) {
   poll_for("a window", [this] { return !desktop_.windows().empty(); });
   window_ = desktop_.windows().back();
   poll_for("a painted window", [this] {
-    auto pixels = middle_of_window();
+    auto pixels = picture(kMiddleSize);
     return std::set(pixels.begin(), pixels.end()).size() >= kColoursOfContent;
   });
   desktop_.ping(window_);
@@ -67,14 +69,13 @@ Subject::~Subject() {
   XCloseDisplay(display_);
 }
 
-std::vector<guint32> Subject::middle_of_window() const {
+std::vector<guint32> Subject::picture(int size) const {
   GdkRectangle area = desktop_.area(window_);
-  XImage *image = XGetImage(display_, window_, (area.width - kMiddleSize) / 2,
-                            (area.height - kMiddleSize) / 2, kMiddleSize, kMiddleSize, AllPlanes, ZPixmap);
+  XImage *image = XGetImage(display_, window_, (area.width - size) / 2, (area.height - size) / 2, size, size, AllPlanes, ZPixmap);
   if (!image)
     return {};
   auto *first = reinterpret_cast<guint32 *>(image->data);
-  std::vector pixels(first, first + kMiddleSize * kMiddleSize);
+  std::vector pixels(first, first + size * size);
   XDestroyImage(image);
   return pixels;
 }
@@ -86,16 +87,30 @@ double Subject::processor_time() const {
   return read_clock(clock);
 }
 
+// With every thread, and without a child process at work for it.
 bool Subject::asleep() const {
-  return read_file(strprintf("/proc/%d/stat", pid_)).find(") S ") != std::string::npos;
+  std::string threads = strprintf("/proc/%d/task", pid_);
+  return std::ranges::all_of(list_folder(threads), [&threads](const std::string &thread) {
+    std::string folder = join_path(threads, thread);
+    return read_file(folder + "/stat").find(") S ") != std::string::npos && read_file(folder + "/children").empty();
+  });
 }
 
 double Subject::wait_for_rest() {
-  double last_work = now(), used = processor_time();
+  double last_work = now(), used = processor_time(), next_ping = 0;
+  std::optional<double> asked;
+  longest_silence_ = 0;
   poll_for("the program to rest", [&] {
+    if (asked && desktop_.answered())
+      longest_silence_ = std::max(longest_silence_, now() - *std::exchange(asked, {}));
     if (double total = processor_time(); total - used > kLeastWork) {
       used = total;
       last_work = now();
+    }
+    if (!asked && now() - last_work < kPollInterval && now() >= next_ping) {
+      desktop_.ping(window_);
+      asked = now();
+      next_ping = now() + kPingInterval;
     }
     return now() - last_work > kRest && asleep();
   });

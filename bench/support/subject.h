@@ -19,13 +19,17 @@ class Subject {
   // Waits until it has been idle for longer than its timers take, and gives the time of its last work.
   double wait_for_rest();
 
+  // The longest that a ping went unanswered during that wait.
+  double longest_silence() const { return longest_silence_; }
+
   // Keystrokes with blanks between them, "<control>a Delete", for the topmost window.
   void press(const std::string &strokes);
 
   // From the first keystroke until all that they have set off is done, work in the background included.
   double time_keys(const std::string &strokes);
 
-  std::vector<guint32> middle_of_window() const;
+  // A square from the middle of its window.
+  std::vector<guint32> picture(int size) const;
   std::string title() const { return desktop_.title(window_); }
 
   // Of all its threads, in milliseconds.
@@ -46,4 +50,5 @@ class Subject {
   WindowId window_ = 0;
   double started_;
   double painted_;
+  double longest_silence_ = 0;
 };

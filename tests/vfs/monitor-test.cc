@@ -156,6 +156,20 @@ TEST_F(Monitor, AWorkerCanWaitForItsEventsToArrive) {
   EXPECT_EQ(seen, 1);
 }
 
+TEST_F(Monitor, AFloodOfEventsLeavesRoomForPaintingAndLosesNone) {
+  constexpr size_t kFlood = 5000;
+  size_t heard_so_far = 0, heard_before_idle = 0;
+  Source idle;
+  Watch folder = Watch::directory(path("trash:/a").get(), [&](LorvanVfsMonitorEvent, LorvanVfsPath *) {
+    if (heard_so_far++ == 0)
+      idle.when_idle(G_PRIORITY_DEFAULT, [&] { heard_before_idle = heard_so_far; });
+  });
+  for (size_t i = 0; i < kFlood; ++i)
+    feed(kCreated, "trash:/a/" + std::to_string(i));
+  ASSERT_EVENTUALLY(heard_so_far == kFlood && !idle);
+  EXPECT_LT(heard_before_idle, kFlood);
+}
+
 TEST_F(Monitor, LeavesProcAndDevAlone) {
   auto ignore = [](auto...) {};
   for (const char *name : {"/proc/self/status", "/dev/null"})
