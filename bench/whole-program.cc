@@ -13,7 +13,7 @@
 constexpr int kSmall = 100, kMedium = 10'000, kLarge = 100'000;
 constexpr int kStarts = 15, kRounds = 5;  // of which the median counts
 constexpr int kWrapWidth = 112;           // the icon view's
-constexpr int kViewSize = 360;  // of a square that lies between the window's bars
+constexpr int kViewSize = 360;            // of a square that lies between the window's bars
 constexpr int kTrips = 200;
 constexpr double kWatchedRest = 6000;  // in milliseconds; longer than between two looks at the trash
 
@@ -287,7 +287,8 @@ TEST_F(WholeProgram, AtRest) {
       g_usleep(kWatchedRest * 1000);
       used = program.processor_time() - before;
     } while (thumbnails != list_folder(".thumbnails/normal"));
-    print_limit(strprintf("at rest with thumbnails, %s view", view.name), 100 * used / kWatchedRest, "% of a core", 1);
+    print_limit(strprintf("at rest with thumbnails, %s view", view.name), 100 * used / kWatchedRest,
+                "% of a core", 1);
   }
 }
 
@@ -316,7 +317,8 @@ TEST_F(WholeProgram, GoingToAndFro) {
 
 static void report(Subject &program, const std::string &work, const std::string &keys) {
   double time = program.time_keys(keys);
-  print_figure(work, time, strprintf("ms, deaf for %.0f ms at the longest", program.longest_silence()).c_str());
+  print_figure(work, time,
+               strprintf("ms, deaf for %.0f ms at the longest", program.longest_silence()).c_str());
 }
 
 TEST_F(WholeProgram, MovingAbout) {

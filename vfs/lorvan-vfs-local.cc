@@ -203,7 +203,8 @@ Ref<LorvanVfsInfo> _lorvan_vfs_local_get_info(LorvanVfsPath *path, const char *f
   return build_info(path, {filename, AT_FDCWD, filename}, quick, runnable, error);
 }
 
-void _lorvan_vfs_local_listdir(LorvanVfsPath *path, GError **error, bool quick, const LorvanVfsInfoReceiver &receive) {
+void _lorvan_vfs_local_listdir(LorvanVfsPath *path, GError **error, bool quick,
+                               const LorvanVfsInfoReceiver &receive) {
   char folder_name[LORVAN_VFS_PATH_STRING_BUFFER_SIZE];
   if (lorvan_vfs_path_to_string(path, folder_name, sizeof folder_name, error) < 0)
     return;

@@ -23,4 +23,5 @@ std::optional<LorvanVfsPathList> _lorvan_vfs_local_read_dir(LorvanVfsPath *path,
                                                             GError **error);
 
 // Hands over the record of each entry, the last one read first; none on failure.
-void _lorvan_vfs_local_listdir(LorvanVfsPath *path, GError **error, bool quick, const LorvanVfsInfoReceiver &receive);
+void _lorvan_vfs_local_listdir(LorvanVfsPath *path, GError **error, bool quick,
+                               const LorvanVfsInfoReceiver &receive);

@@ -55,7 +55,8 @@ void lorvan_vfs_shutdown() {
   _lorvan_vfs_path_shutdown();
 }
 
-void _lorvan_vfs_io_listdir_each(LorvanVfsPath *path, GError **error, bool quick, const LorvanVfsInfoReceiver &receive) {
+void _lorvan_vfs_io_listdir_each(LorvanVfsPath *path, GError **error, bool quick,
+                                 const LorvanVfsInfoReceiver &receive) {
   if (!lorvan_vfs_path_is_trash(path))
     return _lorvan_vfs_local_listdir(path, error, quick, receive);
   for (LorvanVfsInfo *info : _lorvan_vfs_trash_listdir(path, error))
@@ -64,7 +65,8 @@ void _lorvan_vfs_io_listdir_each(LorvanVfsPath *path, GError **error, bool quick
 
 LorvanVfsInfoList _lorvan_vfs_io_listdir(LorvanVfsPath *path, GError **error, bool quick) {
   LorvanVfsInfoList infos;
-  _lorvan_vfs_io_listdir_each(path, error, quick, [&infos](Ref<LorvanVfsInfo> info) { infos.push_back(std::move(info)); });
+  _lorvan_vfs_io_listdir_each(path, error, quick,
+                              [&infos](Ref<LorvanVfsInfo> info) { infos.push_back(std::move(info)); });
   return infos;
 }
 

@@ -16,7 +16,8 @@ LorvanVfsInfoList _lorvan_vfs_io_listdir(LorvanVfsPath *path, GError **error, bo
 LorvanVfsInfoList _lorvan_vfs_listdir_infos_fast(LorvanVfsPath *path, GError **error);
 
 // The same one by one, so that a caller who knows most of them already never holds two of each.
-void _lorvan_vfs_io_listdir_each(LorvanVfsPath *path, GError **error, bool quick, const LorvanVfsInfoReceiver &receive);
+void _lorvan_vfs_io_listdir_each(LorvanVfsPath *path, GError **error, bool quick,
+                                 const LorvanVfsInfoReceiver &receive);
 
 // Held by the layer while it runs. The MIME infos are compared by identity.
 extern LorvanVfsMonitor *_lorvan_vfs_monitor;

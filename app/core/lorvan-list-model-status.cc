@@ -134,5 +134,6 @@ static std::string describe_file(LorvanFile *file) {
 std::string lorvan_list_model_get_statusbar_text(LorvanListModel *model, GList *selected_files) {
   if (!selected_files)
     return describe_folder(model);
-  return selected_files->next ? describe_files(selected_files) : describe_file(LORVAN_FILE(selected_files->data));
+  return selected_files->next ? describe_files(selected_files)
+                              : describe_file(LORVAN_FILE(selected_files->data));
 }

@@ -289,7 +289,8 @@ Ref<LorvanFile> lorvan_list_model_get_file(LorvanListModel *, GtkTreeIter *iter)
   return retain(file_of(static_cast<Row *>(iter->user_data)));
 }
 
-List<Ref<LorvanFile>> lorvan_list_model_get_files_at(LorvanListModel *model, const std::vector<int> &positions) {
+List<Ref<LorvanFile>> lorvan_list_model_get_files_at(LorvanListModel *model,
+                                                     const std::vector<int> &positions) {
   List<Ref<LorvanFile>> files;
   for (int position : positions) {
     Row *row = g_sequence_get_iter_at_pos(priv(model).rows.get(), position);

@@ -41,7 +41,8 @@ List<Owned<GtkTreePath>> lorvan_list_model_get_paths_for_files(LorvanListModel *
 List<Owned<GtkTreePath>> lorvan_list_model_get_paths_for_pattern(LorvanListModel *model, const char *pattern);
 
 // A position beyond the last row is passed over.
-List<Ref<LorvanFile>> lorvan_list_model_get_files_at(LorvanListModel *model, const std::vector<int> &positions);
+List<Ref<LorvanFile>> lorvan_list_model_get_files_at(LorvanListModel *model,
+                                                     const std::vector<int> &positions);
 
 // Without a selection the text has the folder's total size once that is known. It is added up in idle
 // moments, and "num-files" is notified whenever it has a new value.

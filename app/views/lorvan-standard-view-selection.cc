@@ -37,7 +37,8 @@ void lorvan_standard_view_selection_changed(LorvanStandardView *self) {
   if (view.open_batches == 0)
     announce_selection(self);
   else if (!view.selection_update)
-    view.selection_update.after(_lorvan_standard_view_update_delay(self), G_PRIORITY_HIGH, [self] { announce_selection(self); });
+    view.selection_update.after(_lorvan_standard_view_update_delay(self), G_PRIORITY_HIGH,
+                                [self] { announce_selection(self); });
 }
 
 SelectionBatch::SelectionBatch(LorvanStandardView *view) : view_(view) {

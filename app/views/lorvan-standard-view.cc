@@ -177,7 +177,8 @@ static void file_count_changed(LorvanStandardView *self) {
   auto &view = priv(self);
   view.statusbar_text.reset();
   if (!view.statusbar_update)
-    view.statusbar_update.after(_lorvan_standard_view_update_delay(self), G_PRIORITY_HIGH_IDLE, [self] { g_object_notify(G_OBJECT(self), "statusbar-text"); });
+    view.statusbar_update.after(_lorvan_standard_view_update_delay(self), G_PRIORITY_HIGH_IDLE,
+                                [self] { g_object_notify(G_OBJECT(self), "statusbar-text"); });
 }
 
 // The look

@@ -71,7 +71,8 @@ Subject::~Subject() {
 
 std::vector<guint32> Subject::picture(int size) const {
   GdkRectangle area = desktop_.area(window_);
-  XImage *image = XGetImage(display_, window_, (area.width - size) / 2, (area.height - size) / 2, size, size, AllPlanes, ZPixmap);
+  XImage *image = XGetImage(display_, window_, (area.width - size) / 2, (area.height - size) / 2, size, size,
+                            AllPlanes, ZPixmap);
   if (!image)
     return {};
   auto *first = reinterpret_cast<guint32 *>(image->data);
@@ -92,7 +93,8 @@ bool Subject::asleep() const {
   std::string threads = strprintf("/proc/%d/task", pid_);
   return std::ranges::all_of(list_folder(threads), [&threads](const std::string &thread) {
     std::string folder = join_path(threads, thread);
-    return read_file(folder + "/stat").find(") S ") != std::string::npos && read_file(folder + "/children").empty();
+    return read_file(folder + "/stat").find(") S ") != std::string::npos &&
+           read_file(folder + "/children").empty();
   });
 }
 

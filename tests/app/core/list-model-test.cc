@@ -63,7 +63,8 @@ class ListModel : public FilesFixture {
     std::vector<int> positions;
     for (GtkTreePath *path : lorvan_list_model_get_paths_for_pattern(model, pattern))
       positions.push_back(gtk_tree_path_get_indices(path)[0]);
-    return lorvan_list_model_get_statusbar_text(model, lorvan_list_model_get_files_at(model, positions).get());
+    return lorvan_list_model_get_statusbar_text(model,
+                                                lorvan_list_model_get_files_at(model, positions).get());
   }
 
   Ref<LorvanListModel> model = lorvan_list_model_new();
