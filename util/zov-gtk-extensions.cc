@@ -102,3 +102,9 @@ GtkFileFilter *zov_file_chooser_add_filter(GtkFileChooser *chooser, const char *
   gtk_file_chooser_add_filter(chooser, filter);
   return filter;
 }
+
+GtkWidget *zov_menu_append(GtkWidget *menu, GtkWidget *item) {
+  gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+  gtk_widget_show(item);
+  return item;
+}

@@ -31,6 +31,9 @@ int zov_tree_path_get_row(GtkTreePath *path);
 // Gives the new filter, which is still empty.
 GtkFileFilter *zov_file_chooser_add_filter(GtkFileChooser *chooser, const char *name);
 
+// Shows the item too, and gives it back.
+GtkWidget *zov_menu_append(GtkWidget *menu, GtkWidget *item);
+
 // Binds Control+w to the dialog's "close", and makes that do what the window manager's close button does.
 void zov_dialog_class_bind_close(GtkDialogClass *klass);
 

@@ -16,6 +16,7 @@ class LorvanComponentMenus {
   }
 
   GtkAction *action(const char *name) const { return gtk_action_group_get_action(group_, name); }
+  GtkActionGroup *group() const { return group_; }
   GtkUIManager *manager() const { return manager_; }
 
   // Leaves the old manager and joins the new one, which may be null.

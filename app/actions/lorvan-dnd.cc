@@ -7,6 +7,7 @@
 #include "app/core/lorvan-gtk-extensions.h"
 #include "extension/lorvanx-provider-factory.h"
 #include "util/zov-gtk-accessors.h"
+#include "util/zov-gtk-extensions.h"
 #include "util/zov-icon-names.h"
 
 constexpr int kByteFormat = 8;
@@ -21,12 +22,6 @@ static const struct {
     {GDK_ACTION_MOVE, N_("_Move here"), "stock_folder-move", lorvan_application_move_into},
     {GDK_ACTION_LINK, N_("_Link here"), nullptr, lorvan_application_link_into},
 };
-
-static GtkWidget *append_item(GtkWidget *menu, GtkWidget *item) {
-  gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
-  gtk_widget_show(item);
-  return item;
-}
 
 // Extensions deal in file objects, so they are asked only when every path has one.
 static List<Ref<GtkAction>> extension_actions(GtkWidget *widget, LorvanFile *folder, GList *paths) {
@@ -51,22 +46,22 @@ GdkDragAction lorvan_dnd_ask(GtkWidget *widget, LorvanFile *folder, GList *paths
   for (const auto &transfer : kTransfers) {
     if (!(actions & transfer.action))
       continue;
-    GtkWidget *item = append_item(menu, gtk_image_menu_item_new_with_mnemonic(_(transfer.label)));
+    GtkWidget *item = zov_menu_append(menu, gtk_image_menu_item_new_with_mnemonic(_(transfer.label)));
     if (transfer.icon)
       gtk_image_menu_item_set_image(
           GTK_IMAGE_MENU_ITEM(item),
           gtk_image_new_from_icon_name(zov_icon_name(transfer.icon), GTK_ICON_SIZE_MENU));
     connect_for_life(item, "activate", [&chosen, action = transfer.action] { chosen = action; });
   }
-  append_item(menu, gtk_separator_menu_item_new());
+  zov_menu_append(menu, gtk_separator_menu_item_new());
 
   List<Ref<GtkAction>> extensions = extension_actions(widget, folder, paths);
   for (GtkAction *action : extensions)
-    append_item(menu, gtk_action_create_menu_item(action));
+    zov_menu_append(menu, gtk_action_create_menu_item(action));
   if (!extensions.empty())
-    append_item(menu, gtk_separator_menu_item_new());
+    zov_menu_append(menu, gtk_separator_menu_item_new());
 
-  append_item(menu, gtk_image_menu_item_new_from_stock(GTK_STOCK_CANCEL, nullptr));
+  zov_menu_append(menu, gtk_image_menu_item_new_from_stock(GTK_STOCK_CANCEL, nullptr));
   lorvan_gtk_menu_run(GTK_MENU(menu), widget, nullptr, nullptr, kRightButton, time);
   return chosen;
 }

@@ -30,18 +30,14 @@ struct Look {
 
 }  // namespace
 
-static GtkAction *action_named(LorvanLauncher *self, const char *name) {
-  return gtk_action_group_get_action(priv(self).action_group, name);
-}
-
 static void show_action(LorvanLauncher *self, const char *name, bool visible) {
-  gtk_action_set_visible(action_named(self, name), visible);
+  gtk_action_set_visible(priv(self).menus.action(name), visible);
 }
 
 static void describe_open(LorvanLauncher *self, const std::string &label, const std::string &tooltip,
                           const char *stock_id = GTK_STOCK_OPEN) {
-  g_object_set(action_named(self, "open"), "label", label.c_str(), "tooltip", tooltip.c_str(), "stock-id",
-               stock_id, nullptr);
+  g_object_set(priv(self).menus.action("open"), "label", label.c_str(), "tooltip", tooltip.c_str(),
+               "stock-id", stock_id, nullptr);
 }
 
 static std::string label_for(const char *name) {
@@ -66,7 +62,7 @@ static void add_item(LorvanLauncher *self, const char *place, const char *kind, 
 
   auto action = adopt(gtk_action_new(name.c_str(), look.label.c_str(), c_str(look.tooltip),
                                      look.icon ? name.c_str() : nullptr));
-  gtk_action_group_add_action(launcher.action_group, action);
+  gtk_action_group_add_action(launcher.menus.group(), action);
   for (const char *menu : kMenus)
     launcher.generated_items->add_item(join_path(menu, place), action);
   launcher.generated_actions.push_back({action, connect(action, "activate", [activate] { activate(); })});
@@ -116,6 +112,21 @@ static void offer_extra_actions(LorvanLauncher *self, const ExtraActions &action
     add_handler_item(self, kExtraActions, "addon-action", index++, action, std::nullopt);
 }
 
+// A file that stays selected may be renamed, made executable or given another application. Any other change
+// leaves the items alone, since their menu may be open.
+static void follow_file(LorvanLauncher *self, LorvanFile *file) {
+  auto ways_to_open = [self, file] {
+    Strings ids;
+    for (LorvanVfsMimeApplication *application : lorvan_file_list_get_applications(priv(self).selected_files))
+      ids.push_back(lorvan_vfs_mime_application_get_desktop_id(application));
+    return std::pair(lorvan_file_is_executable(file), ids);
+  };
+  priv(self).file_changed = connect(file, "changed", [self, ways_to_open, offered = ways_to_open()] {
+    if (ways_to_open() != offered)
+      _lorvan_launcher_update_actions(self);
+  });
+}
+
 static void offer_for_files(LorvanLauncher *self) {
   auto &files = priv(self).selected_files;
   size_t count = files.size();
@@ -145,6 +156,8 @@ static void offer_for_files(LorvanLauncher *self) {
   show_action(self, "open-with-other-in-menu", count == 1 && in_submenu);
   offer_other_applications(self, applications, in_submenu);
   offer_extra_actions(self, extra_actions);
+  if (count == 1)
+    follow_file(self, files.front());
 }
 
 static void offer_for_folders(LorvanLauncher *self, int folders) {
@@ -171,7 +184,7 @@ static void offer_windows(LorvanLauncher *self, size_t folders) {
   for (auto [name, wanted] :
        {std::pair{"open-in-new-window", !always_new}, {"open-in-same-window", always_new}}) {
     show_action(self, name, has_choice && wanted);
-    gtk_action_set_sensitive(action_named(self, name), folders == 1);
+    gtk_action_set_sensitive(priv(self).menus.action(name), folders == 1);
   }
 }
 
@@ -182,7 +195,7 @@ static void update_sendto_menu(LorvanLauncher *self) {
   show_action(self, "sendto-desktop", count > 0 && std::ranges::none_of(files, lorvan_file_is_trashed));
   if (count == 0)
     return;
-  g_object_set(action_named(self, "sendto-desktop"), "label",
+  g_object_set(priv(self).menus.action("sendto-desktop"), "label",
                ngettext("Desktop (Create Link)", "Desktop (Create Links)", count), "tooltip",
                ngettext("Create a link to the selected file on the desktop",
                         "Create links to the selected files on the desktop", count),
@@ -211,22 +224,23 @@ static void update_sendto_menu(LorvanLauncher *self) {
 void _lorvan_launcher_remove_generated(LorvanLauncher *self) {
   auto &launcher = priv(self);
   launcher.sendto_update.cancel();
+  launcher.file_changed.disconnect();
   launcher.default_handler.reset();
   launcher.generated_items.reset();
   for (const GeneratedAction &generated : std::exchange(launcher.generated_actions, {}))
-    gtk_action_group_remove_action(launcher.action_group, generated.action);
+    gtk_action_group_remove_action(launcher.menus.group(), generated.action);
 }
 
 void _lorvan_launcher_update_actions(LorvanLauncher *self) {
   auto &launcher = priv(self);
-  if (!launcher.ui_manager)
+  if (!launcher.menus.manager())
     return;
   _lorvan_launcher_remove_generated(self);
-  launcher.generated_items.emplace(launcher.ui_manager);
+  launcher.generated_items.emplace(launcher.menus.manager());
 
   auto &files = launcher.selected_files;
   size_t folders = std::ranges::count_if(files, lorvan_file_is_directory);
-  gtk_action_set_sensitive(action_named(self, "open"), !files.empty());
+  gtk_action_set_sensitive(priv(self).menus.action("open"), !files.empty());
   if (folders == 0 && !files.empty())
     offer_for_files(self);
   else

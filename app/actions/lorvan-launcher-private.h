@@ -1,13 +1,13 @@
 // Between the launcher's two halves: opening files, and the menu items that offer it.
 #pragma once
 
+#include "app/actions/lorvan-component-menus.h"
 #include "app/actions/lorvan-launcher.h"
-#include "app/actions/lorvan-menus.h"
 #include "app/actions/lorvan-sendto-model.h"
 #include "app/core/lorvan-file.h"
 #include "app/core/lorvan-preferences.h"
 #include "vfs/lorvan-vfs-volume-manager.h"
-#include "vfs/mime/lorvan-vfs-mime-handler.h"
+#include "vfs/mime/lorvan-vfs-mime-application.h"
 
 // An action made for one application, volume or send-to handler.
 struct GeneratedAction {
@@ -30,16 +30,15 @@ struct LorvanLauncherPrivate {
   Ref<GdkScreen> screen;
   bool new_process = false;
 
-  Ref<GtkActionGroup> action_group = lorvan_action_group_new("LorvanLauncher");
   Ref<GtkIconFactory> icon_factory = adopt(gtk_icon_factory_new());
-  Ref<GtkUIManager> ui_manager;
-  std::optional<LorvanMenuMerge> menus;
+  LorvanComponentMenus menus{"LorvanLauncher", "menus/launcher.ui"};
 
   // These follow the selection.
   Ref<LorvanVfsMimeHandler> default_handler;  // the application that "open" names, if any
   std::optional<LorvanMenuMerge> generated_items;
   std::vector<GeneratedAction> generated_actions;
   Source sendto_update;
+  Connection file_changed;
 };
 
 void _lorvan_launcher_open_selection_with(LorvanLauncher *self, LorvanVfsMimeHandler *handler);

@@ -132,7 +132,6 @@ static void open_with_default_applications(LorvanLauncher *self, const Files &fi
 }
 
 static void open_each_by_its_kind(LorvanLauncher *self, const Files &selection) {
-  auto keep_alive = retain(self);
   Files folders, files;
   for (LorvanFile *file : selection)
     (lorvan_file_is_directory(file) ? folders : files).push_back(retain(file));
@@ -219,22 +218,13 @@ static void set_selected_files(LorvanLauncher *self, GList *files) {
 }
 
 static GtkUIManager *get_ui_manager(LorvanLauncher *self) {
-  return priv(self).ui_manager;
+  return priv(self).menus.manager();
 }
 
 static void set_ui_manager(LorvanLauncher *self, GtkUIManager *ui_manager) {
-  auto &launcher = priv(self);
-  if (launcher.ui_manager) {
-    _lorvan_launcher_remove_generated(self);
-    launcher.menus.reset();
-    gtk_ui_manager_remove_action_group(launcher.ui_manager, launcher.action_group);
-  }
-  launcher.ui_manager = retain(ui_manager);
-  if (ui_manager) {
-    gtk_ui_manager_insert_action_group(ui_manager, launcher.action_group, -1);
-    launcher.menus.emplace(ui_manager, "menus/launcher.ui", "LorvanLauncher");
-    _lorvan_launcher_update_actions(self);
-  }
+  _lorvan_launcher_remove_generated(self);
+  priv(self).menus.set_manager(ui_manager);
+  _lorvan_launcher_update_actions(self);
   g_object_notify(G_OBJECT(self), "ui-manager");
 }
 
@@ -272,7 +262,7 @@ static void lorvan_launcher_class_init(LorvanLauncherClass *klass) {
 
 static void lorvan_launcher_init(LorvanLauncher *self) {
   auto &launcher = priv(self);
-  lorvan_add_actions(launcher.action_group, kActions, self, launcher.connections);
+  launcher.menus.add_actions(kActions, self);
   gtk_icon_factory_add_default(launcher.icon_factory);
   for (const char *signal : {"volumes-added", "volumes-removed"})
     launcher.connections.add(launcher.volume_manager, signal,

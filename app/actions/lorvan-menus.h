@@ -32,6 +32,7 @@ struct LorvanActionEntry {
 
 Ref<GtkActionGroup> lorvan_action_group_new(const char *name);
 
+// The owner is held while an action runs, since it may be destroyed behind one of its dialogs.
 template <typename Owner, size_t kCount>
 void lorvan_add_actions(GtkActionGroup *group, const LorvanActionEntry<Owner> (&entries)[kCount],
                         Owner *owner, Connections &connections) {
@@ -40,7 +41,7 @@ void lorvan_add_actions(GtkActionGroup *group, const LorvanActionEntry<Owner> (&
     gtk_action_group_add_actions(group, &plain, 1, nullptr);
     if (entry.activate)
       connections.add(gtk_action_group_get_action(group, entry.name), "activate",
-                      [owner, activate = entry.activate] { activate(owner); });
+                      [owner, activate = entry.activate] { activate(retain(owner).get()); });
   }
 }
 

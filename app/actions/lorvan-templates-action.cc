@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "util/zov-gtk-extensions.h"
 #include "util/zov-icon-names.h"
 #include "vfs/lorvan-vfs-info.h"
 #include "vfs/lorvan-vfs.h"
@@ -37,9 +38,7 @@ static GtkWidget *append_item(GtkWidget *menu, const std::string &label, LorvanV
   GtkWidget *item = gtk_image_menu_item_new_with_label(label.c_str());
   gtk_image_menu_item_set_image(GTK_IMAGE_MENU_ITEM(item),
                                 gtk_image_new_from_icon_name(icon_name, GTK_ICON_SIZE_MENU));
-  gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
-  gtk_widget_show(item);
-  return item;
+  return zov_menu_append(menu, item);
 }
 
 static void append_template(GtkAction *action, GtkWidget *menu, const Ref<LorvanVfsInfo> &info) {
@@ -77,18 +76,14 @@ static bool fill_menu(GtkAction *action, GtkWidget *menu, LorvanVfsPath *folder,
 static void rebuild_menu(GtkAction *action, GtkWidget *menu) {
   for (GtkWidget *item : List<GtkWidget *>::adopt(gtk_container_get_children(GTK_CONTAINER(menu))))
     gtk_widget_destroy(item);
-  auto append = [menu](GtkWidget *item) {
-    gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
-    gtk_widget_show(item);
-    return item;
-  };
 
   auto folder = lorvan_vfs_path_relative(lorvan_vfs_path_get_for_home().get(), "Templates");
   if (!fill_menu(action, menu, folder, {}))
-    gtk_widget_set_sensitive(append(gtk_menu_item_new_with_label(_("No Templates installed"))), FALSE);
-  append(gtk_separator_menu_item_new());
+    gtk_widget_set_sensitive(zov_menu_append(menu, gtk_menu_item_new_with_label(_("No Templates installed"))),
+                             FALSE);
+  zov_menu_append(menu, gtk_separator_menu_item_new());
 
-  GtkWidget *empty = append(gtk_image_menu_item_new_with_mnemonic(_("_Empty File")));
+  GtkWidget *empty = zov_menu_append(menu, gtk_image_menu_item_new_with_mnemonic(_("_Empty File")));
   gtk_image_menu_item_set_image(GTK_IMAGE_MENU_ITEM(empty),
                                 gtk_image_new_from_stock(GTK_STOCK_NEW, GTK_ICON_SIZE_MENU));
   connect_for_life(empty, "activate",

@@ -140,8 +140,8 @@ static void add_sort_actions(LorvanAbstractIconView *self) {
   static const LorvanActionEntry<LorvanAbstractIconView> menu[] = {
       {"arrange-items-menu", nullptr, N_("Arran_ge Items")}};
   auto &view = priv(self);
-  GtkActionGroup *group = priv(base(self)).action_group;
-  lorvan_add_actions(group, menu, self, view.connections);
+  priv(base(self)).menus.add_actions(menu, self);
+  GtkActionGroup *group = priv(base(self)).menus.group();
   view.sort_column = add_radio_group(group, kSortColumns, LORVAN_COLUMN_NAME);
   view.sort_order = add_radio_group(group, kSortOrders, GTK_SORT_ASCENDING);
   view.sort_column_chosen = connect(view.sort_column, "changed", [self] { sort_as_chosen(self); });

@@ -252,7 +252,7 @@ static void lorvan_details_view_class_init(LorvanDetailsViewClass *klass) {
 static void lorvan_details_view_init(LorvanDetailsView *self) {
   auto &view = priv(self);
   auto &standard = priv(base(self));
-  lorvan_add_actions(standard.action_group, kActions, self, view.connections);
+  standard.menus.add_actions(kActions, self);
 
   GtkWidget *tree = zov_tree_view_new();
   view.tree = GTK_TREE_VIEW(tree);

@@ -15,10 +15,6 @@
 
 constexpr int kPatternDialogWidth = 290;
 
-static GtkAction *action_named(LorvanStandardView *self, const char *name) {
-  return gtk_action_group_get_action(priv(self).action_group, name);
-}
-
 // A copy, since the selection may change while a dialog runs.
 static Files selection_of(LorvanStandardView *self) {
   return Files::copy(_lorvan_standard_view_get_selection(self));
@@ -42,7 +38,6 @@ static LorvanVfsPathList ask_for_new_path(LorvanStandardView *self, LorvanVfsMim
 
 static void create_empty(LorvanStandardView *self, const char *mime_type, const char *name, const char *title,
                          decltype(&lorvan_application_mkdir) create) {
-  auto keep_alive = retain(self);
   LorvanVfsPathList paths = ask_for_new_path(self, mime_info_named(mime_type).get(), name, title);
   if (!paths.empty())
     create(lorvan_application_get().get(), self, paths, lorvan_standard_view_new_files_closure(self).get());
@@ -57,7 +52,6 @@ static void action_create_empty_file(LorvanStandardView *self) {
 }
 
 static void action_create_template(LorvanStandardView *self, Ref<LorvanVfsInfo> info) {
-  auto keep_alive = retain(self);
   std::string title = strprintf(_("Create Document from template \"%s\""), info->display_name);
   LorvanVfsPathList targets = ask_for_new_path(self, info->mime_info, info->display_name, title);
   LorvanVfsPathList sources = LorvanVfsPathList::of(retain(info->path));
@@ -149,7 +143,6 @@ static std::optional<std::string> ask_for_pattern(LorvanStandardView *self) {
 }
 
 static void action_select_by_pattern(LorvanStandardView *self) {
-  auto keep_alive = retain(self);
   if (auto pattern = ask_for_pattern(self); pattern && !priv(self).disposed)
     _lorvan_standard_view_select_rows(
         self, lorvan_list_model_get_paths_for_pattern(priv(self).model, pattern->c_str()));
@@ -172,7 +165,6 @@ static void action_make_link(LorvanStandardView *self) {
 }
 
 static void action_rename(LorvanStandardView *self) {
-  auto keep_alive = retain(self);
   Files files = selection_of(self);
   if (files.size() > 1) {
     lorvan_show_renamer_dialog(self, _lorvan_standard_view_get_directory(self), files, false, true);
@@ -221,20 +213,22 @@ static const LorvanActionEntry<LorvanStandardView> kActions[] = {
 
 void _lorvan_standard_view_add_actions(LorvanStandardView *self) {
   auto &view = priv(self);
-  lorvan_add_actions(view.action_group, kActions, self, view.connections);
+  view.menus.add_actions(kActions, self);
 
   auto templates = lorvan_templates_action_new("create-document", _("Create _Document"));
-  gtk_action_group_add_action(view.action_group, templates);
-  view.connections.add(templates, "create-empty-file", [self] { action_create_empty_file(self); });
-  view.connections.add(templates, "create-template",
-                       [self](LorvanVfsInfo *info) { action_create_template(self, retain(info)); });
+  gtk_action_group_add_action(view.menus.group(), templates);
+  view.connections.add(templates, "create-empty-file",
+                       [self] { action_create_empty_file(retain(self).get()); });
+  view.connections.add(templates, "create-template", [self](LorvanVfsInfo *info) {
+    action_create_template(retain(self).get(), retain(info));
+  });
 }
 
 void _lorvan_standard_view_show_actions_for(LorvanStandardView *self, LorvanFile *directory) {
   bool in_trash = lorvan_file_is_trashed(directory);
   for (const char *name : {"create-folder", "create-document", "rename"})
-    gtk_action_set_visible(action_named(self, name), !in_trash);
-  gtk_action_set_visible(action_named(self, "restore"), in_trash);
+    gtk_action_set_visible(priv(self).menus.action(name), !in_trash);
+  gtk_action_set_visible(priv(self).menus.action("restore"), in_trash);
 }
 
 void _lorvan_standard_view_update_actions(LorvanStandardView *self) {
@@ -281,19 +275,19 @@ void _lorvan_standard_view_update_actions(LorvanStandardView *self) {
       {"restore", all_trashed, ngettext("Restore the selected file", "Restore the selected files", count)},
   };
   for (const auto &state : states) {
-    GtkAction *action = action_named(self, state.name);
+    GtkAction *action = priv(self).menus.action(state.name);
     gtk_action_set_sensitive(action, state.sensitive);
     if (state.tooltip)
       gtk_action_set_tooltip(action, state.tooltip);
   }
-  gtk_action_set_label(action_named(self, "make-link"), ngettext("Ma_ke Link", "Ma_ke Links", count));
-  gtk_action_set_visible(action_named(self, "paste-into-folder"),
+  gtk_action_set_label(priv(self).menus.action("make-link"), ngettext("Ma_ke Link", "Ma_ke Links", count));
+  gtk_action_set_visible(priv(self).menus.action("paste-into-folder"),
                          count == 1 && all_folders && lorvan_file_is_writable(files.front()));
 }
 
 // Whoever has given the action an accelerator with a modifier does not want a bare key to delete.
 bool _lorvan_standard_view_delete_selected_files(LorvanStandardView *self) {
-  GtkAction *action = action_named(self, "delete");
+  GtkAction *action = priv(self).menus.action("delete");
   GtkAccelKey key;
   bool guarded =
       gtk_accel_map_lookup_entry(gtk_action_get_accel_path(action), &key) && key.accel_key && key.accel_mods;

@@ -15,7 +15,7 @@ static void remove_custom_actions(LorvanStandardView *self) {
   auto &view = priv(self);
   view.custom_items.reset();
   if (Ref<GtkActionGroup> group = std::move(view.custom_actions))
-    gtk_ui_manager_remove_action_group(view.ui_manager, group);
+    gtk_ui_manager_remove_action_group(view.menus.manager(), group);
 }
 
 static void offer_custom_actions(LorvanStandardView *self, const char *menu,
@@ -24,41 +24,36 @@ static void offer_custom_actions(LorvanStandardView *self, const char *menu,
   remove_custom_actions(self);
 
   // Else an item whose name returns would stay where it was, whatever its place among the new ones.
-  gtk_ui_manager_ensure_update(view.ui_manager);
+  gtk_ui_manager_ensure_update(view.menus.manager());
   if (actions.empty())
     return;
 
   view.custom_actions = adopt(gtk_action_group_new("lorvan-standard-view-custom-actions"));
-  gtk_ui_manager_insert_action_group(view.ui_manager, view.custom_actions, -1);
-  view.custom_items.emplace(view.ui_manager);
+  gtk_ui_manager_insert_action_group(view.menus.manager(), view.custom_actions, -1);
+  view.custom_items.emplace(view.menus.manager());
   for (GtkAction *action : actions) {
     gtk_action_group_add_action(view.custom_actions, action);
     view.custom_items->add_item(join_path(menu, "placeholder-custom-actions"), action);
   }
-  gtk_ui_manager_ensure_update(view.ui_manager);
+  gtk_ui_manager_ensure_update(view.menus.manager());
 }
 
 void _lorvan_standard_view_set_ui_manager(LorvanStandardView *self, GtkUIManager *ui_manager) {
   auto &view = priv(self);
-  if (view.ui_manager == ui_manager)
+  if (view.menus.manager() == ui_manager)
     return;
-  if (view.ui_manager) {
+  if (GtkUIManager *previous = view.menus.manager()) {
     remove_custom_actions(self);
-    gtk_ui_manager_remove_action_group(view.ui_manager, view.action_group);
-    class_of(self).disconnect_ui_manager(self, view.ui_manager);
-    view.menus.reset();
+    class_of(self).disconnect_ui_manager(self, previous);
   }
-  view.ui_manager = retain(ui_manager);
-  if (ui_manager) {
-    gtk_ui_manager_insert_action_group(ui_manager, view.action_group, -1);
-    view.menus.emplace(ui_manager, "menus/standard-view.ui", "LorvanStandardView");
+  view.menus.set_manager(ui_manager);
+  if (ui_manager)
     class_of(self).connect_ui_manager(self, ui_manager);
-  }
   g_object_notify(G_OBJECT(self), "ui-manager");
 }
 
 GtkAction *_lorvan_standard_view_find_action(LorvanStandardView *self, const char *name_or_path) {
-  GtkUIManager *ui_manager = priv(self).ui_manager;
+  GtkUIManager *ui_manager = priv(self).menus.manager();
   if (!ui_manager || !name_or_path)
     return nullptr;
   return *name_or_path == '/' ? gtk_ui_manager_get_action(ui_manager, name_or_path)
@@ -76,7 +71,7 @@ bool _lorvan_standard_view_activate_action(LorvanStandardView *self, const char 
 
 static void run_context_menu(LorvanStandardView *self, bool for_folder, guint button, guint32 time) {
   auto &view = priv(self);
-  if (!view.ui_manager)
+  if (!view.menus.manager())
     return;
   auto keep_alive = retain(self);
   view.in_folder_popup = for_folder;
@@ -91,7 +86,7 @@ static void run_context_menu(LorvanStandardView *self, bool for_folder, guint bu
 
   const char *menu = for_folder ? kFolderMenu : kFileMenu;
   offer_custom_actions(self, menu, actions);
-  lorvan_gtk_menu_run(GTK_MENU(gtk_ui_manager_get_widget(view.ui_manager, menu)), self, nullptr, nullptr,
+  lorvan_gtk_menu_run(GTK_MENU(gtk_ui_manager_get_widget(view.menus.manager(), menu)), self, nullptr, nullptr,
                       button, time);
 
   if (std::exchange(view.in_folder_popup, false))

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "app/actions/lorvan-clipboard-manager.h"
+#include "app/actions/lorvan-component-menus.h"
 #include "app/actions/lorvan-drop-tracker.h"
-#include "app/actions/lorvan-menus.h"
 #include "app/core/lorvan-file.h"
 #include "app/core/lorvan-list-model.h"
 #include "app/core/lorvan-preferences.h"
@@ -63,9 +63,7 @@ struct LorvanStandardViewPrivate {
   LorvanVfsPathList pending_selection;
 
   // Actions and menus
-  Ref<GtkActionGroup> action_group = lorvan_action_group_new("LorvanStandardView");
-  Ref<GtkUIManager> ui_manager;
-  std::optional<LorvanMenuMerge> menus;
+  LorvanComponentMenus menus{"LorvanStandardView", "menus/standard-view.ui"};
   Ref<GtkActionGroup> custom_actions;
   std::optional<LorvanMenuMerge> custom_items;
   bool in_folder_popup = false;

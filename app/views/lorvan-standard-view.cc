@@ -320,7 +320,7 @@ static GList *get_selected_files(LorvanStandardView *self) {
 }
 
 static GtkUIManager *get_ui_manager(LorvanStandardView *self) {
-  return priv(self).ui_manager;
+  return priv(self).menus.manager();
 }
 
 static void navigator_init(LorvanNavigatorIface *iface) {

@@ -5,6 +5,7 @@
 #include "app/core/lorvan-navigator.h"
 #include "app/icons/lorvan-icon-factory.h"
 #include "app/window/lorvan-history-action.h"
+#include "util/zov-gtk-extensions.h"
 
 constexpr int kMenuIconSize = 16;
 
@@ -63,8 +64,7 @@ static void fill_menu(LorvanHistory *self, HistoryDirection *direction, GtkWidge
       if (history)
         move(history, direction, position);
     });
-    gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
-    gtk_widget_show(item);
+    zov_menu_append(menu, item);
   }
 }
 

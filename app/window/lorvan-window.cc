@@ -2,6 +2,7 @@
 #include <gdk/gdkkeysyms.h>
 
 #include "app/actions/lorvan-dialogs.h"
+#include "app/actions/lorvan-places.h"
 #include "app/core/lorvan-component.h"
 #include "app/core/lorvan-gtk-extensions.h"
 #include "app/core/lorvan-view.h"
@@ -45,7 +46,7 @@ static void describe_directory(LorvanWindow *self) {
   auto &window = priv(self);
   LorvanFile *directory = window.current_directory;
   g_object_set(window_action(self, "empty-trash"), "sensitive", lorvan_file_get_size(directory) > 0,
-               "visible", lorvan_file_is_trashed(directory) && lorvan_file_is_root(directory), nullptr);
+               "visible", lorvan_places_is_trash(directory), nullptr);
 
   std::string title = strprintf("%s - %s", lorvan_file_get_display_name(directory), _("File Manager"));
   auto icon = lorvan_icon_factory_load_file_icon(window.icon_factory, directory,

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include "app/actions/lorvan-launcher.h"
 #include "app/core/lorvan-component.h"
 #include "app/core/lorvan-gtk-extensions.h"
@@ -6,6 +8,7 @@
 #include "tests/app/test-volume.h"
 #include "tests/support/applications.h"
 #include "tests/support/widget-tree.h"
+#include "vfs/mime/lorvan-vfs-mime-database.h"
 
 constexpr char kNote[] = "application/x-test-note";
 constexpr char kSong[] = "application/x-test-song";
@@ -127,6 +130,32 @@ TEST_F(Launcher, TheMenuFollowsTheSelection) {
 
   lorvan_component_set_ui_manager(LORVAN_COMPONENT(launcher), nullptr);
   EXPECT_EQ(gtk_ui_manager_get_widget(ui_manager, "/file-context-menu"), nullptr);
+}
+
+TEST_F(Launcher, TheMenuFollowsAFileThatStaysSelected) {
+  install("editor", kNote);
+  install("player", kSong);
+  install("mixer", kSong);
+  start();
+  select({"1.note"});
+  auto selected = file("1.note");
+  ASSERT_TRUE(lorvan_file_rename(selected, "1.song", nullptr));
+  EXPECT_THAT(labels(), testing::StartsWith("player|mixer"));
+
+  auto applications = lorvan_file_list_get_applications(files({"1.song"}).get());
+  ASSERT_TRUE(lorvan_vfs_mime_database_set_default_application(lorvan_vfs_mime_database_get_default().get(),
+                                                               lorvan_file_get_mime_info(selected),
+                                                               applications.back(), nullptr));
+  lorvan_file_changed(selected);
+  choose("mixer");
+  EXPECT_THAT(labels(), testing::StartsWith("mixer|player"));
+  ASSERT_EVENTUALLY(read_file("mixer") == home_path("1.song") + "\n");
+
+  write_file("script.sh", "#!/bin/sh\n");
+  select({"script.sh"});
+  chmod(home_path("script.sh").c_str(), 0755);
+  lorvan_file_reload(file("script.sh").get());
+  EXPECT_THAT(labels(), testing::StartsWith("Execute"));
 }
 
 TEST_F(Launcher, StartsEachApplicationOnceAndStopsAtAFileWithoutOne) {

@@ -275,3 +275,16 @@ TEST_F(StandardView, AGuardedDeleteIgnoresTheBareKey) {
   xdotool({"key", "shift+Delete"});
   ASSERT_EVENTUALLY(deletions == 1);
 }
+
+TEST_F(StandardView, MayBeReplacedWhileItsQuestionIsOpen) {
+  write_trashed("old", home_path("old"));
+  show(lorvan_icon_view_get_type());
+  go_to("trash:///");
+  activate("select-all-files");
+  ModalScript script{[this](GtkDialog *dialog) {
+    gtk_widget_destroy(view);
+    gtk_dialog_response(dialog, GTK_RESPONSE_YES);
+  }};
+  activate("delete");
+  ASSERT_EVENTUALLY(!exists(".local/share/Trash/files/old"));
+}
