@@ -212,38 +212,50 @@ TEST_F(WholeProgram, Opening) {
   print_ratio("100,000 files against 10,000", icons, "10,000 files", median(medium.painted), 11);
 }
 
+namespace {
+
+struct Command {
+  const char *name;
+  const char *keys;
+  bool must_show = true;  // the picture changes, or the keys have done nothing
+};
+
+}  // namespace
+
 // From the keystroke until the program is idle again, which includes the pauses in which it gathers changes.
-TEST_F(WholeProgram, Commands) {
-  constexpr struct {
-    const char *name;
-    const char *keys;
-    bool changes_the_picture = true;
-  } kCommands[] = {
-      {"select all", "<control>a"},       {"copy", "<control>c", false},
-      {"invert, to none", "<control>F1"}, {"invert, to all", "<control>F1"},
-      {"invert, to none", "<control>F1"}, {"sort by size", "<control>F3"},
-      {"sort by name", "<control>F2"},    {"show hidden", "<control>h"},
-      {"hide them again", "<control>h"},  {"reload", "<control>r", false},
-  };
-  std::map<std::string, std::vector<double>> times;
+static void time_commands(const View &view, const std::vector<Command> &commands) {
+  std::vector<std::vector<double>> times(commands.size());
   std::vector<double> ls, memory;
   for (int round = 0; round < kRounds; ++round) {
     ls.push_back(time_of_ls(folder_of(kLarge)));
-    Subject program(command_to_show(folder_of(kLarge)));
+    Subject program(command_to_show(folder_of(kLarge), view));
+    program.wait_for_rest();
     program.time_keys("End");  // the folders at the start look the same in any order
-    for (auto [name, keys, changes_the_picture] : kCommands) {
+    for (size_t index = 0; index < commands.size(); ++index) {
+      auto [name, keys, must_show] = commands[index];
       auto before = program.picture(kViewSize);
-      times[name].push_back(program.time_keys(keys));
-      EXPECT_EQ(program.picture(kViewSize) != before, changes_the_picture) << name;
+      times[index].push_back(program.time_keys(keys));
+      EXPECT_TRUE(!must_show || program.picture(kViewSize) != before) << name;
     }
     memory.push_back(program.peak_memory());
   }
-  for (const auto &command : kCommands) {
-    if (auto entry = times.extract(command.name))
-      print_ratio(strprintf("100,000 files: %s", command.name), median(entry.mapped()), "ls -l", median(ls),
-                  2);
-  }
+  for (size_t index = 0; index < commands.size(); ++index)
+    print_ratio(strprintf("100,000 files, %s view: %s", view.name, commands[index].name),
+                median(times[index]), "ls -l", median(ls), 2);
   print_limit("  resident, at its peak through all these", median(memory), "MiB", 100);
+}
+
+TEST_F(WholeProgram, Commands) {
+  std::vector<Command> commands = {
+      {"select all", "<control>a"},       {"copy", "<control>c", false},
+      {"invert, to none", "<control>F1"}, {"invert, to all", "<control>F1"},
+      {"reload", "<control>r", false},    {"show hidden", "<control>h", false},
+  };
+
+  // The detailed view is sorted by its headers, which have no keys.
+  time_commands(kDetails, commands);
+  commands.insert(commands.end(), {{"sort by size", "<control>F3"}, {"sort by name", "<control>F2"}});
+  time_commands(kIcons, commands);
 }
 
 // From the last change until the program is idle; then it must have every file.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <span>
-#include <unordered_set>
 
 #include "app/actions/lorvan-application.h"
 #include "app/actions/lorvan-dialogs.h"
@@ -31,8 +30,8 @@ struct LorvanClipboardManagerPrivate {
   bool can_paste = false;
 
   // What this process has put on the clipboard. A file that is deleted meanwhile leaves only the set.
-  List<Ref<LorvanFile>> files;
-  std::unordered_set<const LorvanFile *> present;
+  std::vector<Ref<LorvanFile>> files;
+  Ref<GHashTable> present = adopt(g_hash_table_new(nullptr, nullptr));
   bool cut = false;
 };
 
@@ -59,7 +58,7 @@ static void lorvan_clipboard_manager_class_init(LorvanClipboardManagerClass *kla
 static void lorvan_clipboard_manager_init(LorvanClipboardManager *self) {
   auto &manager = priv(self);
   manager.connections.add(manager.file_monitor, "file-destroyed",
-                          [self](LorvanFile *file) { priv(self).present.erase(file); });
+                          [self](LorvanFile *file) { g_hash_table_remove(priv(self).present, file); });
 }
 
 static void targets_received(GtkClipboard *, GdkAtom *targets, int count, gpointer data) {
@@ -84,7 +83,7 @@ static void serve_files(GtkClipboard *, GtkSelectionData *selection, guint info,
   auto &manager = priv(LORVAN_CLIPBOARD_MANAGER(owner));
   List<LorvanVfsPath *> paths;
   for (LorvanFile *file : manager.files) {
-    if (manager.present.contains(file))
+    if (g_hash_table_contains(manager.present, file))
       paths.push_back(lorvan_file_get_path(file));
   }
 
@@ -96,7 +95,7 @@ static void serve_files(GtkClipboard *, GtkSelectionData *selection, guint info,
 
 static void drop_files(GtkClipboard *, gpointer owner) {
   auto &manager = priv(LORVAN_CLIPBOARD_MANAGER(owner));
-  manager.present = {};
+  g_hash_table_remove_all(manager.present);
   manager.files.clear();
 }
 
@@ -110,9 +109,12 @@ static void take_ownership(LorvanClipboardManager *self, GList *files, bool cut)
                                     G_OBJECT(self)))
     return;
 
-  manager.files = List<Ref<LorvanFile>>::copy(files);
-  manager.files.reverse();
-  manager.present = {manager.files.begin(), manager.files.end()};
+  drop_files(nullptr, self);
+  for (LorvanFile *file : items<LorvanFile>(files)) {
+    manager.files.push_back(retain(file));
+    g_hash_table_add(manager.present, file);
+  }
+  std::ranges::reverse(manager.files);
   manager.cut = cut;
   clipboard_was_changed(self);
 }
@@ -173,7 +175,7 @@ bool lorvan_clipboard_manager_get_can_paste(LorvanClipboardManager *manager) {
 }
 
 bool lorvan_clipboard_manager_is_file_cut(LorvanClipboardManager *manager, const LorvanFile *file) {
-  return priv(manager).cut && priv(manager).present.contains(file);
+  return priv(manager).cut && g_hash_table_contains(priv(manager).present, file);
 }
 
 bool lorvan_file_is_cut(LorvanFile *file, GdkDisplay *display) {
