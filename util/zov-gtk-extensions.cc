@@ -108,3 +108,17 @@ GtkWidget *zov_menu_append(GtkWidget *menu, GtkWidget *item) {
   gtk_widget_show(item);
   return item;
 }
+
+void zov_message_dialog_break_long_words(GtkWidget *dialog) {
+  auto break_words = [](GtkWidget *label, gpointer) {
+    gtk_label_set_line_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD_CHAR);
+  };
+  GtkWidget *texts = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));
+  gtk_container_foreach(GTK_CONTAINER(texts), break_words, nullptr);
+}
+
+GtkCellRenderer *zov_cell_renderer_name_new() {
+  GtkCellRenderer *cell = gtk_cell_renderer_text_new();
+  g_object_set(cell, "single-paragraph-mode", TRUE, nullptr);
+  return cell;
+}

@@ -39,3 +39,9 @@ void zov_dialog_class_bind_close(GtkDialogClass *klass);
 
 // Pairs of text and response id, up to a null text.
 void zov_dialog_add_buttons_valist(GtkDialog *dialog, const char *first_button_text, va_list buttons);
+
+// Lets the texts break inside a word, or a long file name would push the buttons off the screen.
+void zov_message_dialog_break_long_words(GtkWidget *dialog);
+
+// A text cell for file names, in which a line break is shown as a mark.
+GtkCellRenderer *zov_cell_renderer_name_new();

@@ -5,6 +5,7 @@
 #include "app/core/lorvan-util.h"
 #include "app/icons/lorvan-icon-factory.h"
 #include "util/vusk-license.h"
+#include "util/zov-gtk-extensions.h"
 #include "util/zov-manual.h"
 #include "util/zov-setup.h"
 #include "util/zov-string.h"
@@ -31,6 +32,7 @@ GtkWidget *lorvan_dialogs_new_message(GtkMessageType type, const std::string &pr
                                       const std::string &secondary) {
   GtkWidget *dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s",
                                              zov_str_make_valid(primary).c_str());
+  zov_message_dialog_break_long_words(dialog);
   if (!secondary.empty())
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s",
                                              zov_str_make_valid(secondary).c_str());

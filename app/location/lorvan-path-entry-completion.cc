@@ -219,6 +219,6 @@ void path_entry_completion_init(LorvanPathEntry *self) {
   GtkCellRenderer *icon = lorvan_icon_renderer_new();
   g_object_set(icon, "size", kRowIconSize, nullptr);
   add_cell(completion, icon, false, "file", LORVAN_COLUMN_FILE);
-  add_cell(completion, gtk_cell_renderer_text_new(), true, "text", LORVAN_COLUMN_NAME);
+  add_cell(completion, zov_cell_renderer_name_new(), true, "text", LORVAN_COLUMN_NAME);
   gtk_entry_set_completion(GTK_ENTRY(self), completion);
 }

@@ -5,6 +5,7 @@
 #include "app/panes/lorvan-shortcuts-icon-renderer.h"
 #include "util/zov-binding.h"
 #include "util/zov-callbacks.h"
+#include "util/zov-gtk-extensions.h"
 
 struct LorvanPlacesViewPrivate {
   Ref<LorvanPreferences> preferences = lorvan_preferences_get();
@@ -107,7 +108,7 @@ GtkCellRenderer *lorvan_places_view_set_up(LorvanPlacesView *view, gpointer mode
   LorvanPlacesViewClass *klass = LORVAN_PLACES_VIEW_GET_CLASS(view);
   auto &state = priv(view);
   GtkCellRenderer *icon = state.icon_renderer;
-  GtkCellRenderer *name = gtk_cell_renderer_text_new();
+  GtkCellRenderer *name = zov_cell_renderer_name_new();
 
   GtkTreeViewColumn *column = gtk_tree_view_column_new();
   gtk_tree_view_column_set_spacing(column, 2);

@@ -205,9 +205,8 @@ static GtkTreeViewColumn *add_column(GtkTreeView *view, const char *title, int m
 }
 
 static GtkCellRenderer *add_text(GtkTreeViewColumn *column, LorvanRenamerModelColumn source) {
-  GtkCellRenderer *text = gtk_cell_renderer_text_new();
-  // All rows are of one height, which would hide what follows a line break.
-  g_object_set(text, "ellipsize", PANGO_ELLIPSIZE_END, "single-paragraph-mode", TRUE, nullptr);
+  GtkCellRenderer *text = zov_cell_renderer_name_new();
+  g_object_set(text, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
   gtk_tree_view_column_pack_start(column, text, TRUE);
   gtk_tree_view_column_add_attribute(column, text, "text", source);
   return text;

@@ -73,7 +73,11 @@ static void set_cursor(LorvanDetailsView *self, GtkTreePath *path, bool start_ed
 
 static void scroll_to_path(LorvanDetailsView *self, GtkTreePath *path, bool use_align, float row_align,
                            float col_align) {
-  gtk_tree_view_scroll_to_cell(priv(self).tree, path, leftmost_column(self), use_align, row_align, col_align);
+  // Of a column wider than the view the toolkit would show the far end, which is blank in most rows.
+  GtkTreeViewColumn *column = leftmost_column(self);
+  if (gtk_tree_view_column_get_width(column) > zov_widget_get_allocation(GTK_WIDGET(priv(self).tree)).width)
+    column = nullptr;
+  gtk_tree_view_scroll_to_cell(priv(self).tree, path, column, use_align, row_align, col_align);
 }
 
 static Owned<GtkTreePath> get_path_at_pos(LorvanDetailsView *self, int x, int y) {

@@ -50,13 +50,14 @@ static WindowId find_window(const Desktop &desktop, const std::string &title) {
   return topmost;
 }
 
-Program::Program(const Strings &arguments) : desktop_(std::make_unique<Desktop>()) {
+Program::Program(const Strings &arguments, const std::string &executable)
+    : desktop_(std::make_unique<Desktop>()) {
   static int runs = 0;
   errors_file_ = temporary_path("errors-" + std::to_string(++runs));
   Fd errors(open(errors_file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
 
   Strings command = {"env", "GTK2_RC_FILES=" + write_file(temporary_path("gtkrc"), kToolkitSettings),
-                     build_path("bin/Varnholt")};
+                     executable};
   command.insert(command.end(), arguments.begin(), arguments.end());
   Owned<GError> error;
   if (!g_spawn_async_with_fds(home_path().c_str(), c_strings(command).data(), nullptr,

@@ -37,7 +37,7 @@ class Desktop;
 class Program {
  public:
   // Starts in the home folder.
-  explicit Program(const Strings &arguments = {});
+  explicit Program(const Strings &arguments = {}, const std::string &executable = build_path("bin/Varnholt"));
   Program(const Program &) = delete;
 
   // Ends with quit(), unless the test has seen the program out.

@@ -1,0 +1,92 @@
+#include <sys/stat.h>
+
+#include "tests/e2e/program.h"
+#include "tests/support/images.h"
+
+constexpr int kScreenWidth = 1280;
+
+static const std::string kLongestName(255, 'W');
+
+static void make_awkward_folder(const std::string &folder) {
+  auto inside = [&](const std::string &name) { return home_path(join_path(folder, name)); };
+  for (std::string name : {"line\nbreak", "\"it's\"", "%s%n%20", "<b>&", "-rf", "bad\xff", " "}) {
+    write_file(inside(name + ".txt"), "text");
+    write_file(inside(name + "/" + name));
+  }
+  write_file(inside(kLongestName));
+  make_link(inside("dangling"), "no\xffwhere");
+  make_link(inside("loop"), "loop");
+  make_link(inside("self"), ".");
+
+  // Whoever opens a pipe to look inside waits for ever.
+  for (const char *name : {"pipe", "pipe.jpg", "pipe.desktop"})
+    mkfifo(inside(name).c_str(), 0644);
+  mknod(inside("socket").c_str(), S_IFSOCK | 0644, 0);
+
+  std::string jpeg = encode_image(test_picture(400, 300).get(), "jpeg");
+  write_file(inside("cut.jpg"), jpeg.substr(0, 200));
+  write_file(inside("secret.jpg"), jpeg, 0);
+  write_file(inside("empty.png"));
+  mkdir(inside("locked").c_str(), 0);
+}
+
+TEST(AwkwardFiles, AreShownInEveryViewAndSurviveTheTrash) {
+  make_awkward_folder("odd");
+  write_preferences(
+      {{"LastSidePane", "LorvanTreePane"}, {"LastThumbnailsViewZoomLevel", "LORVAN_ZOOM_LEVEL_NORMAL"}});
+
+  // An ordinary user may have no way into the build tree.
+  run_program({"cp", "-r", build_path("bin"), build_path("share"), make_folder("copy")});
+  start_x_server();
+  become_unprivileged();
+  Program program({"odd"}, home_path("copy/bin/Varnholt"));
+  program.focus_folder("odd");
+  program.place({0, 30, 1200, 950});
+  for (std::string view : {"t", "i", "l", "d"}) {
+    program.keys("ctrl+alt+" + view + " ctrl+a Menu");
+    snapshot("awkward-" + view);
+    program.keys("Escape");
+  }
+
+  program.type("WW");
+  program.keys("Escape shift+Delete");
+  program.focus(kUntitled);
+  EXPECT_LT(program.area().width, kScreenWidth) << "The buttons are off the screen";
+  program.keys("Escape");
+
+  // Moving a folder takes the right to write in it.
+  chmod(home_path("odd/locked").c_str(), 0700);
+  Strings names = list_folder("odd");
+  program.focus_folder("odd");
+  program.keys("ctrl+a Delete");
+  ASSERT_EVENTUALLY(list_folder("odd").empty());
+  program.keys("alt+g r");
+  program.focus_folder("Trash");
+  program.keys("F5 ctrl+a alt+e r");
+  ASSERT_EVENTUALLY(list_folder("odd") == names);
+}
+
+TEST(AwkwardFiles, MayVanishUnderADialogOrAMenu) {
+  write_preferences({{"LastSidePane", "LorvanTreePane"}});
+  Program program;
+  for (auto [keys, dialog] : {std::pair{"ctrl+a Menu", ""},
+                              {"ctrl+a F2", "Rename Multiple Files"},
+                              {"Right F2", "Rename \"*"},
+                              {"Right alt+Return", "* - Properties"},
+                              {"ctrl+shift+n", "Create New Folder"},
+                              {"ctrl+s", "Select by Pattern"}}) {
+    SCOPED_TRACE(keys);
+    make_awkward_folder("odd");
+    program.focus_folder("home");
+    program.keys("F5 ctrl+a ctrl+o");
+    program.focus_folder("odd");
+    program.keys(keys);
+    if (*dialog)
+      program.focus(dialog);
+
+    run_program({"rm", "-rf", "odd"});
+    ASSERT_EVENTUALLY(program.has_window(folder_title("home")));
+    program.keys("Escape");
+    ASSERT_EVENTUALLY(program.titles() == Strings{folder_title("home")});
+  }
+}
