@@ -111,7 +111,10 @@ GtkWidget *zov_menu_append(GtkWidget *menu, GtkWidget *item) {
 
 void zov_message_dialog_break_long_words(GtkWidget *dialog) {
   auto break_words = [](GtkWidget *label, gpointer) {
-    gtk_label_set_line_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD_CHAR);
+    // A hyphen would look like a part of the name.
+    auto attributes = adopt(pango_attr_list_new());
+    pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
+    g_object_set(label, "wrap-mode", PANGO_WRAP_WORD_CHAR, "attributes", attributes.get(), nullptr);
   };
   GtkWidget *texts = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));
   gtk_container_foreach(GTK_CONTAINER(texts), break_words, nullptr);

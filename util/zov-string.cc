@@ -29,6 +29,17 @@ std::string zov_str_make_valid(const std::string &text) {
   return take_string(g_utf8_make_valid(text.c_str(), -1));
 }
 
+std::string zov_str_shorten_name(const char *name) {
+  constexpr long kKeptAtEachEnd = 24;
+  std::string line = zov_str_replace(name, "\n", "↵");
+  const char *text = line.c_str();
+  long length = g_utf8_strlen(text, -1);
+  if (length <= 2 * kKeptAtEachEnd + 1)
+    return line;
+  const char *head_end = g_utf8_offset_to_pointer(text, kKeptAtEachEnd);
+  return std::string(text, head_end) + "…" + g_utf8_offset_to_pointer(text, length - kKeptAtEachEnd);
+}
+
 std::string zov_str_elide_underscores(const char *text) {
   g_return_val_if_fail(text != NULL, "");
   std::string plain;

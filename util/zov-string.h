@@ -19,6 +19,9 @@ std::string zov_str_trim(std::string_view text);
 // With a replacement character for each byte that is not UTF-8.
 std::string zov_str_make_valid(const std::string &text);
 
+// A UTF-8 name made fit for a button or a menu item: on one line, and without its middle if it is very long.
+std::string zov_str_shorten_name(const char *name);
+
 // A label without its mnemonic: "_File" gives "File", "a__b" gives "a_b".
 std::string zov_str_elide_underscores(const char *text);
 

@@ -6,6 +6,7 @@
 #include "app/icons/lorvan-icon-factory.h"
 #include "app/window/lorvan-history-action.h"
 #include "util/zov-gtk-extensions.h"
+#include "util/zov-string.h"
 
 constexpr int kMenuIconSize = 16;
 
@@ -57,7 +58,8 @@ static void fill_menu(LorvanHistory *self, HistoryDirection *direction, GtkWidge
   for (LorvanFile *folder : direction->folders) {
     auto icon =
         lorvan_icon_factory_load_file_icon(factory, folder, LORVAN_FILE_ICON_STATE_DEFAULT, kMenuIconSize);
-    GtkWidget *item = gtk_image_menu_item_new_with_label(lorvan_file_get_display_name(folder));
+    std::string name = zov_str_shorten_name(lorvan_file_get_display_name(folder));
+    GtkWidget *item = gtk_image_menu_item_new_with_label(name.c_str());
     gtk_image_menu_item_set_image(GTK_IMAGE_MENU_ITEM(item), gtk_image_new_from_pixbuf(icon));
     g_object_set_data(G_OBJECT(item), "lorvan-history-index", GINT_TO_POINTER(++position));
     connect_for_life(item, "activate", [history = Weak(self), direction, position] {

@@ -47,7 +47,7 @@ static void add_item(LorvanWindow *self, const WindowBookmark &bookmark) {
   auto &menu = window.bookmarks_menu;
   unsigned index = menu.actions.size();
   std::string name = strprintf("open-bookmark-%s-%u", bookmark.name.c_str(), index + 1);
-  std::string label = zov_str_replace(bookmark.name.c_str(), "_", "__");
+  std::string label = zov_str_replace(zov_str_shorten_name(bookmark.name.c_str()).c_str(), "_", "__");
   std::string tooltip = strprintf(_("Open the \"%s\" directory"), lorvan_file_get_uri(bookmark.file).c_str());
   auto action = adopt(gtk_action_new(name.c_str(), label.c_str(), tooltip.c_str(), GTK_STOCK_DIRECTORY));
   menu.actions.push_back(action);

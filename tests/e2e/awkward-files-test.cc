@@ -13,7 +13,7 @@ static void make_awkward_folder(const std::string &folder) {
     write_file(inside(name + ".txt"), "text");
     write_file(inside(name + "/" + name));
   }
-  write_file(inside(kLongestName));
+  write_file(inside(kLongestName + "/" + kLongestName));
   make_link(inside("dangling"), "no\xffwhere");
   make_link(inside("loop"), "loop");
   make_link(inside("self"), ".");
@@ -33,7 +33,7 @@ static void make_awkward_folder(const std::string &folder) {
 TEST(AwkwardFiles, AreShownInEveryViewAndSurviveTheTrash) {
   make_awkward_folder("odd");
   write_preferences(
-      {{"LastSidePane", "LorvanTreePane"}, {"LastThumbnailsViewZoomLevel", "LORVAN_ZOOM_LEVEL_NORMAL"}});
+      {{"LastSidePane", "LorvanTreePane"}, {"ShowButtonsLocationBar", "TRUE"}, {"LastThumbnailsViewZoomLevel", "LORVAN_ZOOM_LEVEL_NORMAL"}});
 
   // An ordinary user may have no way into the build tree.
   run_program({"cp", "-r", build_path("bin"), build_path("share"), make_folder("copy")});
@@ -53,6 +53,11 @@ TEST(AwkwardFiles, AreShownInEveryViewAndSurviveTheTrash) {
   program.focus(kUntitled);
   EXPECT_LT(program.area().width, kScreenWidth) << "The buttons are off the screen";
   program.keys("Escape");
+  program.focus_folder("odd");
+  program.keys("ctrl+o");
+  program.focus_folder(kLongestName);
+  EXPECT_LT(program.area().width, kScreenWidth) << "The path bar has widened the window";
+  program.keys("alt+Up");
 
   // Moving a folder takes the right to write in it.
   chmod(home_path("odd/locked").c_str(), 0700);

@@ -10,6 +10,12 @@ TEST(Strings, ReplaceAndElide) {
   EXPECT_EQ(zov_str_camel_case("start-offset-mode"), "StartOffsetMode");
 }
 
+TEST(Strings, ANameIsShortenedByCharactersAndKeptOnOneLine) {
+  std::string half = zov_str_replace(std::string(24, 'e').c_str(), "e", "é");
+  EXPECT_EQ(zov_str_shorten_name((half + "\n" + half).c_str()), half + "↵" + half);
+  EXPECT_EQ(zov_str_shorten_name((half + "ab" + half).c_str()), half + "…" + half);
+}
+
 TEST(Strings, TimesAreFormattedWithPaddingFlags) {
   struct tm time = {.tm_min = 0, .tm_hour = 10, .tm_mday = 5, .tm_year = 126};
   EXPECT_EQ(zov_strdup_strftime("%d|%-d|%_d|%-M|%-H|%Ey|%%d|ü", &time), "05|5| 5|0|10|26|%d|ü");
