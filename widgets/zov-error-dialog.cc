@@ -1,7 +1,7 @@
 #include "widgets/zov-error-dialog.h"
 
-#include "util/zov-string.h"
 #include "util/zov-gtk-extensions.h"
+#include "util/zov-string.h"
 
 static GtkWidget *new_dialog(GtkWindow *parent, const char *what, const GError *why) {
   GtkWidget *dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT,

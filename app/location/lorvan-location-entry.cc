@@ -81,7 +81,8 @@ static Ref<GdkPixbuf> load_menu_icon(LorvanLocationEntry *self, const LorvanPlac
 static GtkWidget *build_menu_item(LorvanLocationEntry *self, const LorvanPlace &place) {
   if (!place)
     return gtk_separator_menu_item_new();
-  const char *name = place.volume ? lorvan_vfs_volume_get_name(place.volume) : lorvan_file_get_display_name(place.folder);
+  const char *name =
+      place.volume ? lorvan_vfs_volume_get_name(place.volume) : lorvan_file_get_display_name(place.folder);
   GtkWidget *item = gtk_image_menu_item_new_with_label(zov_str_shorten_name(name).c_str());
   gtk_image_menu_item_set_image(GTK_IMAGE_MENU_ITEM(item),
                                 gtk_image_new_from_pixbuf(load_menu_icon(self, place).get()));

@@ -31,16 +31,35 @@ static int span_of(int size, int place_size, int gap) {
 }
 
 void ZovIconViewLayout::run(const ZovIconViewLayoutOptions &options) {
-  options_ = options;
+  GtkRequisition old_window = std::exchange(options_, options).window;
+  GtkRequisition old_extent = extent_;
   if (options.in_rows())
     run_rows();
   else
     run_columns();
+  hold_scrollbar(old_window, old_extent);
   in_order_ = true;
+}
+
+// The margins shrink with the window, so the items may fit only because a scrollbar has taken room. The
+// scrolled window would hide and show that bar without end; one pixel too many makes it stay.
+void ZovIconViewLayout::hold_scrollbar(GtkRequisition old_window, GtkRequisition old_extent) {
+  auto along = options_.in_rows() ? &GtkRequisition::height : &GtkRequisition::width;
+  auto across = options_.in_rows() ? &GtkRequisition::width : &GtkRequisition::height;
+  GtkRequisition window = options_.window;
+  std::optional<int> held = std::exchange(held_length_, std::nullopt);
+  if (extent_.*along > window.*along || window.*along != old_window.*along)
+    return;
+
+  bool bar_came = !held && old_extent.*along > window.*along && window.*across < old_window.*across;
+  bool unchanged = held == extent_.*along && window.*across == old_window.*across;
+  if (bar_came || unchanged)
+    held_length_ = std::exchange(extent_.*along, window.*along + 1);
 }
 
 void ZovIconViewLayout::clear() {
   extent_ = {};
+  held_length_.reset();
   first_line_length_ = 0;
   lines_ = std::vector<Line>();
   line_cells_ = std::vector<ZovCellSize>();

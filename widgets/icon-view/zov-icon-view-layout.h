@@ -73,6 +73,7 @@ class ZovIconViewLayout {
 
   void run_rows();
   void run_columns();
+  void hold_scrollbar(GtkRequisition old_window, GtkRequisition old_extent);
   int spread_rows(int column_width, int limit);
   int flow_rows(int column_width, int limit, int gap, int top_margin);
   int flow_columns(int row_height, int limit);
@@ -83,6 +84,7 @@ class ZovIconViewLayout {
   ZovIconViewItems &items_;
   ZovIconViewLayoutOptions options_;
   GtkRequisition extent_ = {};
+  std::optional<int> held_length_;  // the true one, while the extent is stretched to keep a scrollbar
   int first_line_length_ = 0;
   bool in_order_ = true;
   std::vector<Line> lines_;

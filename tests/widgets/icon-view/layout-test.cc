@@ -116,6 +116,33 @@ TEST(IconLayout, RefusesOneMoreColumnThatWouldCallForAScrollbar) {
   EXPECT_LE(grid.layout.extent().height, 150);
 }
 
+TEST(IconLayout, AScrollbarComesToRestInAWindowOfAnySize) {
+  constexpr int kBar = 19;
+  for (auto mode : {ZOV_ICON_VIEW_LAYOUT_ROWS, ZOV_ICON_VIEW_LAYOUT_COLS}) {
+    Arithmetic grid;
+    grid.options.mode = mode;
+    for (gint16 size : {40, 40, 70, 90, 40, 40, 60})
+      grid.add(1, {{size, size}});
+
+    // As a scrolled window does: lays out with or without the bar, and tells whether it is then needed.
+    auto needs_bar = [&](int across, int along, bool has_bar) {
+      across -= has_bar ? kBar : 0;
+      bool rows = grid.options.in_rows();
+      grid.run(rows ? across : along, rows ? along : across);
+      return (rows ? grid.layout.extent().height : grid.layout.extent().width) > along;
+    };
+    bool bar = false;
+    for (int across = 150; across < 500; across += 13) {
+      for (int along = 100; along < 400; ++along) {
+        for (int round = 0; round < 3; ++round)
+          bar = needs_bar(across, along, bar);
+        ASSERT_EQ(needs_bar(across, along, bar), bar) << across << " by " << along;
+      }
+      EXPECT_FALSE(bar = needs_bar(across, 1000, bar));
+    }
+  }
+}
+
 TEST(IconLayout, WideItemsSpanColumns) {
   Arithmetic grid;
   grid.options.item_width = 50;
