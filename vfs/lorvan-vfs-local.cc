@@ -46,7 +46,7 @@ using RunnableTypes = std::unordered_map<LorvanVfsMimeInfo *, bool>;
 
 }  // namespace
 
-static void store_status(LorvanVfsInfo *info, const struct stat &status) {
+void _lorvan_vfs_local_store_status(LorvanVfsInfo *info, const struct stat &status) {
   info->type = LorvanVfsFileType(IFTODT(status.st_mode));
   info->mode = LorvanVfsFileMode(status.st_mode & ALLPERMS);
   info->uid = status.st_uid;
@@ -77,11 +77,11 @@ static bool read_status(LorvanVfsInfo *info, const Location &location, bool quic
   struct stat status;
   if (fstatat(location.folder, location.relative_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
     return false;
-  store_status(info, status);
+  _lorvan_vfs_local_store_status(info, status);
   if (!quick && S_ISLNK(status.st_mode)) {
     info->flags |= LORVAN_VFS_FILE_FLAGS_SYMLINK;
     if (fstatat(location.folder, location.relative_name, &status, 0) == 0)
-      store_status(info, status);
+      _lorvan_vfs_local_store_status(info, status);
   }
   return true;
 }

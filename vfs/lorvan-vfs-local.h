@@ -1,6 +1,8 @@
 // The local back end's reading half: records of files, and the entries of folders. Any thread may call it.
 #pragma once
 
+#include <sys/stat.h>
+
 #include "vfs/lorvan-vfs-info.h"
 
 // A file of this name lists a folder's entries in the folder's place.
@@ -13,6 +15,7 @@ Ref<LorvanVfsInfo> _lorvan_vfs_local_get_info(LorvanVfsPath *path, const char *f
 bool _lorvan_vfs_local_get_free_space(const LorvanVfsPath *path, LorvanVfsFileSize *free_space);
 std::optional<std::string> _lorvan_vfs_local_get_metadata(const LorvanVfsPath *path,
                                                           LorvanVfsInfoMetadata kind, GError **error);
+void _lorvan_vfs_local_store_status(LorvanVfsInfo *info, const struct stat &status);
 bool _lorvan_vfs_local_rename(LorvanVfsInfo *info, const char *name, GError **error);
 
 // The entries of the folder `filename` as children of `path`, the last one read first; none on failure.

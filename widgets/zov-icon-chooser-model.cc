@@ -4,6 +4,7 @@
 #include <map>
 
 #include "util/zov-callbacks.h"
+#include "util/zov-flat-model.h"
 #include "util/zov-gtk-extensions.h"
 #include "util/zov-icon-names.h"
 
@@ -54,16 +55,8 @@ static int row_of(ZovIconChooserModel *self, GtkTreeIter *iter) {
   return priv(self).icons.size() - 1 - GPOINTER_TO_INT(iter->user_data);
 }
 
-static bool iter_children(ZovIconChooserModel *self, GtkTreeIter *iter, GtkTreeIter *parent) {
-  return iter_nth_child(self, iter, parent, 0);
-}
-
 static bool iter_next(ZovIconChooserModel *self, GtkTreeIter *iter) {
   return iter_nth_child(self, iter, nullptr, row_of(self, iter) + 1);
-}
-
-static bool get_iter(ZovIconChooserModel *self, GtkTreeIter *iter, GtkTreePath *path) {
-  return iter_nth_child(self, iter, nullptr, zov_tree_path_get_row(path));
 }
 
 static GtkTreePath *get_path(ZovIconChooserModel *self, GtkTreeIter *iter) {
@@ -96,18 +89,14 @@ static void get_value(ZovIconChooserModel *self, GtkTreeIter *iter, int column, 
 }
 
 static void tree_model_init(GtkTreeModelIface *iface) {
-  iface->get_flags = ConstantFunction<GTK_TREE_MODEL_ITERS_PERSIST | GTK_TREE_MODEL_LIST_ONLY>();
+  zov_flat_model_init(iface, true);
   iface->get_n_columns = ConstantFunction<ZOV_ICON_CHOOSER_N_COLUMNS>();
   iface->get_column_type = get_column_type;
-  iface->get_iter = slot<get_iter>;
   iface->get_path = slot<get_path>;
   iface->get_value = slot<get_value>;
   iface->iter_next = slot<iter_next>;
-  iface->iter_children = slot<iter_children>;
-  iface->iter_has_child = zov_return_false;
   iface->iter_n_children = slot<iter_n_children>;
   iface->iter_nth_child = slot<iter_nth_child>;
-  iface->iter_parent = zov_return_false;
 }
 
 static void zov_icon_chooser_model_class_init(ZovIconChooserModelClass *) {}
@@ -139,7 +128,7 @@ static void fill(ZovIconChooserModel *self) {
   for (; !fresh.empty(); fresh.pop_back()) {
     icons.push_back(std::move(fresh.back()));
     GtkTreeIter iter;
-    iter_children(self, &iter, nullptr);
+    iter_nth_child(self, &iter, nullptr, 0);
     gtk_tree_model_row_inserted(GTK_TREE_MODEL(self), top.get(), &iter);
   }
 }

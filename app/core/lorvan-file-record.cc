@@ -10,6 +10,7 @@
 #include "app/core/lorvan-file-private.h"
 #include "app/core/lorvan-util.h"
 #include "util/zov-string.h"
+#include "vfs/lorvan-vfs-local.h"
 
 // In tenths of a second. The target of a broken link may appear without any event for the link.
 constexpr guint32 kLinkPatience = 9;
@@ -32,14 +33,7 @@ static bool read_plain_status(LorvanVfsInfo &info) {
       lstat(filename, &status) != 0 || IFTODT(status.st_mode) != info.type)
     return false;
 
-  info.mode = LorvanVfsFileMode(status.st_mode & ALLPERMS);
-  info.uid = status.st_uid;
-  info.gid = status.st_gid;
-  info.size = status.st_size;
-  info.atime = status.st_atime;
-  info.mtime = status.st_mtime;
-  info.ctime = status.st_ctime;
-  info.device = status.st_dev;
+  _lorvan_vfs_local_store_status(&info, status);
   return true;
 }
 
@@ -275,10 +269,6 @@ bool lorvan_file_is_regular(LorvanFile *file) {
 
 bool lorvan_file_is_symlink(LorvanFile *file) {
   return lorvan_file_get_status(file)->flags & LORVAN_VFS_FILE_FLAGS_SYMLINK;
-}
-
-bool lorvan_file_is_readable(LorvanFile *file) {
-  return sure_flags(file) & LORVAN_VFS_FILE_FLAGS_READABLE;
 }
 
 bool lorvan_file_is_writable(LorvanFile *file) {

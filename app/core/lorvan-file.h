@@ -76,7 +76,6 @@ bool lorvan_file_is_desktop_file(LorvanFile *file);
 bool lorvan_file_is_desktop_file_fast(const LorvanFile *file);
 bool lorvan_file_is_regular(LorvanFile *file);
 bool lorvan_file_is_symlink(LorvanFile *file);
-bool lorvan_file_is_readable(LorvanFile *file);
 bool lorvan_file_is_writable(LorvanFile *file);
 bool lorvan_file_is_chmodable(LorvanFile *file);
 bool lorvan_file_is_renameable(LorvanFile *file);

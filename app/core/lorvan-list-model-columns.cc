@@ -3,6 +3,7 @@
 
 #include "app/core/lorvan-list-model-private.h"
 #include "util/zov-callbacks.h"
+#include "util/zov-flat-model.h"
 
 static Row *row_at(const GtkTreeIter *iter) {
   return static_cast<Row *>(iter->user_data);
@@ -79,20 +80,12 @@ static bool iter_nth_child(LorvanListModel *self, GtkTreeIter *iter, GtkTreeIter
   return !parent && point_to(iter, g_sequence_get_iter_at_pos(priv(self).rows.get(), position));
 }
 
-static bool iter_children(LorvanListModel *self, GtkTreeIter *iter, GtkTreeIter *parent) {
-  return iter_nth_child(self, iter, parent, 0);
-}
-
 static int iter_n_children(LorvanListModel *self, GtkTreeIter *parent) {
   return parent ? 0 : lorvan_list_model_get_num_files(self);
 }
 
 static bool iter_next(LorvanListModel *, GtkTreeIter *iter) {
   return point_to(iter, g_sequence_iter_next(row_at(iter)));
-}
-
-static bool get_iter(LorvanListModel *self, GtkTreeIter *iter, GtkTreePath *path) {
-  return iter_nth_child(self, iter, nullptr, gtk_tree_path_get_indices(path)[0]);
 }
 
 static GtkTreePath *get_path(LorvanListModel *, GtkTreeIter *iter) {
@@ -102,16 +95,12 @@ static GtkTreePath *get_path(LorvanListModel *, GtkTreeIter *iter) {
 }
 
 void lorvan_list_model_tree_model_init(GtkTreeModelIface *iface) {
-  iface->get_flags = ConstantFunction<GTK_TREE_MODEL_ITERS_PERSIST | GTK_TREE_MODEL_LIST_ONLY>();
+  zov_flat_model_init(iface, true);
   iface->get_n_columns = ConstantFunction<kColumnCount>();
   iface->get_column_type = slot<get_column_type>;
-  iface->get_iter = slot<get_iter>;
   iface->get_path = slot<get_path>;
   iface->get_value = slot<get_value>;
   iface->iter_next = slot<iter_next>;
-  iface->iter_children = slot<iter_children>;
-  iface->iter_has_child = zov_return_false;
   iface->iter_n_children = slot<iter_n_children>;
   iface->iter_nth_child = slot<iter_nth_child>;
-  iface->iter_parent = zov_return_false;
 }

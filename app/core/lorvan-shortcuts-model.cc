@@ -7,6 +7,7 @@
 #include "app/core/lorvan-removable-volumes.h"
 #include "app/core/lorvan-watched-file.h"
 #include "util/zov-callbacks.h"
+#include "util/zov-flat-model.h"
 #include "util/zov-gtk-extensions.h"
 #include "util/zov-string.h"
 
@@ -212,10 +213,6 @@ static void get_value(LorvanShortcutsModel *self, GtkTreeIter *iter, int column,
   }
 }
 
-static bool get_iter(LorvanShortcutsModel *self, GtkTreeIter *iter, GtkTreePath *path) {
-  return gtk_tree_path_get_depth(path) == 1 && set_iter(self, iter, zov_tree_path_get_row(path));
-}
-
 static GtkTreePath *get_path(LorvanShortcutsModel *self, GtkTreeIter *iter) {
   return zov_tree_path_new_for_row(index_of(self, row_of(iter))).release();
 }
@@ -228,27 +225,19 @@ static bool iter_nth_child(LorvanShortcutsModel *self, GtkTreeIter *iter, GtkTre
   return !parent && set_iter(self, iter, index);
 }
 
-static bool iter_children(LorvanShortcutsModel *self, GtkTreeIter *iter, GtkTreeIter *parent) {
-  return iter_nth_child(self, iter, parent, 0);
-}
-
 static int iter_n_children(LorvanShortcutsModel *self, GtkTreeIter *iter) {
   return iter ? 0 : count_rows(self);
 }
 
 static void tree_model_init(GtkTreeModelIface *iface) {
-  iface->get_flags = ConstantFunction<GTK_TREE_MODEL_ITERS_PERSIST | GTK_TREE_MODEL_LIST_ONLY>();
+  zov_flat_model_init(iface, true);
   iface->get_n_columns = ConstantFunction<LORVAN_SHORTCUTS_MODEL_N_COLUMNS>();
   iface->get_column_type = slot<get_column_type>;
-  iface->get_iter = slot<get_iter>;
   iface->get_path = slot<get_path>;
   iface->get_value = slot<get_value>;
   iface->iter_next = slot<iter_next>;
-  iface->iter_children = slot<iter_children>;
-  iface->iter_has_child = zov_return_false;
   iface->iter_n_children = slot<iter_n_children>;
   iface->iter_nth_child = slot<iter_nth_child>;
-  iface->iter_parent = zov_return_false;
 }
 
 static bool row_draggable(LorvanShortcutsModel *self, GtkTreePath *path) {

@@ -3,6 +3,7 @@
 
 #include "app/renamer/lorvan-renamer-model-private.h"
 #include "util/zov-callbacks.h"
+#include "util/zov-flat-model.h"
 #include "util/zov-gtk-extensions.h"
 
 using Item = LorvanRenamerModelItem;
@@ -41,21 +42,12 @@ static bool iter_nth_child(LorvanRenamerModel *self, GtkTreeIter *iter, GtkTreeI
   return !parent && point_to(self, iter, g_sequence_get_iter_at_pos(priv(self).rows.get(), index));
 }
 
-static bool iter_children(LorvanRenamerModel *self, GtkTreeIter *iter, GtkTreeIter *parent) {
-  return iter_nth_child(self, iter, parent, 0);
-}
-
 static int iter_n_children(LorvanRenamerModel *self, GtkTreeIter *parent) {
   return parent ? 0 : row_count(self);
 }
 
 static bool iter_next(LorvanRenamerModel *self, GtkTreeIter *iter) {
   return point_to(self, iter, g_sequence_iter_next(row_of(iter)));
-}
-
-static bool get_iter(LorvanRenamerModel *self, GtkTreeIter *iter, GtkTreePath *path) {
-  return gtk_tree_path_get_depth(path) == 1 &&
-         iter_nth_child(self, iter, nullptr, zov_tree_path_get_row(path));
 }
 
 static GtkTreePath *get_path(LorvanRenamerModel *, GtkTreeIter *iter) {
@@ -78,18 +70,14 @@ static void get_value(LorvanRenamerModel *self, GtkTreeIter *iter, int column, G
 }
 
 static void tree_model_init(GtkTreeModelIface *iface) {
-  iface->get_flags = ConstantFunction<GTK_TREE_MODEL_ITERS_PERSIST | GTK_TREE_MODEL_LIST_ONLY>();
+  zov_flat_model_init(iface, true);
   iface->get_n_columns = ConstantFunction<LORVAN_RENAMER_MODEL_N_COLUMNS>();
   iface->get_column_type = slot<get_column_type>;
-  iface->get_iter = slot<get_iter>;
   iface->get_path = slot<get_path>;
   iface->get_value = slot<get_value>;
   iface->iter_next = slot<iter_next>;
-  iface->iter_children = slot<iter_children>;
-  iface->iter_has_child = zov_return_false;
   iface->iter_n_children = slot<iter_n_children>;
   iface->iter_nth_child = slot<iter_nth_child>;
-  iface->iter_parent = zov_return_false;
 }
 
 void _lorvan_renamer_model_row_changed(LorvanRenamerModel *self, Item &item) {
@@ -264,7 +252,7 @@ void lorvan_renamer_model_reorder(LorvanRenamerModel *model, GList *tree_paths, 
 }
 
 void lorvan_renamer_model_remove(LorvanRenamerModel *model, GtkTreePath *path) {
-  if (GtkTreeIter iter; get_iter(model, &iter, path))
+  if (GtkTreeIter iter; gtk_tree_model_get_iter(GTK_TREE_MODEL(model), &iter, path))
     remove_row(model, row_of(&iter));
 }
 

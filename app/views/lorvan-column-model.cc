@@ -5,6 +5,7 @@
 
 #include "app/core/lorvan-preferences.h"
 #include "util/zov-callbacks.h"
+#include "util/zov-flat-model.h"
 
 constexpr char kOrderPreference[] = "last-details-view-column-order";
 constexpr char kVisiblePreference[] = "last-details-view-visible-columns";
@@ -56,27 +57,19 @@ static void get_value(LorvanColumnModel *self, GtkTreeIter *iter, int model_colu
 }
 
 static void tree_model_init(GtkTreeModelIface *iface) {
-  iface->get_flags = ConstantFunction<GTK_TREE_MODEL_LIST_ONLY>();
+  zov_flat_model_init(iface, false);
   iface->get_n_columns = ConstantFunction<LORVAN_COLUMN_MODEL_N_COLUMNS>();
   iface->get_column_type = slot<get_column_type>;
   iface->get_value = slot<get_value>;
-  iface->get_iter = [](GtkTreeModel *, GtkTreeIter *iter, GtkTreePath *path) -> gboolean {
-    return point_to(iter, gtk_tree_path_get_indices(path)[0]);
-  };
   iface->get_path = [](GtkTreeModel *, GtkTreeIter *iter) {
     return gtk_tree_path_new_from_indices(position_of(iter), -1);
   };
   iface->iter_next = [](GtkTreeModel *, GtkTreeIter *iter) -> gboolean {
     return point_to(iter, position_of(iter) + 1);
   };
-  iface->iter_children = [](GtkTreeModel *, GtkTreeIter *iter, GtkTreeIter *parent) -> gboolean {
-    return !parent && point_to(iter, 0);
-  };
   iface->iter_nth_child = [](GtkTreeModel *, GtkTreeIter *iter, GtkTreeIter *parent,
                              int position) -> gboolean { return !parent && point_to(iter, position); };
   iface->iter_n_children = [](GtkTreeModel *, GtkTreeIter *parent) { return parent ? 0 : kShowableColumns; };
-  iface->iter_has_child = zov_return_false;
-  iface->iter_parent = zov_return_false;
 }
 
 static void emit_row_changed(LorvanColumnModel *self, int position) {

@@ -8,6 +8,7 @@
 #include "plugins/custom-actions/lorvan-uca-command.h"
 #include "util/zov-callbacks.h"
 #include "util/zov-check.h"
+#include "util/zov-flat-model.h"
 #include "util/zov-gtk-extensions.h"
 #include "util/zov-icon-names.h"
 #include "util/zov-replace-file.h"
@@ -96,11 +97,6 @@ static void get_value(LorvanUcaModel *self, GtkTreeIter *iter, int column, GValu
     value_set(value, text);
 }
 
-static bool get_iter(LorvanUcaModel *self, GtkTreeIter *iter, GtkTreePath *path) {
-  g_return_val_if_fail(gtk_tree_path_get_depth(path) > 0, false);
-  return point_at(self, iter, zov_tree_path_get_row(path));
-}
-
 static GtkTreePath *get_path(LorvanUcaModel *self, GtkTreeIter *iter) {
   ZOV_RETURN_UNLESS(is_row(self, iter), "iter->stamp == uca_model->stamp", nullptr);
   return zov_tree_path_new_for_row(position_of(iter)).release();
@@ -115,27 +111,19 @@ static bool iter_nth_child(LorvanUcaModel *self, GtkTreeIter *iter, GtkTreeIter 
   return !parent && point_at(self, iter, n);
 }
 
-static bool iter_children(LorvanUcaModel *self, GtkTreeIter *iter, GtkTreeIter *parent) {
-  return iter_nth_child(self, iter, parent, 0);
-}
-
 static int iter_n_children(LorvanUcaModel *self, GtkTreeIter *parent) {
   return parent ? 0 : priv(self).items.size();
 }
 
 static void tree_model_init(GtkTreeModelIface *iface) {
-  iface->get_flags = ConstantFunction<GTK_TREE_MODEL_LIST_ONLY>();
+  zov_flat_model_init(iface, false);
   iface->get_n_columns = ConstantFunction<LORVAN_UCA_MODEL_N_COLUMNS>();
   iface->get_column_type = slot<get_column_type>;
-  iface->get_iter = slot<get_iter>;
   iface->get_path = slot<get_path>;
   iface->get_value = slot<get_value>;
   iface->iter_next = slot<iter_next>;
-  iface->iter_children = slot<iter_children>;
-  iface->iter_has_child = zov_return_false;
   iface->iter_n_children = slot<iter_n_children>;
   iface->iter_nth_child = slot<iter_nth_child>;
-  iface->iter_parent = zov_return_false;
 }
 
 LORVANX_DEFINE_TYPE(LorvanUcaModel, lorvan_uca_model, G_TYPE_OBJECT,

@@ -178,20 +178,54 @@ static bool change_attribute(LorvanVfsPath *path, int at_flags, const AttributeC
   return false;
 }
 
+// Whether the collection had to leave out what is in this folder.
+static bool is_closed_folder(LorvanVfsPath *path) {
+  std::string filename = lorvan_vfs_path_dup_string(path);
+  struct stat status;
+  return lstat(filename.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+         access(filename.c_str(), R_OK | X_OK) != 0;
+}
+
+// Asks when the folder cannot be read.
+static LorvanVfsPathList collect_contents(LorvanVfsJob *job, LorvanVfsPath *folder) {
+  std::optional<LorvanVfsPathList> contents;
+  _lorvan_vfs_job_try_or_skip(job, [&](GError **failure) {
+    contents = _lorvan_vfs_ops_scan(folder, &priv(job).cancelled, LORVAN_VFS_SCAN_RECURSIVE, failure);
+    if (!contents)
+      g_prefix_error(
+          failure, "%s: ",
+          strprintf(_("Failed to open directory \"%s\""), lorvan_vfs_path_dup_display_name(folder).c_str())
+              .c_str());
+    return contents.has_value();
+  });
+  return std::move(contents).value_or(nullptr);
+}
+
 // A link that the user named stands for its target. One found below it must not lead out of the tree.
 static bool change_attributes(LorvanVfsJob *job, GList *given, bool recursive, const AttributeChange &change,
                               const char *failure_format, GError **error) {
   auto paths = recursive ? _lorvan_vfs_job_collect(job, given, error) : lorvan_vfs_path_list_copy(given);
   std::unordered_set<LorvanVfsPath *> named(items<LorvanVfsPath>(given).begin(),
                                             items<LorvanVfsPath>(given).end());
-  auto change_one = [&](LorvanVfsPath *path) {
+  std::function<bool(LorvanVfsPath *)> change_one = [&](LorvanVfsPath *path) {
     int at_flags = named.contains(path) ? 0 : AT_SYMLINK_NOFOLLOW;
-    _lorvan_vfs_job_try_or_skip(job, [&](GError **failure) {
+    bool was_closed = recursive && is_closed_folder(path);
+    bool changed = _lorvan_vfs_job_try_or_skip(job, [&](GError **failure) {
       return change_attribute(path, at_flags, change, failure_format, failure);
     });
-    return true;
+
+    // The change itself may have opened the folder.
+    if (changed && was_closed) {
+      for (LorvanVfsPath *inner : collect_contents(job, path)) {
+        if (!change_one(inner))
+          break;
+      }
+    }
+    return !lorvan_vfs_job_cancelled(job);
   };
-  return paths && for_each_path(job, *paths, change_one);
+  if (paths)
+    for_each_path(job, *paths, change_one);
+  return paths.has_value();
 }
 
 bool _lorvan_vfs_job_change_mode(LorvanVfsJob *job, const Parameters &parameters, GError **error) {

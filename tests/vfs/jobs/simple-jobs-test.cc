@@ -96,6 +96,18 @@ TEST_F(SimpleJobs, PermissionsAndOwnersStayInsideTheTree) {
               ElementsAre(StartsWith("Failed to change file owner of \"outside\": ")));
 }
 
+TEST_F(SimpleJobs, TheContentsOfAClosedFolderAreChangedOrAskedAbout) {
+  become_unprivileged();
+  write_file("tree/closed/inner/f");
+  set_mode("tree/closed/inner", 0);
+  set_mode("tree/closed", 0);
+  EXPECT_THAT(
+      finish(lorvan_vfs_change_group(path_to("tree").get(), getgid(), true, nullptr), {kYes}).questions,
+      ElementsAre(StartsWith("Failed to open directory \"closed\": ")));
+  EXPECT_TRUE(finish(changing_mode("tree", true)).quiet());
+  EXPECT_EQ(mode_of("tree/closed/inner/f"), 0640u);
+}
+
 TEST_F(SimpleJobs, AListingGoesToTheHandlerThatTakesIt) {
   write_file("folder/f", "data");
   LorvanVfsInfoList taken;
