@@ -67,7 +67,7 @@ static std::string fill_folder(const std::string &folder, int count) {
     do
       name = join_path(folder, mixed_name(index, random));
     while (exists(name));
-    if (index % 101 == 0)
+    if (index % 101 == 100)
       make_folder(name);
     else
       write_file(name, std::string(index % 16 == 0 ? random() % 4000 : 0, 'x'));

@@ -42,6 +42,11 @@ ZOV_DEFINE_ENUM(LorvanVfsMonitorEvent, lorvan_vfs_monitor_event,
 static void _lorvan_vfs_monitor_deliver(LorvanVfsMonitor *self);
 
 // With the mutex held.
+static bool has_events(LorvanVfsMonitor *self) {
+  return !priv(self).fed_events.empty() || !priv(self).kernel_events.empty();
+}
+
+// With the mutex held.
 static void schedule_delivery(LorvanVfsMonitor *self, guint delay) {
   priv(self).delivery_pending = true;
   priv(self).delivery_timer.after(delay, G_PRIORITY_DEFAULT, [self] { _lorvan_vfs_monitor_deliver(self); });
@@ -53,7 +58,7 @@ static void _lorvan_vfs_monitor_deliver(LorvanVfsMonitor *self) {
   std::unique_lock lock(monitor.mutex);
   monitor.delivery_pending = false;
 
-  for (int count = 0; !monitor.fed_events.empty() || !monitor.kernel_events.empty(); ++count) {
+  for (int count = 0; has_events(self); ++count) {
     if (count == kLargestBatch)
       return schedule_delivery(self, kFedDelay);
     auto [handle, name, event] =
@@ -189,7 +194,7 @@ void lorvan_vfs_monitor_wait(LorvanVfsMonitor *self) {
 
   // One delivery is enough: on a busy disk the next may always be pending already.
   guint64 before = monitor.deliveries;
-  monitor.delivered.wait(lock, [&] { return !monitor.delivery_pending || monitor.deliveries != before; });
+  monitor.delivered.wait(lock, [&] { return !has_events(self) || monitor.deliveries != before; });
 }
 
 struct Watch::State {

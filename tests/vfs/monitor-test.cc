@@ -1,5 +1,6 @@
 #include <fcntl.h>
 
+#include <atomic>
 #include <thread>
 
 #include "tests/vfs/vfs-fixture.h"
@@ -156,18 +157,25 @@ TEST_F(Monitor, AWorkerCanWaitForItsEventsToArrive) {
   EXPECT_EQ(seen, 1);
 }
 
-TEST_F(Monitor, AFloodOfEventsLeavesRoomForPaintingAndLosesNone) {
+TEST_F(Monitor, AFloodLetsTheMainLoopGoOnButNotAWaitingWorker) {
   constexpr size_t kFlood = 5000;
-  size_t heard_so_far = 0, heard_before_idle = 0;
+  std::atomic<size_t> heard_so_far = 0, heard_before_idle = 0, heard_before_worker = 0;
   Source idle;
+  std::jthread worker;
   Watch folder = Watch::directory(path("trash:/a").get(), [&](LorvanVfsMonitorEvent, LorvanVfsPath *) {
-    if (heard_so_far++ == 0)
-      idle.when_idle(G_PRIORITY_DEFAULT, [&] { heard_before_idle = heard_so_far; });
+    if (heard_so_far++ > 0)
+      return;
+    idle.when_idle(G_PRIORITY_DEFAULT, [&] { heard_before_idle = heard_so_far.load(); });
+    worker = std::jthread([&] {
+      lorvan_vfs_monitor_wait(_lorvan_vfs_monitor);
+      heard_before_worker = heard_so_far.load();
+    });
   });
   for (size_t i = 0; i < kFlood; ++i)
     feed(kCreated, "trash:/a/" + std::to_string(i));
-  ASSERT_EVENTUALLY(heard_so_far == kFlood && !idle);
+  ASSERT_EVENTUALLY(heard_so_far == kFlood && !idle && heard_before_worker > 0);
   EXPECT_LT(heard_before_idle, kFlood);
+  EXPECT_GE(heard_before_worker, kFlood - 1);  // the last one may be on its way
 }
 
 TEST_F(Monitor, LeavesProcAndDevAlone) {
