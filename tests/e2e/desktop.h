@@ -27,7 +27,7 @@ class Desktop {
   void ping(WindowId window);
   bool answered();
 
-  // Waits until the window manager has dealt with everything so far, such as passing on a click.
+  // Waits until the window manager has dealt with everything so far.
   bool wait_for_window_manager();
 
  private:

@@ -206,11 +206,8 @@ void Program::click(int x, int y, Button button) {
 }
 
 void Program::double_click(int x, int y) {
-  aim(at(x, y));
-
-  // A click may be lost while the window manager still holds the one before.
-  for (int i = 0; i < 2; i++)
-    input({"click", "--delay", "0", std::to_string(kLeftButton)});
+  click(x, y, kLeftButton);
+  input({"click", "--delay", "0", std::to_string(kLeftButton)});
 }
 
 void Program::drag(ScreenPoint from, ScreenPoint to, Button button, const std::string &held) {

@@ -38,15 +38,14 @@ void start_x_server() {
                            "1280x1024x24", "-dpi", "96", "-nolisten", "tcp", "-noreset"});
   g_setenv("DISPLAY", (":" + number).c_str(), TRUE);
 
-  // Its own home keeps the window manager's files out of the test's.
+  // Its own home keeps the window manager's files out of the test's. It gets no mouse bindings, for which it
+  // would hold back each click and pass it on in its own time.
   std::string home = make_folder(join_path(g_getenv("TMPDIR"), "../window-manager"));
   std::string settings = write_file(home + "/rc.xml", R"(<openbox_config xmlns="http://openbox.org/3.4/rc">
     <theme><name>Clearlooks</name><animateIconify>no</animateIconify></theme>
     <desktops><number>1</number></desktops>
     <keyboard><keybind key="A-F4"><action name="Close"/></keybind></keyboard>
-    <mouse><context name="Client">
-      <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
-    </context></mouse>
+    <mouse/>
   </openbox_config>)");
   spawn_and_read_line(
       {"env", "HOME=" + home, "openbox", "--sm-disable", "--config-file", settings, "--startup", "echo"});
