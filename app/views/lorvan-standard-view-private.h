@@ -56,6 +56,7 @@ struct LorvanStandardViewPrivate {
   size_t selected_count = 0;  // right even while `selected_files` waits for its update
   bool selection_outdated = false;
   int open_batches = 0;
+  int changing_rows = 0;
   Source selection_update;
   Connections row_watch;
   Owned<GtkTreePath> select_after_deletion;

@@ -32,9 +32,10 @@ void lorvan_standard_view_selection_changed(LorvanStandardView *self) {
     return;
 
   // Whoever has moved on to another selection does not want it replaced when an earlier job ends.
-  _lorvan_standard_view_forget_new_files(self);
+  if (view.changing_rows == 0)
+    _lorvan_standard_view_forget_new_files(self);
   view.selection_outdated = true;
-  if (view.open_batches == 0)
+  if (view.open_batches == 0 && view.changing_rows == 0)
     announce_selection(self);
   else if (!view.selection_update)
     view.selection_update.after(_lorvan_standard_view_update_delay(self), G_PRIORITY_HIGH,
@@ -139,6 +140,6 @@ void _lorvan_standard_view_watch_rows(LorvanStandardView *self) {
   view.row_watch.add_after(view.model, "row-deleted", [self] { after_row_deletion(self); });
 
   // The grid takes a change of any selected row for a change of the selection.
-  view.row_watch.add(view.model, "row-changed", [self] { ++priv(self).open_batches; });
-  view.row_watch.add_after(view.model, "row-changed", [self] { --priv(self).open_batches; });
+  view.row_watch.add(view.model, "row-changed", [self] { ++priv(self).changing_rows; });
+  view.row_watch.add_after(view.model, "row-changed", [self] { --priv(self).changing_rows; });
 }

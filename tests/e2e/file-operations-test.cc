@@ -39,7 +39,19 @@ TEST_P(FileOperations, CreateRenameDuplicateAndLink) {
     program.type(name + "\n");
     program.focus_folder("work");
     ASSERT_EVENTUALLY(exists("work/" + name));
-    program.settle();
+  };
+
+  // A new file is on the disk a moment before the view selects it. The rename dialog tells which one is.
+  auto selects = [&](const std::string &name) {
+    program.keys("F2");
+    bool named = program.has_window("Rename \"" + name + "\"");
+    if (program.has_window("Rename *")) {
+      program.focus("Rename *");
+      program.keys("Escape");
+      program.wait_until_closed("Rename *");
+      program.focus_folder("work");
+    }
+    return named;
   };
 
   program.focus_folder("work");
@@ -51,11 +63,12 @@ TEST_P(FileOperations, CreateRenameDuplicateAndLink) {
   answer("Create Document from template *", "draft");
 
   // What was made last is selected, and so is what was renamed.
+  ASSERT_EVENTUALLY(selects("draft"));
   program.keys("F2");
   answer("Rename \"draft\"", "letter");
   program.keys("alt+e k");
   ASSERT_EVENTUALLY(link_target("work/link to letter") == home_path("work/letter"));
-  program.settle();
+  ASSERT_EVENTUALLY(selects("link to letter"));
   program.type("em");
   program.keys("Escape alt+e p p p Return");
   ASSERT_EVENTUALLY(list_folder("work") ==

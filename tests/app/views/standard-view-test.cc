@@ -197,6 +197,12 @@ TEST_F(StandardView, NewFilesWaitForLoadingAndGiveWayToTheUser) {
   report(overtaken, "folder/b");
   EXPECT_EQ(selection(), Strings{"a"});
 
+  // A selected file that changes meanwhile is no new selection.
+  auto undisturbed = new_closure();
+  lorvan_file_changed(files({"folder/a"}).front());
+  report(undisturbed, "folder/b");
+  EXPECT_EQ(selection(), Strings{"b"});
+
   auto orphaned = new_closure();
   window.reset();
   report(orphaned, "folder/b");
