@@ -152,8 +152,9 @@ bool Program::asleep() const {
 }
 
 void Program::settle() {
-  // The window that was focused may belong to a further process, which ends in its own time.
-  auto gone = [this] { return desktop_->area(leader_).width == 0; };
+  // The window that was focused may belong to a further process, which ends in its own time; and the
+  // input may have ended the program itself, whose exit status is judged where the test asks for it.
+  auto gone = [this] { return desktop_->area(leader_).width == 0 || !running(); };
 
   // Twice, since the program and the window manager answer each other.
   for (int round = 0; leader_ && round < 2; round++) {
@@ -162,6 +163,11 @@ void Program::settle() {
     require("the program to answer", [&] { return desktop_->answered() || gone(); });
     require("the program to come to rest", [this] { return asleep() || !running(); });
   }
+}
+
+void Program::wait_for_drawing(ScreenPoint point, ScreenPoint background) {
+  require("something to be drawn at " + std::to_string(point.x) + "," + std::to_string(point.y),
+          [&] { return desktop_->pixel(point.x, point.y) != desktop_->pixel(background.x, background.y); });
 }
 
 void Program::input(const Strings &arguments) {

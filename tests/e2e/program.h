@@ -76,6 +76,10 @@ class Program {
   // Waits until the program has handled all input so far and has nothing left to do.
   void settle();
 
+  // Waits until the screen shows something at `point` other than what it shows at `background`: for what
+  // the program draws after a timer of its own, such as the icons of a folder just entered.
+  void wait_for_drawing(ScreenPoint point, ScreenPoint background);
+
   // Closes every window, and requires exit status 0 and no warning or critical message.
   void quit();
 
