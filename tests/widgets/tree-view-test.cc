@@ -57,6 +57,7 @@ TEST_F(TreeView, APressKeepsTheSelectionAndTheReleaseNarrowsIt) {
   xdotool({"mousedown", "1"});
   EXPECT_EQ(selected(), (Rows{0, 2, 3, 5}));
   EXPECT_EQ(changes, 2) << "narrowed and restored";
+  snapshot("tree-view-press");
   xdotool({"mouseup", "1"});
   EXPECT_EQ(selected(), Rows{2});
 
