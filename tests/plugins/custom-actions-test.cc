@@ -3,7 +3,9 @@
 #include "extension/lorvanx-provider-factory.h"
 #include "plugins/custom-actions/lorvan-uca-chooser.h"
 #include "plugins/custom-actions/lorvan-uca-model.h"
+#include "tests/support/applications.h"
 #include "tests/support/display.h"
+#include "tests/support/leaks.h"
 #include "tests/support/modal.h"
 #include "tests/support/widget-tree.h"
 #include "tests/vfs/vfs-fixture.h"
@@ -322,6 +324,36 @@ TEST_F(CustomActions, ADialogKeepsToItsRowWhateverHappensMeanwhile) {
   click("Delete");
   EXPECT_EQ(gtk_tree_model_iter_n_children(rows(), nullptr), 2);
   click("Add");
+}
+
+TEST_F(CustomActions, ABrowsedProgramRunsWhateverItsPathHolds) {
+  start("");
+  std::string program = write_recorder("my tools;id/it's $HOME 50%run", "log");
+  open_chooser();
+  LeaksIgnored in_file_chooser;
+  ModalScript script{[&](GtkDialog *editor) {
+    enter(editor, "Name:", "Run");
+    DialogAnswer browse(GTK_RESPONSE_ACCEPT, [&](GtkWidget *chooser) {
+      GtkFileFilterInfo script{.contains = GTK_FILE_FILTER_MIME_TYPE, .mime_type = "text/x-python"};
+      EXPECT_TRUE(gtk_file_filter_filter(gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(chooser)), &script));
+      gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), program.c_str());
+      ASSERT_EVENTUALLY(take_string(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser))) == program);
+      // The toolkit's path bar uses itself after it is freed if it goes while it is fetching its icons.
+      for (GtkWidget *path_bar : shown_widgets(chooser, g_type_from_name("GtkPathBar")))
+        g_object_ref(path_bar);
+    });
+    for (GtkWidget *candidate : widgets_within(editor, GTK_TYPE_BUTTON)) {
+      if (get_property<std::string>(candidate, "tooltip-text").starts_with("Browse"))
+        gtk_button_clicked(GTK_BUTTON(candidate));
+    }
+    EXPECT_EQ(gtk_entry_get_text(GTK_ENTRY(widget_labelled(editor, "Command:"))),
+              "'" + home_path("my tools;id/it'\"'\"'s $HOME 50%%run") + "' %f");
+    gtk_dialog_response(editor, GTK_RESPONSE_OK);
+  }};
+  click("Add");
+  ASSERT_TRUE(script.done());
+  gtk_action_activate(menu({write_file("a b.txt")}).front());
+  ASSERT_EVENTUALLY(read_file("log") == home_path("a b.txt") + "\n");
 }
 
 TEST_F(CustomActions, AFailedSaveIsReported) {
