@@ -1,5 +1,7 @@
 #include "vfs/lorvan-vfs.h"
 
+#include <csignal>
+
 #include "util/vusk-i18n.h"
 #include "vfs/extra-resource.h"
 #include "vfs/jobs/lorvan-vfs-job.h"
@@ -28,6 +30,22 @@ constexpr std::pair<LorvanVfsMimeInfo **, const char *> kWellKnownTypes[] = {
 
 static std::atomic<int> init_count;
 
+static void let_the_write_fail(int) {}
+
+// Beyond the user's limit on file sizes a write then fails with EFBIG, and the job reports it like any
+// other failed write, where the signal would end the whole program in the middle of a copy. A handler,
+// unlike ignoring the signal, does not pass on to the programs that are started from here.
+static void catch_file_size_signal() {
+  struct sigaction current;
+  if (sigaction(SIGXFSZ, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
+    return;
+  struct sigaction action = {};
+  action.sa_handler = let_the_write_fail;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGXFSZ, &action, nullptr);
+}
+
 void lorvan_vfs_init() {
   if (init_count++ != 0)
     return;
@@ -41,6 +59,7 @@ void lorvan_vfs_init() {
   _lorvan_vfs_trash_init();
   _lorvan_vfs_job_init();
   g_thread_pool_set_max_unused_threads(kMaxIdleThreads);
+  catch_file_size_signal();
 }
 
 void lorvan_vfs_shutdown() {

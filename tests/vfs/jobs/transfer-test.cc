@@ -335,3 +335,16 @@ TEST(TransferWithMounts, AFullDiskAndAMountPointAreReported) {
               ElementsAre(HasSubstr(g_strerror(EBUSY))));
   lorvan_vfs_shutdown();
 }
+
+// The program's own answer to a write beyond the user's limit on file sizes, not the sandbox's.
+TEST(TransferUnderAFileSizeLimit, AWriteBeyondItIsAskedAboutAndNothingElseEnds) {
+  write_file("large", noise(kMiB));
+  FileSizeLimit limit(4096);
+  signal(SIGXFSZ, SIG_DFL);
+  lorvan_vfs_init();
+  auto report = finish(copying("large", "copy"), {kYes});
+  EXPECT_THAT(report.questions, ElementsAre(HasSubstr(g_strerror(EFBIG))));
+  EXPECT_THAT(report.new_files, IsEmpty());
+  EXPECT_EQ(status_of("large").st_size, off_t(kMiB));
+  lorvan_vfs_shutdown();
+}
