@@ -101,6 +101,7 @@ TEST_P(FileOperations, CopyLinkAndMoveThroughTheClipboard) {
 TEST_P(FileOperations, TrashRestoreAndDelete) {
   write_file("work/note", "text");
   Program program({"work", "trash:///"});
+  program.focus_folder("Trash");  // it opens last, and would take the focus from the other
   auto trash_the_note = [&] {
     program.focus_folder("work");
     program.keys("F5 ctrl+a Delete");

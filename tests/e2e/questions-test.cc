@@ -5,6 +5,7 @@ constexpr char kCopying[] = "Copying files...";
 
 // Copies everything in "from" and pastes it into "to".
 static void copy_across(Program &program) {
+  program.focus_folder("to");  // it opens last, and would take the focus from the other
   program.focus_folder("from");
   program.keys("ctrl+a ctrl+c");
   program.focus_folder("to");
