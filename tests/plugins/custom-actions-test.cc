@@ -333,15 +333,7 @@ TEST_F(CustomActions, ABrowsedProgramRunsWhateverItsPathHolds) {
   LeaksIgnored in_file_chooser;
   ModalScript script{[&](GtkDialog *editor) {
     enter(editor, "Name:", "Run");
-    DialogAnswer browse(GTK_RESPONSE_ACCEPT, [&](GtkWidget *chooser) {
-      GtkFileFilterInfo script{.contains = GTK_FILE_FILTER_MIME_TYPE, .mime_type = "text/x-python"};
-      EXPECT_TRUE(gtk_file_filter_filter(gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(chooser)), &script));
-      gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), program.c_str());
-      ASSERT_EVENTUALLY(take_string(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser))) == program);
-      // The toolkit's path bar uses itself after it is freed if it goes while it is fetching its icons.
-      for (GtkWidget *path_bar : shown_widgets(chooser, g_type_from_name("GtkPathBar")))
-        g_object_ref(path_bar);
-    });
+    DialogAnswer browse(GTK_RESPONSE_ACCEPT, [&](GtkWidget *chooser) { choose_program(chooser, program); });
     for (GtkWidget *candidate : widgets_within(editor, GTK_TYPE_BUTTON)) {
       if (get_property<std::string>(candidate, "tooltip-text").starts_with("Browse"))
         gtk_button_clicked(GTK_BUTTON(candidate));

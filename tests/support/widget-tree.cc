@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tests/support/test.h"
+
 constexpr guint kLookInterval = 5;
 
 static List<GtkWidget *> children_of(GtkWidget *widget) {
@@ -77,6 +79,16 @@ DialogAnswer::DialogAnswer(int response, std::function<void(GtkWidget *dialog)> 
     gtk_dialog_response(GTK_DIALOG(dialog.get()), response);
     return false;
   });
+}
+
+void choose_program(GtkWidget *chooser, const std::string &filename) {
+  GtkFileFilterInfo script{.contains = GTK_FILE_FILTER_MIME_TYPE, .mime_type = "text/x-python"};
+  EXPECT_TRUE(gtk_file_filter_filter(gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(chooser)), &script));
+  gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), filename.c_str());
+  ASSERT_EVENTUALLY(take_string(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser))) == filename);
+  // The toolkit's path bar uses itself after it is freed if it goes while it is fetching its icons.
+  for (GtkWidget *path_bar : shown_widgets(chooser, g_type_from_name("GtkPathBar")))
+    g_object_ref(path_bar);
 }
 
 static GtkWidget *shown_menu() {

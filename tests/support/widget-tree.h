@@ -29,6 +29,9 @@ class DialogAnswer {
   Source watch_;
 };
 
+// In a file chooser for a program: checks that it lets scripts through, and chooses `filename`.
+void choose_program(GtkWidget *chooser, const std::string &filename);
+
 // The same for the next menu. When it has no usable item that says `choice`, it is dismissed.
 class MenuAnswer {
  public:
