@@ -20,6 +20,12 @@ TEST(Installation, FindsItsIconsManualAndCommandsAfterAMove) {
       run_program({"desktop-file-validate", prefix + "/share/applications/Varnholt.desktop"});
   EXPECT_EQ(validation.status, 0);
   EXPECT_EQ(validation.output + validation.errors, "");
+  // The validator does not look for the launcher's icon.
+  std::string entry = read_file(prefix + "/share/applications/Varnholt.desktop");
+  size_t key = entry.find("\nIcon=");
+  ASSERT_NE(key, std::string::npos);
+  std::string launcher_icon = entry.substr(key + 6, entry.find('\n', key + 1) - key - 6);
+  EXPECT_TRUE(exists(prefix + "/share/icons/hicolor/48x48/apps/" + launcher_icon + ".png")) << launcher_icon;
 
   // A shape that the build tree's copy does not have.
   std::string icon = prefix + "/share/icons/hicolor/48x48/apps/vusk-filemanager.png";
