@@ -9,6 +9,7 @@
 #include "extension/lorvanx-provider-factory.h"
 #include "util/vusk-i18n.h"
 #include "util/vusk-license.h"
+#include "util/zov-gtk-extensions.h"
 #include "util/zov-icon-names.h"
 #include "util/zov-setup.h"
 #include "vfs/extra-resource.h"
@@ -137,6 +138,7 @@ int main(int argc, char **argv) {
     return EXIT_SUCCESS;
   }
 
+  zov_gtk_trap_errors_during_drags();
   lorvan_value_transforms_register();
   lorvan_vfs_init();
   int status = run_application(*names);

@@ -26,6 +26,28 @@ void zov_gtk_radio_action_set_current_value(GtkRadioAction *action, int current_
     gtk_toggle_action_set_active(member, FALSE);
 }
 
+void zov_gtk_trap_errors_during_drags() {
+  static bool installed = false;
+  if (std::exchange(installed, true))
+    return;
+
+  // Every drag that begins also ends, on the same widget, so the traps stay paired.
+  auto hook = [](const char *signal, GSignalEmissionHook function) {
+    auto klass = g_type_class_ref(GTK_TYPE_WIDGET);
+    g_signal_add_emission_hook(g_signal_lookup(signal, GTK_TYPE_WIDGET), 0, function, nullptr, nullptr);
+    g_type_class_unref(klass);
+  };
+  hook("drag-begin", [](GSignalInvocationHint *, guint, const GValue *, gpointer) -> gboolean {
+    gdk_error_trap_push();
+    return true;
+  });
+  hook("drag-end", [](GSignalInvocationHint *, guint, const GValue *, gpointer) -> gboolean {
+    gdk_flush();  // so that the errors of the drag's last requests arrive while they are still trapped
+    gdk_error_trap_pop();
+    return true;
+  });
+}
+
 GdkWindow *zov_widget_realize_own_window(GtkWidget *widget, int event_mask) {
   GtkAllocation allocation = zov_widget_get_allocation(widget);
   GdkWindowAttr attributes{

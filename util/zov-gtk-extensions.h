@@ -12,6 +12,12 @@ void zov_zov_object_destroy_later(gpointer object);
 // Activates the member of the action's group with that value; deactivates all when there is none.
 void zov_gtk_radio_action_set_current_value(GtkRadioAction *action, int current_value);
 
+// While a drag is under way, an X error that nobody traps ends nothing. The toolkit's search for the window
+// under the pointer asks about every window on the screen, and ends the program when one of them, of this
+// program or another, vanishes between two of its requests. Once, after the display is open; more calls do
+// nothing.
+void zov_gtk_trap_errors_during_drags();
+
 // Gives a widget that is being realized a child window over its allocation, and attaches its style.
 GdkWindow *zov_widget_realize_own_window(GtkWidget *widget, int event_mask);
 

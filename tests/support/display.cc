@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include "tests/support/test.h"
+#include "util/zov-gtk-extensions.h"
 #include "util/zov-icon-names.h"
 
 constexpr int kStandardOutput = 1;
@@ -56,6 +57,7 @@ void open_display() {
     return;
   start_x_server();
   gtk_init(nullptr, nullptr);
+  zov_gtk_trap_errors_during_drags();  // as the program does
   zov_icon_theme_prepare(build_path("share").c_str());
 }
 
