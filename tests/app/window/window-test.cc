@@ -296,6 +296,44 @@ TEST_F(MainWindow, NumbersItsBookmarks) {
   EXPECT_TRUE(action("open-bookmark-added-32"));
 }
 
+// The keys that the menus show, typed into the view; what each action does is tried elsewhere.
+TEST_F(MainWindow, EachKeyReachesItsAction) {
+  write_file("a/note.txt");
+  make_folder("a/inner");
+  open("a");
+  auto select = [&](const char *name) {
+    List<Ref<LorvanFile>> chosen;
+    chosen.push_back(file("a/" + std::string(name)));
+    lorvan_component_set_selected_files(LORVAN_COMPONENT(view()), chosen);
+  };
+  select("note.txt");
+  activate("copy");
+  ASSERT_EVENTUALLY(gtk_action_get_sensitive(action("paste-links")));
+  ModalScript cancel{[](GtkDialog *dialog) { gtk_dialog_response(dialog, GTK_RESPONSE_CANCEL); }};
+
+  for (auto [keys, chosen, name] :
+       std::initializer_list<std::tuple<const char *, const char *, const char *>>{
+           {"ctrl+plus", "", "zoom-in"},
+           {"ctrl+minus", "", "zoom-out"},
+           {"ctrl+equal", "", "zoom-reset"},
+           {"ctrl+b", "", "view-side-pane-shortcuts"},
+           {"ctrl+t", "", "view-side-pane-tree"},
+           {"ctrl+s", "", "select-by-pattern"},
+           {"ctrl+k", "", "paste-links"},
+           {"ctrl+BackSpace", "note.txt", "delete"},
+           {"ctrl+shift+o", "inner", "open-in-new-window"}}) {
+    if (*chosen)
+      select(chosen);
+    int activations = 0;
+    auto counter = connect(action(name), "activate", [&] { ++activations; });
+    xdotool({"key", keys});
+    EXPECT_EQ(activations, 1) << keys;
+  }
+  EXPECT_TRUE(cancel.done());
+  ASSERT_EVENTUALLY(exists("a/link to note.txt") && !exists("a/note.txt"));
+  EXPECT_EQ(lorvan_application_get_windows(application).size(), 2u);
+}
+
 TEST_F(MainWindow, RenamesAndRemovesABookmarkFromItsContextMenu) {
   write_file(".gtk-bookmarks", "file://" + make_folder("first") + "\nfile://" + make_folder("second") + "\n");
   open("start");
