@@ -192,10 +192,7 @@ static LorvanVfsPathList collect_contents(LorvanVfsJob *job, LorvanVfsPath *fold
   _lorvan_vfs_job_try_or_skip(job, [&](GError **failure) {
     contents = _lorvan_vfs_ops_scan(folder, &priv(job).cancelled, LORVAN_VFS_SCAN_RECURSIVE, failure);
     if (!contents)
-      g_prefix_error(
-          failure, "%s: ",
-          strprintf(_("Failed to open directory \"%s\""), lorvan_vfs_path_dup_display_name(folder).c_str())
-              .c_str());
+      _lorvan_vfs_ops_explain_listing(folder, failure);
     return contents.has_value();
   });
   return std::move(contents).value_or(nullptr);

@@ -231,6 +231,10 @@ std::optional<LorvanVfsPathList> _lorvan_vfs_ops_scan(LorvanVfsPath *path, const
   return found;
 }
 
+void _lorvan_vfs_ops_explain_listing(LorvanVfsPath *folder, GError **error) {
+  explain(error, _("Failed to open directory \"%s\""), folder);
+}
+
 // Replacing
 
 static std::string temporary_name() {

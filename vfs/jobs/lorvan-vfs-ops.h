@@ -43,6 +43,9 @@ bool _lorvan_vfs_ops_remove(LorvanVfsPath *path, LorvanVfsOpsFlags flags, GError
 std::optional<LorvanVfsPathList> _lorvan_vfs_ops_scan(LorvanVfsPath *path, const std::atomic<bool> *cancelled,
                                                       LorvanVfsScanFlags flags, GError **error);
 
+// Puts the folder that could not be listed before the reason, since the reason alone names nothing.
+void _lorvan_vfs_ops_explain_listing(LorvanVfsPath *folder, GError **error);
+
 // Of a link itself. Either result may be left out.
 bool _lorvan_vfs_ops_get_size_and_type(LorvanVfsPath *path, LorvanVfsFileSize *size, LorvanVfsFileType *type,
                                        GError **error);

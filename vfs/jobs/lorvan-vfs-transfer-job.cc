@@ -80,8 +80,10 @@ static bool collect_tree(LorvanVfsJob *job, Node &node, GError **error) {
     return true;
 
   auto entries = _lorvan_vfs_ops_scan(node.path, nullptr, LORVAN_VFS_SCAN_NONE, error);
-  if (!entries)
+  if (!entries) {
+    _lorvan_vfs_ops_explain_listing(node.path, error);
     return false;
+  }
   node.children.reserve(entries->size());
   while (!entries->empty()) {
     node.children.push_back({entries->pop_back()});

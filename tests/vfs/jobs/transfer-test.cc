@@ -193,6 +193,18 @@ TEST_F(Transfer, TheOldFileOutlivesAReplacementThatFails) {
   EXPECT_THAT(list_folder("a/folder"), ElementsAre("fine", "unreadable"));
 }
 
+TEST_F(Transfer, AFolderThatCannotBeListedIsNamedAndNothingIsCopied) {
+  write_file("a/first");
+  write_file("a/closed/inner");
+  set_mode("a/closed", 0);
+  become_unprivileged();
+
+  auto report = finish(copying("a", "b"));
+  EXPECT_THAT(report.errors, ElementsAre(StartsWith("Failed to open directory \"closed\": ")));
+  EXPECT_THAT(report.questions, IsEmpty());
+  EXPECT_FALSE(exists("b"));
+}
+
 TEST_F(Transfer, CancellingMidwayLeavesBothFilesAndSaysNothing) {
   constexpr off_t kHuge = off_t(16) << 30;
   std::string source = write_file(other_device_path("huge"));
