@@ -13,6 +13,10 @@ constexpr int kColorChannels = 3;
 constexpr int kAlphaChannel = 3;
 constexpr size_t kReadSize = 64 * 1024;
 
+// Raster loaders fill the whole image before it is scaled, and a header of a few bytes may claim any size:
+// beyond this, about a gigabyte, the image is refused instead of taking the memory of the machine.
+constexpr guint64 kLargestRasterPixels = guint64(1) << 28;
+
 namespace {
 
 struct Size {
@@ -141,14 +145,21 @@ Ref<GdkPixbuf> zov_gdk_pixbuf_scale_ratio_rect(GdkPixbuf *src, int width, int he
   return !sampled || factor == step ? sampled : zov_gdk_pixbuf_scale_ratio_rect(sampled, width, height);
 }
 
-static void limit_size(GdkPixbufLoader *loader, Size size, Size box, bool preserve_aspect_ratio) {
+// False when the image is too large to be decoded at all; the loader then stops.
+static bool limit_size(GdkPixbufLoader *loader, Size size, Size box, bool preserve_aspect_ratio) {
   GdkPixbufFormat *format = gdk_pixbuf_loader_get_format(loader);
   bool scalable = format && gdk_pixbuf_format_is_scalable(format);
+  if (!scalable &&
+      guint64(std::max(size.width, 0)) * guint64(std::max(size.height, 0)) > kLargestRasterPixels) {
+    gdk_pixbuf_loader_set_size(loader, 0, 0);
+    return false;
+  }
   if (size.width <= 0 || size.height <= 0 || (!scalable && ratio_to_box(size, box) <= 1))
-    return;
+    return true;
   Size clipped{std::min(size.width, box.width), std::min(size.height, box.height)};
   auto [width, height] = preserve_aspect_ratio ? fitted(size, box) : scalable ? box : clipped;
   gdk_pixbuf_loader_set_size(loader, width, height);
+  return true;
 }
 
 static void set_file_error(GError **error, const char *format, const char *filename, int code) {
@@ -188,11 +199,21 @@ Ref<GdkPixbuf> zov_gdk_pixbuf_new_from_file_at_max_size(const char *filename, in
   }
 
   auto loader = adopt(gdk_pixbuf_loader_new());
+  std::optional<Size> refused;
   connect_for_life(loader, "size-prepared", [&](int width, int height) {
-    limit_size(loader, {width, height}, {max_width, max_height}, preserve_aspect_ratio);
+    if (!limit_size(loader, {width, height}, {max_width, max_height}, preserve_aspect_ratio))
+      refused = Size{width, height};
   });
-  if (!feed_loader(loader, file, filename, error))
+  Owned<GError> failure;
+  if (!feed_loader(loader, file, filename, out(failure)) || refused) {
+    if (refused)
+      g_set_error(error, GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY,
+                  _("Failed to load image \"%s\": At %dx%d pixels it is too large"),
+                  zov_filename_display(filename).c_str(), refused->width, refused->height);
+    else
+      g_propagate_error(error, failure.release());
     return nullptr;
+  }
 
   auto pixbuf = retain(gdk_pixbuf_loader_get_pixbuf(loader));
   if (!pixbuf)

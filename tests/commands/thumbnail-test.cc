@@ -143,6 +143,12 @@ TEST_F(Thumbnails, ADamagedImageIsMarkedUntilItChanges) {
   EXPECT_THAT(list_folder(".thumbnails/normal"), IsEmpty());
 }
 
+TEST_F(Thumbnails, AnImageThatClaimsAVastSizeIsMarkedWithoutBeingDecoded) {
+  write_file("vast.jpg", with_frame_size(picture(40, 30, "jpeg"), 17000, 16000));
+  EXPECT_FALSE(generate("vast.jpg"));
+  EXPECT_FALSE(can_thumbnail("vast.jpg"));
+}
+
 TEST_F(Thumbnails, ADescribedCommandServesAnAliasAndItsOutputIsStamped) {
   write_file("big.png", picture(400, 300, "png"));
   write_file("bin/make", "#!/bin/sh\necho \"$1|$2\" > ~/arguments; cp ~/big.png \"$3\"", 0755);

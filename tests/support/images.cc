@@ -50,6 +50,14 @@ std::string with_exif(std::string jpeg, const std::string &tiff) {
   return with_segment(std::move(jpeg), 0xE1, std::string("Exif\0\0", 6) + tiff);
 }
 
+std::string with_frame_size(std::string jpeg, guint16 width, guint16 height) {
+  size_t frame = jpeg.find("\xFF\xC0");
+  g_assert(frame != std::string::npos);
+  // Behind the marker: the length, the precision, then the height and the width.
+  TestTiff big_endian{true};
+  return jpeg.replace(frame + 5, 4, big_endian.u16(height) + big_endian.u16(width));
+}
+
 std::string size_text(const Ref<GdkPixbuf> &pixbuf) {
   return pixbuf ? strprintf("%dx%d", gdk_pixbuf_get_width(pixbuf), gdk_pixbuf_get_height(pixbuf)) : "none";
 }

@@ -37,6 +37,9 @@ std::string encode_image(GdkPixbuf *pixbuf, const char *format);
 std::string with_segment(std::string jpeg, guchar marker, const std::string &payload);
 std::string with_exif(std::string jpeg, const std::string &tiff);
 
+// `jpeg` with its frame header claiming another size, as a damaged or hostile file may.
+std::string with_frame_size(std::string jpeg, guint16 width, guint16 height);
+
 // "128x96", or "none".
 std::string size_text(const Ref<GdkPixbuf> &pixbuf);
 

@@ -55,3 +55,12 @@ TEST(Pixbuf, LoadsNoLargerThanTheBox) {
     EXPECT_NE(bool(pixbuf), bool(error));
   }
 }
+
+TEST(Pixbuf, RefusesARasterImageThatClaimsAVastSize) {
+  write_file("vast.jpg", with_frame_size(encode_image(test_picture(40, 30).get(), "jpeg"), 17000, 16000));
+
+  Owned<GError> error;
+  EXPECT_FALSE(zov_gdk_pixbuf_new_from_file_at_max_size("vast.jpg", 128, 128, true, out(error)));
+  EXPECT_TRUE(g_error_matches(error.get(), GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY))
+      << error->message;
+}

@@ -180,7 +180,11 @@ Ref<GdkPixbuf> _lorvan_vfs_jpeg_thumbnail_new(const char *local_path, int width,
   PreviewScan scan = scan_for_preview(as_bytes(head), {width, height});
   std::string data = use_embedded ? read_preview(local_path, scan) : "";
   Bytes preview = as_bytes(data);
-  auto pixbuf = use_embedded ? decode_preview(preview) : adopt(gdk_pixbuf_new_from_file(local_path, nullptr));
+  // Whole, since the image is stored at the standard size that it suits; one that claims a vast size is
+  // refused.
+  auto pixbuf = use_embedded
+                    ? decode_preview(preview)
+                    : zov_gdk_pixbuf_new_from_file_at_max_size(local_path, G_MAXINT, G_MAXINT, true, nullptr);
   return lorvan_vfs_store_thumbnail_at_optimal_size(
       _lorvan_vfs_pixbuf_apply_orientation(std::move(pixbuf), scan.orientation), meta,
       scan.orientation == 1 ? preview : Bytes(), width, height);
