@@ -1,7 +1,6 @@
 #include "tests/e2e/desktop.h"
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <algorithm>
 
@@ -75,15 +74,6 @@ GdkRectangle Desktop::area(WindowId window) const {
   Window child;
   XTranslateCoordinates(display_, window, root_, 0, 0, &area.x, &area.y, &child);
   return area;
-}
-
-unsigned long Desktop::pixel(int x, int y) const {
-  XImage *image = XGetImage(display_, root_, x, y, 1, 1, AllPlanes, ZPixmap);
-  if (!image)
-    return 0;
-  unsigned long colour = XGetPixel(image, 0, 0);
-  XDestroyImage(image);
-  return colour;
 }
 
 bool Desktop::is_active(WindowId window) const {

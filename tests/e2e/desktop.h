@@ -17,9 +17,6 @@ class Desktop {
   GdkRectangle area(WindowId window) const;
   bool is_active(WindowId window) const;
 
-  // The colour on the screen at that point, as the server holds it.
-  unsigned long pixel(int x, int y) const;
-
   // A window that lives as long as the process that made `window`.
   WindowId leader(WindowId window) const;
 

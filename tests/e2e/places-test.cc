@@ -22,8 +22,6 @@ static void use_path_bar() {
 }
 
 static void drag_lone_icon(Program &program, int x, int y) {
-  // A folder just entered is laid out a moment later; far below the icon the view stays empty.
-  program.wait_for_drawing(program.at(kLoneIcon.x, kLoneIcon.y), program.at(kLoneIcon.x, kLoneIcon.y + 120));
   program.drag(program.at(kLoneIcon.x, kLoneIcon.y), program.at(x, y));
 }
 
@@ -103,8 +101,6 @@ TEST(Places, ATreeRowOpensItsFolderAndTakesADrop) {
   make_folder("b/inner");
   Program program({"a"});
   program.focus_folder("a");
-  // The tree seeks the current folder in the background, and shows it selected once found.
-  program.wait_for_drawing(program.at(kPaneX + 50, tree_y(1)), program.at(kPaneX + 50, tree_y(5)));
   drag_lone_icon(program, kPaneX, tree_y(2));
   ASSERT_EVENTUALLY(exists("b/note") && !exists("a/note"));
 

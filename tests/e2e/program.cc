@@ -1,6 +1,7 @@
 #include "tests/e2e/program.h"
 
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 
 #include <csignal>
@@ -9,6 +10,7 @@
 
 constexpr char kPreferencesFile[] = ".config/Lorvan/lorvanrc";
 constexpr int kDragSteps = 4;
+constexpr int kSoonMilliseconds = 250, kSoonTimers = 3;
 
 // However slow the machine, two clicks on one pixel are a double click, and others are not.
 constexpr char kToolkitSettings[] = R"(
@@ -151,6 +153,22 @@ bool Program::asleep() const {
   return read_file(strprintf("/proc/%d/stat", pid_)).find(") S ") != std::string::npos;
 }
 
+std::optional<int> Program::next_timer() const {
+#ifdef SYS_poll
+  // While the main loop sleeps in poll(), the call's last argument is the time to its next timer.
+  Strings call = split(read_file(strprintf("/proc/%d/syscall", pid_)), " ");
+  if (call.size() > 3 && call[0] == std::to_string(SYS_poll))
+    return int(strtoull(call[3].c_str(), nullptr, 16));
+#endif
+  return std::nullopt;
+}
+
+std::string Program::wakeups() const {
+  std::string status = read_file(strprintf("/proc/%d/status", pid_));
+  size_t start = status.find("\nvoluntary_ctxt_switches:");
+  return start == std::string::npos ? "" : status.substr(start, status.find('\n', start + 1) - start);
+}
+
 void Program::settle() {
   // The window that was focused may belong to a further process, which ends in its own time; and the
   // input may have ended the program itself, whose exit status is judged where the test asks for it.
@@ -163,11 +181,17 @@ void Program::settle() {
     require("the program to answer", [&] { return desktop_->answered() || gone(); });
     require("the program to come to rest", [this] { return asleep() || !running(); });
   }
-}
 
-void Program::wait_for_drawing(ScreenPoint point, ScreenPoint background) {
-  require("something to be drawn at " + std::to_string(point.x) + "," + std::to_string(point.y),
-          [&] { return desktop_->pixel(point.x, point.y) != desktop_->pixel(background.x, background.y); });
+  // A timer that is due at once belongs to the input too, such as the one after which a folder just
+  // entered is laid out; a few of them, so that no steady ticking holds the test up.
+  for (int timer = 0; leader_ && timer < kSoonTimers; timer++) {
+    std::optional<int> due = next_timer();
+    if (!due || *due < 0 || *due > kSoonMilliseconds)
+      break;
+    std::string before = wakeups();
+    require("the program's next timer", [&] { return wakeups() != before || !running(); });
+    require("the program to come to rest", [this] { return asleep() || !running(); });
+  }
 }
 
 void Program::input(const Strings &arguments) {

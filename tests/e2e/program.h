@@ -7,8 +7,9 @@
 //   program.type("2024\n");
 //   ASSERT_EVENTUALLY(exists("photos/2024"));
 //
-// Each step returns once the program has handled it and come to rest; what a job, a timer or the file
-// monitor does later must be waited for. After a failure the remaining steps do nothing.
+// Each step returns once the program has handled it, with the timers that were then due at once, and has
+// come to rest; what a job, a later timer or the file monitor does must be waited for. After a failure the
+// remaining steps do nothing.
 #pragma once
 
 #include <map>
@@ -76,10 +77,6 @@ class Program {
   // Waits until the program has handled all input so far and has nothing left to do.
   void settle();
 
-  // Waits until the screen shows something at `point` other than what it shows at `background`: for what
-  // the program draws after a timer of its own, such as the icons of a folder just entered.
-  void wait_for_drawing(ScreenPoint point, ScreenPoint background);
-
   // Closes every window, and requires exit status 0 and no warning or critical message.
   void quit();
 
@@ -96,6 +93,8 @@ class Program {
   void move_pointer(ScreenPoint point);
   void aim(ScreenPoint point);
   bool asleep() const;
+  std::optional<int> next_timer() const;  // in milliseconds
+  std::string wakeups() const;            // changes whenever the program wakes
 
   std::unique_ptr<Desktop> desktop_;
   std::string errors_file_;
