@@ -306,6 +306,12 @@ TEST_F(MainWindow, EachKeyReachesItsAction) {
     chosen.push_back(file("a/" + std::string(name)));
     lorvan_component_set_selected_files(LORVAN_COMPONENT(view()), chosen);
   };
+  auto selected = [&] {
+    Strings names;
+    for (LorvanFile *file : items<LorvanFile>(lorvan_component_get_selected_files(LORVAN_COMPONENT(view()))))
+      names.push_back(lorvan_file_get_display_name(file));
+    return names;
+  };
   select("note.txt");
   activate("copy");
   ASSERT_EVENTUALLY(gtk_action_get_sensitive(action("paste-links")));
@@ -328,6 +334,11 @@ TEST_F(MainWindow, EachKeyReachesItsAction) {
     auto counter = connect(action(name), "activate", [&] { ++activations; });
     xdotool({"key", keys});
     EXPECT_EQ(activations, 1) << keys;
+    // The link job reads its source, which the next row deletes, and ends by selecting the link, which
+    // would then be deleted in its place.
+    if (std::string_view(name) == "paste-links") {
+      ASSERT_EVENTUALLY(selected() == Strings{"link to note.txt"});
+    }
   }
   EXPECT_TRUE(cancel.done());
   ASSERT_EVENTUALLY(exists("a/link to note.txt") && !exists("a/note.txt"));
