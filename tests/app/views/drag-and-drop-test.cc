@@ -34,6 +34,10 @@ class Drop : public ViewFixture {
       gdk_property_get(zov_drag_context_get_source_window(context), zov_atom_intern(kDirectSave), GDK_NONE, 0,
                        4096, FALSE, nullptr, nullptr, &length, out(uri));
       save_uri.assign(reinterpret_cast<const char *>(uri.get()), length);
+      if (!contents.empty() && !save_uri.empty()) {
+        Owned<char> file(g_filename_from_uri(save_uri.c_str(), nullptr, nullptr));
+        g_file_set_contents(file.get(), contents.data(), contents.size(), nullptr);
+      }
       gtk_selection_data_set(selection, zov_selection_data_get_target(selection), 8,
                              reinterpret_cast<const guchar *>(data_.data()), data_.size());
     });
@@ -56,6 +60,8 @@ class Drop : public ViewFixture {
 
   std::string proposed_name;
   std::string save_uri;
+  // What the source saves where it is told to, if anything.
+  std::string contents;
 
  private:
   GtkWidget *source_;
@@ -98,6 +104,27 @@ TEST_F(Drop, DirectSaveIsToldWhereToSaveAndSucceedsOnlyOnItsWord) {
   go_to("trash:///");
   proposed_name = "fine";
   EXPECT_FALSE(drop("S", empty_space()));
+}
+
+TEST_F(Drop, DirectSaveOntoATakenNameWritesOnlyWhenTheUserSaysReplace) {
+  fill({"sub/"});
+  write_file("folder/sub/a.txt", "mine");
+  show_beside_source(kDirectSave);
+  proposed_name = "a.txt";
+  contents = "theirs";
+  const struct {
+    const char *button;
+    bool replaced;
+  } answers[] = {{"Skip", false}, {"Cancel", false}, {"Replace", true}};
+  for (auto [button, replaced] : answers) {
+    save_uri.clear();
+    ModalScript script{press(
+        button, {"This folder already contains a file \"a.txt\".", "with the file that is dropped here?"})};
+    EXPECT_EQ(drop("S", centre_of("sub")), replaced) << button;
+    EXPECT_TRUE(script.done()) << button;
+    EXPECT_EQ(save_uri, replaced ? "file://" + home_path("folder/sub/a.txt") : "") << button;
+    EXPECT_EQ(read_file("folder/sub/a.txt"), replaced ? "theirs" : "mine") << button;
+  }
 }
 
 TEST_F(Drop, AWebLinkBecomesADesktopEntryUnderAFreeName) {
