@@ -178,7 +178,7 @@ static bool finish_direct_save(GdkDragContext *context, LorvanFile *folder, cons
 
 static bool create_web_link(LorvanStandardView *self, LorvanFile *folder, const std::string &text) {
   Strings url_and_title = split(text.c_str(), "\n");
-  if (url_and_title.size() != 2)
+  if (url_and_title.size() != 2 || url_and_title[0].empty())
     return false;
 
   const std::string &url = url_and_title[0];

@@ -138,6 +138,14 @@ TEST_F(Drop, AWebLinkBecomesADesktopEntryUnderAFreeName) {
   EXPECT_FALSE(exists("elsewhere"));
   EXPECT_FALSE(drop("http://example.org/", empty_space()));
 
+  EXPECT_TRUE(drop("http://example.org/x\n", empty_space()));
+  EXPECT_THAT(read_file("folder/http:__example.org_x.desktop"),
+              testing::HasSubstr("\nName=http://example.org/x\n"));
+  for (const char *nothing : {"\n", "\nTitle"})
+    EXPECT_FALSE(drop(nothing, empty_space())) << nothing;
+  EXPECT_FALSE(exists("folder/.desktop"));
+  EXPECT_FALSE(exists("folder/Title.desktop"));
+
   ModalScript script{press("Close", {"Failed to create a link for the URL \"http://example.org/\"."})};
   EXPECT_FALSE(drop("http://example.org/\n" + std::string(300, 'x'), empty_space()));
 }
@@ -146,10 +154,14 @@ TEST_F(Drop, AWebLinkGoesToTheEditorWhereThereIsOne) {
   write_recorder("bin/zov-desktop-item-edit", "log");
   g_setenv("PATH", (home_path("bin:") + g_getenv("PATH")).c_str(), TRUE);
   show_beside_source("_NETSCAPE_URL");
-  EXPECT_TRUE(drop("http://example.org/\nHome", empty_space()));
-  ASSERT_EVENTUALLY(read_file("log") ==
-                    "--type=Link\n--url\nhttp://example.org/\n--name\nHome\n--create-new\n" +
-                        home_path("folder") + "\n");
+  std::string expected;
+  for (const char *title : {"Home", ""}) {
+    EXPECT_TRUE(drop("http://example.org/\n" + std::string(title), empty_space()));
+    expected += "--type=Link\n--url\nhttp://example.org/\n--name\n" +
+                std::string(*title ? title : "http://example.org/") + "\n--create-new\n" +
+                home_path("folder") + "\n";
+    ASSERT_EVENTUALLY(read_file("log") == expected) << title;
+  }
 }
 
 TEST_P(EachView, DragsTheWholeSelectionIntoAFolder) {
