@@ -85,8 +85,12 @@ static GtkWidget *build_comparison(LorvanFile *source, LorvanFile *target) {
   add_heading(table, target);
   add_text(table, 1, 1, C_("ReplaceDialogPart1", "Do you want to replace the existing file"));
   add_file(table, 2, target);
-  add_text(table, 3, 1, C_("ReplaceDialogPart2", "with the following file?"));
-  add_file(table, 4, source);
+  if (source) {
+    add_text(table, 3, 1, C_("ReplaceDialogPart2", "with the following file?"));
+    add_file(table, 4, source);
+  } else {
+    add_text(table, 3, 1, C_("ReplaceDialogPart2", "with the file that is dropped here?"));
+  }
   gtk_widget_show_all(widget);
   return widget;
 }
@@ -103,8 +107,8 @@ LorvanVfsJobResponse lorvan_dialogs_show_job_ask_replace(gpointer parent, Lorvan
                                           GTK_RESPONSE_CANCEL, -1);
   gtk_dialog_set_default_response(dialog, LORVAN_VFS_JOB_RESPONSE_YES);
 
-  GtkWidget *comparison =
-      build_comparison(lorvan_file_get_for_info(source).get(), lorvan_file_get_for_info(target).get());
+  GtkWidget *comparison = build_comparison(source ? lorvan_file_get_for_info(source).get() : nullptr,
+                                           lorvan_file_get_for_info(target).get());
   gtk_box_pack_start(GTK_BOX(zov_dialog_get_vbox(dialog)), comparison, TRUE, TRUE, 0);
   return run_question(parent, widget);
 }

@@ -1,6 +1,7 @@
 // Drags out of the view, and drops on it: of files, of web links, and of documents that their source saves
 // straight into the folder.
 #include "app/actions/lorvan-dialogs.h"
+#include "app/actions/lorvan-job-dialogs.h"
 #include "app/core/lorvan-folder.h"
 #include "app/views/lorvan-standard-view-private.h"
 #include "app/views/lorvan-web-link.h"
@@ -121,6 +122,17 @@ static void write_direct_save_uri(GdkDragContext *context, const std::string &ur
                       reinterpret_cast<const guchar *>(uri.data()), uri.size());
 }
 
+// The source writes over whatever it is pointed at, so a name that is taken goes only with the user's word.
+static bool may_save_as(LorvanStandardView *self, LorvanVfsPath *path) {
+  auto existing = _lorvan_vfs_info_new_for_path(path, nullptr);
+  if (!existing)
+    return true;
+  auto answer = lorvan_dialogs_show_job_ask_replace(self, nullptr, existing.get());
+  // The view may have gone while the user was asked, and with it the way to fetch the answer.
+  return (answer == LORVAN_VFS_JOB_RESPONSE_YES || answer == LORVAN_VFS_JOB_RESPONSE_YES_ALL) &&
+         !priv(self).disposed;
+}
+
 // Turns the name that the source proposes into the place where it is to save.
 static bool offer_direct_save(LorvanStandardView *self, GdkDragContext *context, LorvanFile *folder) {
   auto name = read_direct_save_name(context);
@@ -131,11 +143,16 @@ static bool offer_direct_save(LorvanStandardView *self, GdkDragContext *context,
     return false;
   }
   auto path = lorvan_vfs_path_relative(lorvan_file_get_path(folder), name->c_str());
+  if (!may_save_as(self, path))
+    return false;
   write_direct_save_uri(context, lorvan_vfs_path_dup_uri(path));
   return true;
 }
 
 static bool new_file_dropped(LorvanStandardView *self, GdkDragContext *context, int x, int y, guint time) {
+  // The question about a name that is taken runs a main loop of its own.
+  auto keep_alive = retain(self);
+  auto keep_context = retain(context);
   GdkAtom target = target_of(self, context);
   DropPlace place = place_for_new_file(self, x, y);
   if (target == GDK_NONE)
@@ -161,7 +178,7 @@ static bool finish_direct_save(GdkDragContext *context, LorvanFile *folder, cons
 
 static bool create_web_link(LorvanStandardView *self, LorvanFile *folder, const std::string &text) {
   Strings url_and_title = split(text.c_str(), "\n");
-  if (url_and_title.size() != 2)
+  if (url_and_title.size() != 2 || url_and_title[0].empty())
     return false;
 
   const std::string &url = url_and_title[0];

@@ -49,9 +49,11 @@ static bool write_link(const std::string &folder, const std::string &url, const 
 
 bool lorvan_web_link_create(GdkScreen *screen, const std::string &folder, const std::string &url,
                             const std::string &title, GError **error) {
+  // Without a title the file would be the hidden ".desktop", and the link would show no name.
+  const std::string &name = title.empty() ? url : title;
   auto editor = zov_find_program(kEditor);
   if (!editor)
-    return write_link(folder, url, title, error);
-  Strings arguments = {*editor, "--type=Link", "--url", url, "--name", title, "--create-new", folder};
+    return write_link(folder, url, name, error);
+  Strings arguments = {*editor, "--type=Link", "--url", url, "--name", name, "--create-new", folder};
   return lorvan_vfs_exec_on_screen(screen, folder.c_str(), arguments, nullptr, G_SPAWN_DEFAULT, error);
 }

@@ -34,6 +34,10 @@ class Drop : public ViewFixture {
       gdk_property_get(zov_drag_context_get_source_window(context), zov_atom_intern(kDirectSave), GDK_NONE, 0,
                        4096, FALSE, nullptr, nullptr, &length, out(uri));
       save_uri.assign(reinterpret_cast<const char *>(uri.get()), length);
+      if (!contents.empty() && !save_uri.empty()) {
+        Owned<char> file(g_filename_from_uri(save_uri.c_str(), nullptr, nullptr));
+        g_file_set_contents(file.get(), contents.data(), contents.size(), nullptr);
+      }
       gtk_selection_data_set(selection, zov_selection_data_get_target(selection), 8,
                              reinterpret_cast<const guchar *>(data_.data()), data_.size());
     });
@@ -56,6 +60,8 @@ class Drop : public ViewFixture {
 
   std::string proposed_name;
   std::string save_uri;
+  // What the source saves where it is told to, if anything.
+  std::string contents;
 
  private:
   GtkWidget *source_;
@@ -100,6 +106,27 @@ TEST_F(Drop, DirectSaveIsToldWhereToSaveAndSucceedsOnlyOnItsWord) {
   EXPECT_FALSE(drop("S", empty_space()));
 }
 
+TEST_F(Drop, DirectSaveOntoATakenNameWritesOnlyWhenTheUserSaysReplace) {
+  fill({"sub/"});
+  write_file("folder/sub/a.txt", "mine");
+  show_beside_source(kDirectSave);
+  proposed_name = "a.txt";
+  contents = "theirs";
+  const struct {
+    const char *button;
+    bool replaced;
+  } answers[] = {{"Skip", false}, {"Cancel", false}, {"Replace", true}};
+  for (auto [button, replaced] : answers) {
+    save_uri.clear();
+    ModalScript script{press(
+        button, {"This folder already contains a file \"a.txt\".", "with the file that is dropped here?"})};
+    EXPECT_EQ(drop("S", centre_of("sub")), replaced) << button;
+    EXPECT_TRUE(script.done()) << button;
+    EXPECT_EQ(save_uri, replaced ? "file://" + home_path("folder/sub/a.txt") : "") << button;
+    EXPECT_EQ(read_file("folder/sub/a.txt"), replaced ? "theirs" : "mine") << button;
+  }
+}
+
 TEST_F(Drop, AWebLinkBecomesADesktopEntryUnderAFreeName) {
   fill({"a_b.desktop"});
   make_link("folder/a_b0.desktop", home_path("elsewhere"));
@@ -111,6 +138,14 @@ TEST_F(Drop, AWebLinkBecomesADesktopEntryUnderAFreeName) {
   EXPECT_FALSE(exists("elsewhere"));
   EXPECT_FALSE(drop("http://example.org/", empty_space()));
 
+  EXPECT_TRUE(drop("http://example.org/x\n", empty_space()));
+  EXPECT_THAT(read_file("folder/http:__example.org_x.desktop"),
+              testing::HasSubstr("\nName=http://example.org/x\n"));
+  for (const char *nothing : {"\n", "\nTitle"})
+    EXPECT_FALSE(drop(nothing, empty_space())) << nothing;
+  EXPECT_FALSE(exists("folder/.desktop"));
+  EXPECT_FALSE(exists("folder/Title.desktop"));
+
   ModalScript script{press("Close", {"Failed to create a link for the URL \"http://example.org/\"."})};
   EXPECT_FALSE(drop("http://example.org/\n" + std::string(300, 'x'), empty_space()));
 }
@@ -119,10 +154,14 @@ TEST_F(Drop, AWebLinkGoesToTheEditorWhereThereIsOne) {
   write_recorder("bin/zov-desktop-item-edit", "log");
   g_setenv("PATH", (home_path("bin:") + g_getenv("PATH")).c_str(), TRUE);
   show_beside_source("_NETSCAPE_URL");
-  EXPECT_TRUE(drop("http://example.org/\nHome", empty_space()));
-  ASSERT_EVENTUALLY(read_file("log") ==
-                    "--type=Link\n--url\nhttp://example.org/\n--name\nHome\n--create-new\n" +
-                        home_path("folder") + "\n");
+  std::string expected;
+  for (const char *title : {"Home", ""}) {
+    EXPECT_TRUE(drop("http://example.org/\n" + std::string(title), empty_space()));
+    expected += "--type=Link\n--url\nhttp://example.org/\n--name\n" +
+                std::string(*title ? title : "http://example.org/") + "\n--create-new\n" +
+                home_path("folder") + "\n";
+    ASSERT_EVENTUALLY(read_file("log") == expected) << title;
+  }
 }
 
 TEST_P(EachView, DragsTheWholeSelectionIntoAFolder) {
