@@ -97,14 +97,14 @@ std::optional<Strings> lorvan_vfs_exec_parse(const char *command_line, bool expa
 }
 
 bool lorvan_vfs_exec_on_screen(GdkScreen *screen, const char *working_directory, const Strings &argv,
-                               const Strings *envp, GSpawnFlags flags, GError **error) {
+                               const Strings *envp, GSpawnFlags flags, GError **error, GPid *child_pid) {
   Strings environment = envp ? *envp : take_strings(g_get_environ());
   std::erase_if(environment, [](const std::string &variable) {
     return variable.starts_with("DESKTOP_STARTUP_ID") || variable.starts_with("DISPLAY");
   });
   if (GdkScreen *target = screen ? screen : gdk_screen_get_default())
     environment.push_back("DISPLAY=" + take_string(gdk_screen_make_display_name(target)));
-  return lorvan_vfs_internal_spawn_async(working_directory, argv, &environment, flags, nullptr, error);
+  return lorvan_vfs_internal_spawn_async(working_directory, argv, &environment, flags, child_pid, error);
 }
 
 bool lorvan_vfs_exec_sync(const char *command_fmt, GError **error, ...) {

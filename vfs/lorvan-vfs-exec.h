@@ -10,8 +10,10 @@ std::optional<Strings> lorvan_vfs_exec_parse(const char *command_line, bool expa
                                              const char *desktop_file, bool terminal, GError **error);
 
 // Starts a program or an internal command with the screen's DISPLAY. A null `envp` is the process's own.
+// `child_pid` is set only with G_SPAWN_DO_NOT_REAP_CHILD, and the caller then waits for the child.
 bool lorvan_vfs_exec_on_screen(GdkScreen *screen, const char *working_directory, const Strings &argv,
-                               const Strings *envp, GSpawnFlags flags, GError **error);
+                               const Strings *envp, GSpawnFlags flags, GError **error,
+                               GPid *child_pid = nullptr);
 
 // Runs the formatted command line and waits. When it fails, its error output becomes the message.
 bool lorvan_vfs_exec_sync(const char *command_fmt, GError **error, ...) G_GNUC_PRINTF(1, 3);

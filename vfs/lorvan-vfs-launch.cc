@@ -165,8 +165,28 @@ static bool nothing_opens(const char *uri, GError **error) {
   return false;
 }
 
+static void watch_for_failure(GPid child, const std::string &name,
+                              const LorvanVfsFailureFunc &ended_in_failure) {
+  struct Watch {
+    std::string name;
+    LorvanVfsFailureFunc ended_in_failure;
+  };
+  auto exited = [](GPid pid, int status, gpointer data) {
+    g_spawn_close_pid(pid);
+    auto *watch = static_cast<Watch *>(data);
+    Owned<GError> error;
+    if (g_spawn_check_wait_status(status, out(error)))
+      return;
+    watch->ended_in_failure(
+        own(g_error_new(error->domain, error->code, "%s: %s", watch->name.c_str(), error->message)).get());
+  };
+  g_child_watch_add_full(G_PRIORITY_DEFAULT, child, exited, new Watch{name, ended_in_failure},
+                         [](gpointer data) { delete static_cast<Watch *>(data); });
+}
+
 static bool _lorvan_vfs_launch_protocol_handler(GdkScreen *screen, const std::string &name, const char *uri,
-                                                GError **error) {
+                                                GError **error,
+                                                const LorvanVfsFailureFunc &ended_in_failure) {
   bool needs_terminal = std::ranges::count(kTextModePrograms, name) > 0;
   Strings argv = needs_terminal ? _lorvan_vfs_terminal_argv() : Strings();
   auto program = _lorvan_vfs_find_program(name);
@@ -176,8 +196,13 @@ static bool _lorvan_vfs_launch_protocol_handler(GdkScreen *screen, const std::st
   argv.push_back(*program);
   for (const std::string &argument : lorvan_vfs_mailto_arguments(name, uri).value_or(Strings{uri}))
     argv.push_back(argument);
-  return lorvan_vfs_exec_on_screen(screen, c_str(own_folder_of(*program)), argv, nullptr, G_SPAWN_DEFAULT,
-                                   error);
+  GPid child = 0;
+  auto flags = ended_in_failure ? G_SPAWN_DO_NOT_REAP_CHILD : G_SPAWN_DEFAULT;
+  if (!lorvan_vfs_exec_on_screen(screen, c_str(own_folder_of(*program)), argv, nullptr, flags, error, &child))
+    return false;
+  if (ended_in_failure)
+    watch_for_failure(child, name, ended_in_failure);
+  return true;
 }
 
 static std::string scheme_of(const char *uri) {
@@ -185,12 +210,13 @@ static std::string scheme_of(const char *uri) {
   return uri[length] == ':' ? std::string(uri, length) : "file";
 }
 
-bool lorvan_vfs_mime_open_URI_as(const char *URI, GdkScreen *screen, const char *scheme, GError **error) {
+bool lorvan_vfs_mime_open_URI_as(const char *URI, GdkScreen *screen, const char *scheme, GError **error,
+                                 const LorvanVfsFailureFunc &ended_in_failure) {
   g_return_val_if_fail(URI != NULL, false);
   std::string protocol = scheme ? scheme : scheme_of(URI);
   if (protocol != "file") {
     auto program = lorvan_vfs_get_default_protocol_handler(protocol.c_str());
-    return program ? _lorvan_vfs_launch_protocol_handler(screen, *program, URI, error)
+    return program ? _lorvan_vfs_launch_protocol_handler(screen, *program, URI, error, ended_in_failure)
                    : nothing_opens(URI, error);
   }
 

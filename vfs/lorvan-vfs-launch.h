@@ -23,9 +23,14 @@ enum class LorvanVfsOpenResult {
 LorvanVfsOpenResult lorvan_vfs_mime_handler_default_exec(const char *identifier, const LorvanVfsInfo *info,
                                                          GdkScreen *screen, GError **error);
 
-// `scheme` may also be a category such as "WebBrowser"; null stands for the URI's own.
+// Gets why a program that was started ended in failure, on the main thread.
+using LorvanVfsFailureFunc = std::function<void(GError *error)>;
+
+// `scheme` may also be a category such as "WebBrowser"; null stands for the URI's own. A preferred
+// program may start and only then find that it cannot show the URI, as one that looks for a browser does:
+// when `ended_in_failure` is given, it hears of such a program's unsuccessful end.
 bool lorvan_vfs_mime_open_URI_as(const char *URI, GdkScreen *screen, const char *scheme,
-                                 GError **error = nullptr);
+                                 GError **error = nullptr, const LorvanVfsFailureFunc &ended_in_failure = {});
 bool lorvan_vfs_mime_open_URI(const char *URI, GdkScreen *screen, GError **error = nullptr);
 
 // The program for a protocol, or for "WebBrowser", "MailReader" or "TerminalEmulator".

@@ -247,6 +247,11 @@ std::optional<std::string> _lorvan_vfs_local_get_metadata(const LorvanVfsPath *p
 }
 
 static bool rename_on_disk(LorvanVfsInfo *info, const char *source, const char *name, GError **error) {
+  // These name the folder itself and its parent, never an entry of its own.
+  if (g_str_equal(name, ".") || g_str_equal(name, "..")) {
+    g_set_error_literal(error, G_FILE_ERROR, G_FILE_ERROR_INVAL, _("Invalid file name"));
+    return false;
+  }
   auto disk_name = own(g_filename_from_utf8(name, -1, nullptr, nullptr, error));
   if (!disk_name)
     return false;

@@ -43,9 +43,18 @@ static int border_of(ZovWrapTable *self) {
   return gtk_container_get_border_width(GTK_CONTAINER(self));
 }
 
+// The spacings may be any guint, so sums of sizes and spacings are made in 64 bits, and what is handed
+// to the toolkit is clamped to an int.
+static int clamp_to_int(gint64 size) {
+  return int(std::clamp<gint64>(size, G_MININT, G_MAXINT));
+}
+
+static int fitting_count(gint64 available, gint64 spacing, gint64 child_size) {
+  return int(std::max<gint64>(1, (std::max<gint64>(available, 0) + spacing) / (spacing + child_size)));
+}
+
 static int count_fitting(ZovWrapTable *self, int child_width) {
-  return zov_wrap_table_get_num_fitting(priv(self).width - 2 * border_of(self), priv(self).col_spacing,
-                                        child_width);
+  return fitting_count(priv(self).width - 2 * border_of(self), priv(self).col_spacing, child_width);
 }
 
 static void size_request(ZovWrapTable *self, GtkRequisition *requisition) {
@@ -55,9 +64,9 @@ static void size_request(ZovWrapTable *self, GtkRequisition *requisition) {
     return;
   }
   int fitting = count_fitting(self, largest.width);
-  int rows = (count + fitting - 1) / fitting;
-  int spacing = priv(self).row_spacing;
-  *requisition = {-1, rows * largest.height + (rows - 1) * spacing + 2 * border_of(self)};
+  gint64 rows = (count + fitting - 1) / fitting;
+  gint64 spacing = priv(self).row_spacing;
+  *requisition = {-1, clamp_to_int(rows * largest.height + (rows - 1) * spacing + 2 * border_of(self))};
 }
 
 static void size_allocate(ZovWrapTable *self, GtkAllocation *allocation) {
@@ -73,19 +82,19 @@ static void size_allocate(ZovWrapTable *self, GtkAllocation *allocation) {
   if (std::exchange(table.fitting, fitting) != fitting)
     return gtk_widget_queue_resize(GTK_WIDGET(self));
 
-  const int left = allocation->x + border_of(self);
-  int x = left, y = allocation->y + border_of(self);
+  const gint64 left = allocation->x + border_of(self);
+  gint64 x = left, y = allocation->y + border_of(self);
   for (GtkWidget *child : table.children) {
     if (!zov_widget_get_visible(child))
       continue;
     auto [width, height] = table.homogeneous ? largest : zov_widget_size_request(child);
-    if (x + width > allocation->x + allocation->width) {
+    if (x + width > gint64(allocation->x) + allocation->width) {
       x = left;
-      y += height + table.row_spacing;
+      y += height + gint64(table.row_spacing);
     }
-    GtkAllocation place{x, y, width, height};
+    GtkAllocation place{clamp_to_int(x), clamp_to_int(y), width, height};
     gtk_widget_size_allocate(child, &place);
-    x += width + table.col_spacing;
+    x += width + gint64(table.col_spacing);
   }
 }
 
@@ -182,5 +191,5 @@ void zov_wrap_table_set_homogeneous(ZovWrapTable *table, bool homogeneous) {
 int zov_wrap_table_get_num_fitting(int available, int spacing, int max_child_size) {
   g_return_val_if_fail(spacing >= 0, 0);
   g_return_val_if_fail(max_child_size > 0, 0);
-  return std::max(1, (std::max(available, 0) + spacing) / (spacing + max_child_size));
+  return fitting_count(available, spacing, max_child_size);
 }

@@ -110,8 +110,13 @@ void lorvan_dialogs_show_help(gpointer parent, const char *page, const char *anc
   std::string uri = *page_uri;
   if (anchor)
     uri += std::string("#") + anchor;
+  // The parent may be gone by the time the browser ends, so that failure is shown on the parent's screen.
+  GdkScreen *screen = lorvan_util_parse_parent(parent);
+  auto ended_in_failure = [screen](GError *failure) {
+    lorvan_dialogs_show_error(screen, failure, _("Failed to open the manual"));
+  };
   Owned<GError> error;
-  if (!lorvan_vfs_mime_open_URI_as(uri.c_str(), lorvan_util_parse_parent(parent), "WebBrowser", out(error)))
+  if (!lorvan_vfs_mime_open_URI_as(uri.c_str(), screen, "WebBrowser", out(error), ended_in_failure))
     lorvan_dialogs_show_error(parent, error.get(), _("Failed to open the manual"));
 }
 

@@ -151,9 +151,13 @@ static bool delete_line_to(LorvanPathEntry *self) {
   return true;
 }
 
+// Opens the folder that ends with the component at `position`. The slash that starts an absolute path
+// ends no component, so from the start the first folder below the root is opened.
 static void open_folder_at(LorvanPathEntry *self, int position) {
   std::string text = gtk_entry_get_text(GTK_ENTRY(self));
   size_t slash = text.find('/', text_before(self, position).size());
+  if (slash == 0)
+    slash = text.find('/', 1);
   if (slash == text.npos || text.find_first_not_of('/', slash) == text.npos)
     return;
   gtk_entry_set_text(GTK_ENTRY(self), text.substr(0, slash + 1).c_str());

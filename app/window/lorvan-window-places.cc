@@ -126,8 +126,9 @@ void window_open_home(LorvanWindow *self) {
     lorvan_dialogs_show_error(self, error.get(), _("Failed to open the home folder"));
 }
 
+// A root, where the action is insensitive, has no parent to open; its key does nothing there either.
 void window_open_parent(LorvanWindow *self, bool in_same_window) {
-  if (!priv(self).current_directory)
+  if (!priv(self).current_directory || lorvan_file_is_root(priv(self).current_directory))
     return;
   Owned<GError> error;
   auto parent = lorvan_file_get_parent(priv(self).current_directory, out(error));

@@ -149,6 +149,22 @@ TEST_F(Thumbnails, AnImageThatClaimsAVastSizeIsMarkedWithoutBeingDecoded) {
   EXPECT_FALSE(can_thumbnail("vast.jpg"));
 }
 
+TEST_F(Thumbnails, AStoredTimeIsReadAsDecimalDigits) {
+  std::string name = write_file("photo.png", picture(40, 30, "png"));
+  touch(name);
+  std::string uri = lorvan_vfs_path_dup_uri(info("photo.png")->path);
+  for (auto [stored, valid] :
+       {std::pair{"1000", true}, {"0001000", true}, {"0x3e8", false}, {"999", false}}) {
+    Owned<char> data;
+    gsize length = 0;
+    ASSERT_TRUE(gdk_pixbuf_save_to_buffer(test_picture(16, 12).get(), out(data), &length, "png", nullptr,
+                                          "tEXt::Thumb::URI", uri.c_str(), "tEXt::Thumb::MTime", stored,
+                                          nullptr));
+    write_file(".thumbnails/normal/" + zov_str_get_md5_str(uri.c_str()) + ".png", {data.get(), length});
+    EXPECT_EQ(bool(look_up("photo.png")), valid) << stored;
+  }
+}
+
 TEST_F(Thumbnails, ADescribedCommandServesAnAliasAndItsOutputIsStamped) {
   write_file("big.png", picture(400, 300, "png"));
   write_file("bin/make", "#!/bin/sh\necho \"$1|$2\" > ~/arguments; cp ~/big.png \"$3\"", 0755);

@@ -141,7 +141,8 @@ TEST_F(Info, RenamingUpdatesTheRecordAndNeverReplaces) {
   make_link("d/dangling", "nowhere");
   for (auto [name, message] : {std::pair{"taken", "File exists"},
                                {"dangling", "File exists"},
-                               {"..", "File exists"},
+                               {"..", "Invalid file name"},
+                               {".", "Invalid file name"},
                                {"x/y", "Invalid file name"},
                                {"", "Invalid file name"}}) {
     EXPECT_FALSE(lorvan_vfs_info_rename(file, name, out(error)));

@@ -27,3 +27,27 @@ TEST(WrapTable, FlowsItsVisibleChildrenAndAsksForTheHeightTheyNeed) {
   ASSERT_EVENTUALLY(zov_widget_get_allocation(children[4]).x == 150);
   EXPECT_EQ(zov_widget_size_request(table).height, 30);
 }
+
+TEST(WrapTable, KeepsItsSumsInRangeWhateverTheSpacing) {
+  open_display();
+  EXPECT_EQ(zov_wrap_table_get_num_fitting(100, G_MAXINT, 40), 1);
+  EXPECT_EQ(zov_wrap_table_get_num_fitting(G_MAXINT, G_MAXINT, G_MAXINT), 1);
+
+  for (guint spacing : {1u << 31, G_MAXUINT}) {
+    GtkWidget *table = zov_wrap_table_new(false);
+    g_object_set(table, "col-spacing", spacing, "row-spacing", 5, nullptr);
+    std::vector<GtkWidget *> children;
+    for (int i = 0; i < 3; i++) {
+      children.push_back(gtk_button_new());
+      gtk_widget_set_size_request(children.back(), 40, 30);
+      gtk_widget_show(children.back());
+      gtk_container_add(GTK_CONTAINER(table), children.back());
+    }
+    TestWindow window(table, 300, 200);
+    EXPECT_THAT(zov_widget_get_allocation(children[2]), FieldsAre(0, 70, 40, 30)) << spacing;
+    EXPECT_EQ(zov_widget_size_request(table).height, 100) << spacing;
+
+    g_object_set(table, "row-spacing", spacing, nullptr);
+    EXPECT_EQ(zov_widget_size_request(table).height, G_MAXINT) << spacing;
+  }
+}

@@ -338,7 +338,7 @@ Ref<LorvanVfsPath> _lorvan_vfs_local_duplicate_path(LorvanVfsPath *source, Lorva
 
 static Ref<LorvanVfsPath> make_duplicate(LorvanVfsPath *source, LorvanVfsPath *target, bool is_link,
                                          const std::function<bool(const std::string &, GError **)> &make,
-                                         GError **error) {
+                                         GError **error, Ref<LorvanVfsPath> *attempt) {
   for (guint number = 1;; ++number) {
     auto duplicate =
         _lorvan_vfs_local_duplicate_path(source, lorvan_vfs_path_get_parent(target), number, is_link, error);
@@ -346,6 +346,8 @@ static Ref<LorvanVfsPath> make_duplicate(LorvanVfsPath *source, LorvanVfsPath *t
     if (!duplicate || make(lorvan_vfs_path_dup_string(duplicate), out(failure)))
       return duplicate;
     if (!g_error_matches(failure.get(), G_FILE_ERROR, G_FILE_ERROR_EXIST)) {
+      if (attempt)
+        *attempt = duplicate;
       g_propagate_error(error, failure.release());
       return nullptr;
     }
@@ -353,7 +355,8 @@ static Ref<LorvanVfsPath> make_duplicate(LorvanVfsPath *source, LorvanVfsPath *t
 }
 
 Ref<LorvanVfsPath> _lorvan_vfs_local_copy(LorvanVfsPath *source, LorvanVfsPath *target,
-                                          const LorvanVfsCopyProgressFunc &progress, GError **error) {
+                                          const LorvanVfsCopyProgressFunc &progress, GError **error,
+                                          Ref<LorvanVfsPath> *attempt) {
   std::string from = lorvan_vfs_path_dup_string(source);
   std::string to = lorvan_vfs_path_dup_string(target);
   if (!_lorvan_vfs_local_same_entry(from, to))
@@ -361,18 +364,21 @@ Ref<LorvanVfsPath> _lorvan_vfs_local_copy(LorvanVfsPath *source, LorvanVfsPath *
   auto copy = [&](const std::string &duplicate, GError **failure) {
     return _lorvan_vfs_local_copy_one(from, duplicate, progress, false, failure);
   };
-  return make_duplicate(source, target, false, copy, error);
+  return make_duplicate(source, target, false, copy, error, attempt);
 }
 
-Ref<LorvanVfsPath> _lorvan_vfs_local_link(LorvanVfsPath *source, LorvanVfsPath *target, GError **error) {
+// A file linked onto its own name gets a duplicate name even when it is gone, so that no link is ever made
+// to itself and a failure names the link that was tried.
+Ref<LorvanVfsPath> _lorvan_vfs_local_link(LorvanVfsPath *source, LorvanVfsPath *target, GError **error,
+                                          Ref<LorvanVfsPath> *attempt) {
   std::string from = lorvan_vfs_path_dup_string(source);
   std::string to = lorvan_vfs_path_dup_string(target);
   auto link = [&](const std::string &name, GError **failure) {
     return _lorvan_vfs_local_link_one(from, name, failure);
   };
-  if (!_lorvan_vfs_local_same_entry(from, to))
+  if (from != to && !_lorvan_vfs_local_same_entry(from, to))
     return link(to, error) ? retain(target) : nullptr;
-  return make_duplicate(source, target, true, link, error);
+  return make_duplicate(source, target, true, link, error, attempt);
 }
 
 bool _lorvan_vfs_local_move(LorvanVfsPath *source, LorvanVfsPath *target, GError **error) {

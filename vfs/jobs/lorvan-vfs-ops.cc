@@ -53,25 +53,29 @@ std::string _lorvan_vfs_ops_display_path(LorvanVfsPath *path) {
 
 Ref<LorvanVfsPath> _lorvan_vfs_ops_copy(LorvanVfsPath *source, LorvanVfsPath *target,
                                         const LorvanVfsCopyProgressFunc &progress, GError **error) {
-  auto copy = involves_trash(source, target) ? _lorvan_vfs_trash_copy : _lorvan_vfs_local_copy;
-  auto made = copy(source, target, progress, error);
+  // A copy of a file onto itself is made under another name, which is the one to tell of.
+  auto attempt = retain(target);
+  auto made = involves_trash(source, target)
+                  ? _lorvan_vfs_trash_copy(source, target, progress, error)
+                  : _lorvan_vfs_local_copy(source, target, progress, error, &attempt);
   if (made)
     announce_created(made);
   else
-    explain(error, _("Failed to copy \"%s\" to \"%s\""), source, target);
+    explain(error, _("Failed to copy \"%s\" to \"%s\""), source, attempt);
   return made;
 }
 
 Ref<LorvanVfsPath> _lorvan_vfs_ops_link(LorvanVfsPath *source, LorvanVfsPath *target, GError **error) {
   Ref<LorvanVfsPath> made;
+  auto attempt = retain(target);
   if (involves_trash(source, target))
     lorvan_vfs_set_error_not_supported(error);
   else
-    made = _lorvan_vfs_local_link(source, target, error);
+    made = _lorvan_vfs_local_link(source, target, error, &attempt);
   if (made)
     announce_created(made);
   else
-    explain(error, _("Failed to link \"%s\" to \"%s\""), source, target);
+    explain(error, _("Failed to link \"%s\" to \"%s\""), source, attempt);
   return made;
 }
 

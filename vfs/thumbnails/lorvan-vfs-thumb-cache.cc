@@ -85,9 +85,10 @@ bool _lorvan_vfs_thumb_is_valid(GdkPixbuf *thumbnail, const char *path, const Lo
                                 bool strict) {
   const char *uri = gdk_pixbuf_get_option(thumbnail, kUriOption);
   const char *mtime = gdk_pixbuf_get_option(thumbnail, kTimeOption);
-  // Written unsigned, a time before 1970 comes back as it was.
+  // Written unsigned, a time before 1970 comes back as it was. Other programs may pad the digits with
+  // zeros, which make no octal number of them.
   if ((uri && uri != lorvan_vfs_path_dup_uri(info->path)) ||
-      (mtime && strtoull(mtime, nullptr, 0) != guint64(info->mtime)))
+      (mtime && g_ascii_strtoull(mtime, nullptr, 10) != guint64(info->mtime)))
     return false;
   if (!_lorvan_vfs_thumb_is_jpeg(info->path))
     return !strict || (uri && mtime);

@@ -117,6 +117,21 @@ TEST_F(CommonDialogs, HelpOpensTheNearestTranslationAtTheAnchor) {
   lorvan_dialogs_show_help(nullptr, "missing", nullptr);
 }
 
+TEST_F(CommonDialogs, HelpTellsWhenTheBrowserFindsNoWayToShowIt) {
+  zov_set_data_dir(make_folder("share").c_str());
+  write_file("share/doc/Varnholt/html/C/index.html");
+  write_file(".config/vusk4/helpers.rc",
+             "WebBrowser=" + write_file("looks-for-one", "#!/bin/sh\nexit 2\n", 0755) + "\n");
+  auto close = press("Close", {"Failed to open the manual.",
+                               home_path("looks-for-one") + ": Child process exited with code 2."});
+  ModalScript script = {[&](GtkDialog *dialog) {
+    snapshot("help-without-a-browser");
+    close(dialog);
+  }};
+  lorvan_dialogs_show_help(nullptr, nullptr, nullptr);
+  ASSERT_EVENTUALLY(script.done());
+}
+
 TEST(Progress, EstimatesTheRemainingTime) {
   struct {
     int seconds;

@@ -208,6 +208,13 @@ TEST_F(PathEntry, ControlClickOpensAComponentAndTheIconHasTheFolderMenu) {
   xdotool({"keydown", "ctrl", "click", "1", "keyup", "ctrl"});
   EXPECT_EQ(requests, Strings{"äääääääääääääääääääää"});
 
+  // On the icon, the first folder of the path.
+  start_with(home_path("äääääääääääääääääääää/b/c"));
+  point_at(entry, 6, 12);
+  xdotool({"keydown", "ctrl", "click", "1", "keyup", "ctrl"});
+  std::string top = home_path().substr(0, home_path().find('/', 1));
+  EXPECT_EQ(requests, (Strings{"äääääääääääääääääääää", top}));
+
   int menus = 0;
   connect_for_life(widget, "popup-folder-menu", [&] { ++menus; });
   point_at(entry, 12, 12);

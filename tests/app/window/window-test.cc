@@ -274,6 +274,20 @@ TEST_F(MainWindow, OffersTheSpecialFoldersThatExist) {
                gtk_action_get_sensitive(action("open-parent")));
 }
 
+TEST_F(MainWindow, BackSpaceInARootDoesNothing) {
+  ModalScript no_dialogs;
+  open("a");
+  for (auto root : {lorvan_vfs_path_get_for_root(), lorvan_vfs_path_get_for_trash()}) {
+    auto folder = lorvan_file_get_for_path(root.get(), nullptr);
+    lorvan_window_set_current_directory(LORVAN_WINDOW(window), folder.get());
+    settle();
+    EXPECT_TRUE(gtk_bindings_activate(GTK_OBJECT(window), GDK_BackSpace, GdkModifierType(0)));
+    settle();
+    EXPECT_EQ(lorvan_window_get_current_directory(LORVAN_WINDOW(window)), folder.get());
+  }
+  EXPECT_EQ(lorvan_application_get_windows(application).size(), 1u);
+}
+
 TEST_F(MainWindow, NumbersItsBookmarks) {
   std::string bookmarks;
   for (int i = 1; i <= 31; i++)

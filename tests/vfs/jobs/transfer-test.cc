@@ -360,3 +360,22 @@ TEST(TransferUnderAFileSizeLimit, AWriteBeyondItIsAskedAboutAndNothingElseEnds) 
   EXPECT_EQ(status_of("large").st_size, off_t(kMiB));
   lorvan_vfs_shutdown();
 }
+
+TEST_F(Transfer, AFailedDuplicateIsNamedInItsMessage) {
+  write_file("closed/a.txt");
+  become_unprivileged();
+  set_mode("closed", 0555);
+  auto attempt = [](const char *verb, const std::string &source, const std::string &made) {
+    return "Failed to " + std::string(verb) + " \"" + home_path(source) + "\" to \"" + home_path(made) +
+           "\": ";
+  };
+  EXPECT_THAT(finish(linking("closed/a.txt", "closed/a.txt")).errors,
+              ElementsAre(StartsWith(attempt("link", "closed/a.txt", "closed/link to a.txt"))));
+  EXPECT_THAT(finish(copying("closed/a.txt", "closed/a.txt"), {kNo}).questions,
+              ElementsAre(StartsWith(attempt("copy", "closed/a.txt", "closed/copy of a.txt"))));
+
+  // Gone before its link was made: still no link onto its own name.
+  EXPECT_THAT(finish(linking("gone.txt", "gone.txt")).errors,
+              ElementsAre(StartsWith(attempt("link", "gone.txt", "link to gone.txt"))));
+  EXPECT_FALSE(exists("link to gone.txt"));
+}
