@@ -1,5 +1,6 @@
 // What the user sees of a file: its texts, its icon and its emblems.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -12,6 +13,9 @@
 
 // By LorvanVfsFileType.
 constexpr char kTypeLetters[] = " fc d b - l sDP ";
+
+constexpr mode_t kAnyRead = 0444;
+constexpr mode_t kAnyWrite = 0222;
 
 constexpr char kLinkEmblem[] = "emblem-symbolic-link";
 constexpr char kUnreadableEmblem[] = "emblem-noread";
@@ -76,44 +80,42 @@ const char *lorvan_file_get_icon_name(const LorvanFile *file, LorvanFileIconStat
   return lorvan_vfs_mime_info_lookup_icon_name(lorvan_file_get_mime_info_fast(file), theme);
 }
 
-static bool may_search(LorvanFile *directory) {
-  auto owner = lorvan_file_get_user(directory);
-  if (!owner || geteuid() == 0)
-    return true;
-  LorvanVfsInfo *info = priv(directory).info;
-  if (lorvan_vfs_user_is_me(owner))
-    return info->mode & S_IXUSR;
+// A record read in full has asked for reading and writing when it was made; a quick one has only guessed.
+// Nothing tells whether a folder may be entered but asking. What lies nowhere on disk, as the trash itself,
+// forbids nothing.
+static FileAccess ask_access(LorvanFile *file) {
+  LorvanVfsInfo *info = lorvan_file_get_status(file);
+  if (priv(file).status != FileStatus::kKnown)
+    return FileAccess::kFull;
 
-  auto me = lorvan_vfs_user_manager_get_user_by_id(lorvan_vfs_user_manager_get_default().get(), geteuid());
-  for (LorvanVfsGroup *group : items<LorvanVfsGroup>(lorvan_vfs_user_get_groups(me))) {
-    if (lorvan_vfs_group_get_id(group) == info->gid)
-      return info->mode & S_IXGRP;
-  }
-  return info->mode & S_IXOTH;
+  auto filename = _lorvan_vfs_path_translate_dup_string(info->path, LORVAN_VFS_PATH_SCHEME_FILE, nullptr);
+  auto allows = [&filename](int mode) { return !filename || access(filename->c_str(), mode) == 0; };
+  auto may = [&](LorvanVfsFileFlags flag, mode_t any_bit, int mode) {
+    return is_quick(info) ? (info->mode & any_bit) && allows(mode) : (info->flags & flag) != 0;
+  };
+  if (!may(LORVAN_VFS_FILE_FLAGS_READABLE, kAnyRead, R_OK) ||
+      (info->type == LORVAN_VFS_FILE_TYPE_DIRECTORY && !allows(X_OK)))
+    return FileAccess::kNoRead;
+  return may(LORVAN_VFS_FILE_FLAGS_WRITABLE, kAnyWrite, W_OK) ? FileAccess::kFull : FileAccess::kNoWrite;
 }
 
-// Whether the permission bits alone rule out an emblem for reading or writing.
-static bool is_plainly_open(const LorvanVfsInfo *info) {
-  mode_t needed = info->uid == geteuid() ? S_IRUSR | S_IWUSR : S_IRGRP | S_IROTH;
-  return (info->mode & needed) == needed;
-}
-
+// Asked once for each file that is drawn, and again when the file has changed: a listing asks for none.
 static const char *access_emblem(LorvanFile *file) {
   // Following a link may take long, so that is left to the background.
   if (is_quick(priv(file).info) && is_unresolved(priv(file).info->type))
     return nullptr;
-  if (!is_plainly_open(lorvan_file_get_status(file)) && priv(file).status == FileStatus::kKnown)
-    lorvan_file_ensure_info(file);
-  if (priv(file).status != FileStatus::kKnown)
-    return nullptr;
+  if (priv(file).access == FileAccess::kUnasked)
+    priv(file).access = ask_access(file);
 
-  LorvanVfsInfo *info = priv(file).info;
-  if (!(info->flags & LORVAN_VFS_FILE_FLAGS_READABLE) ||
-      (lorvan_file_is_directory_fast(file) && !may_search(file)))
-    return kUnreadableEmblem;
-  if (info->uid == geteuid() && !(info->flags & LORVAN_VFS_FILE_FLAGS_WRITABLE))
-    return kUnwritableEmblem;
-  return nullptr;
+  switch (priv(file).access) {
+    case FileAccess::kNoRead:
+      return kUnreadableEmblem;
+    case FileAccess::kNoWrite:
+      // Most files of others may not be changed, and a lock on each would tell nothing.
+      return priv(file).info->uid == geteuid() ? kUnwritableEmblem : nullptr;
+    default:
+      return nullptr;
+  }
 }
 
 Strings lorvan_file_get_emblem_names(LorvanFile *file) {

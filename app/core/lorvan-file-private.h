@@ -17,14 +17,19 @@ struct LorvanFileExtras {
 // How far the owner, mode, size and times of the record can be trusted.
 enum class FileStatus : guint8 { kUnread, kKnown, kUnreadable };
 
+// What asking the system whether the user may read and write the file has found, until the file changes. The
+// mode bits alone do not tell: a read-only medium, an access list or an immutable file forbids more.
+enum class FileAccess : guint8 { kUnasked, kFull, kNoRead, kNoWrite };
+
 struct LorvanFilePrivate {
   Ref<LorvanVfsInfo> info;
   std::unique_ptr<LorvanFileExtras> extras;
   guint32 stamp = 0;  // of the last look at the record, in tenths of a second
   LorvanFileThumbState thumb_state = LORVAN_FILE_THUMB_STATE_UNKNOWN;
   FileStatus status = FileStatus::kUnread;
-  bool in_destruction = false;
-  bool destroy_emitted = false;
+  FileAccess access = FileAccess::kUnasked;
+  bool in_destruction : 1 = false;
+  bool destroy_emitted : 1 = false;
 };
 
 inline bool is_quick(const LorvanVfsInfo *info) {

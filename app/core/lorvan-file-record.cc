@@ -81,6 +81,7 @@ void lorvan_file_mark_stale(LorvanFile *self) {
   file.info->type = LORVAN_VFS_FILE_TYPE_UNKNOWN;
   file.info->flags |= LORVAN_VFS_FILE_FLAGS_QUICK;
   file.status = FileStatus::kUnread;
+  file.access = FileAccess::kUnasked;
 }
 
 void lorvan_file_ensure_info(LorvanFile *self) {

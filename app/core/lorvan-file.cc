@@ -107,8 +107,10 @@ static void dispose(LorvanFile *self) {
   leave_table(self);
   if (file.extras)
     file.extras->watch.cancel();
-  if (!std::exchange(file.destroy_emitted, true))
+  if (!file.destroy_emitted) {
+    file.destroy_emitted = true;
     g_signal_emit(self, destroy_signal, 0);
+  }
   G_OBJECT_CLASS(lorvan_file_parent_class)->dispose(G_OBJECT(self));
 }
 
@@ -135,6 +137,7 @@ void lorvan_file_install_info(LorvanFile *self, Ref<LorvanVfsInfo> info) {
   auto &file = priv(self);
   Ref<LorvanVfsInfo> old = std::exchange(file.info, std::move(info));
   file.status = is_quick(file.info) ? FileStatus::kUnread : FileStatus::kKnown;
+  file.access = FileAccess::kUnasked;
   if (!file.in_destruction)
     enter_table(self);
 
@@ -264,8 +267,9 @@ void lorvan_file_changed(LorvanFile *file) {
 }
 
 void lorvan_file_destroy(LorvanFile *file) {
-  if (std::exchange(priv(file).in_destruction, true))
+  if (priv(file).in_destruction)
     return;
+  priv(file).in_destruction = true;
   auto held = retain(file);
   leave_table(file);
   lorvan_file_monitor_file_destroyed(file);

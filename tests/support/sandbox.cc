@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,6 +12,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -140,6 +143,25 @@ void become_unprivileged() {
     g_error("Cannot give up root: %s", g_strerror(errno));
   // The change of user closed /proc/self, which the leak checker reads.
   prctl(PR_SET_DUMPABLE, 1);
+}
+
+bool mount_read_only(const std::string &name, bool read_only) {
+  // A mount namespace of its own keeps the mounts from the rest of the system, and ends them with the test.
+  static bool own_namespace = false;
+  static std::set<std::string> mounted;
+  if (!own_namespace) {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      return false;
+    own_namespace = true;
+  }
+  std::string folder = home_path(name);
+  if (!mounted.contains(folder)) {
+    if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0)
+      return false;
+    mounted.insert(folder);
+  }
+  unsigned long flags = MS_REMOUNT | MS_BIND | (read_only ? MS_RDONLY : 0);
+  return mount(nullptr, folder.c_str(), nullptr, flags, nullptr) == 0;
 }
 
 FileSizeLimit::FileSizeLimit(rlim_t bytes) {

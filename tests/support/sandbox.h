@@ -35,6 +35,10 @@ Strings list_folder(const std::string &name);
 // When the suite is run by root, gives the sandbox to an ordinary user and becomes that user for good.
 void become_unprivileged();
 
+// Mounts a folder over itself, read-only or writable again, as a medium is mounted. The mount is seen by the
+// calling thread and the threads it starts after the first call. False where the system allows no mount.
+bool mount_read_only(const std::string &name, bool read_only = true);
+
 // While it lives, writing beyond `bytes` in any file fails as on a full disk.
 class FileSizeLimit {
  public:

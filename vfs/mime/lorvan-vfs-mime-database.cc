@@ -77,13 +77,55 @@ static const char *type_for_suffix(LorvanVfsMimeDatabase *self, const char *name
   return nullptr;
 }
 
+namespace {
+
+// A name as it stands, and in lower case once that is wanted.
+class NameInAnyCase {
+ public:
+  explicit NameInAnyCase(const char *name) : name_(name) {}
+
+  const char *exact() const { return name_; }
+
+  // Null when lower case makes no difference.
+  const char *lowered() {
+    if (!tried_) {
+      tried_ = true;
+      if (g_utf8_validate(name_, -1, nullptr))
+        lowered_ = own(g_utf8_strdown(name_, -1));
+      if (lowered_ && strcmp(lowered_.get(), name_) == 0)
+        lowered_ = nullptr;
+    }
+    return lowered_.get();
+  }
+
+ private:
+  const char *name_;
+  Owned<char> lowered_;
+  bool tried_ = false;
+};
+
+}  // namespace
+
+// The MIME files keep the patterns that match in any case in lower case ("makefile", "readme*"), so a name
+// that none matches as it stands is tried again in lower case, once every folder has had the exact one.
+template <typename Operation>
+static const char *ask_in_any_case(LorvanVfsMimeDatabase *self,
+                                   Operation LorvanVfsMimeProviderClass::*operation, NameInAnyCase &name) {
+  if (const char *type = ask(self, operation, name.exact()))
+    return type;
+  const char *lowered = name.lowered();
+  return lowered ? ask(self, operation, lowered) : nullptr;
+}
+
 static Ref<LorvanVfsMimeInfo> _lorvan_vfs_mime_database_get_info_for_name_unlocked(
     LorvanVfsMimeDatabase *self, bool suffix_only, const char *name) {
-  const char *type = suffix_only ? nullptr : ask(self, &LorvanVfsMimeProviderClass::lookup_literal, name);
+  NameInAnyCase whole(name);
+  const char *type =
+      suffix_only ? nullptr : ask_in_any_case(self, &LorvanVfsMimeProviderClass::lookup_literal, whole);
   if (!type)
     type = type_for_suffix(self, name);
   if (!type && !suffix_only)
-    type = ask(self, &LorvanVfsMimeProviderClass::lookup_glob, name);
+    type = ask_in_any_case(self, &LorvanVfsMimeProviderClass::lookup_glob, whole);
   return type ? _lorvan_vfs_mime_database_get_info_unlocked(self, type) : nullptr;
 }
 

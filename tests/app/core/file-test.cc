@@ -217,12 +217,29 @@ TEST_F(File, EmblemsTellOfAccessAndKeepTheUsersOwn) {
                                {"d/shut", {"emblem-noread"}},
                                {"d/link", {"emblem-symbolic-link"}}})
     EXPECT_EQ(lorvan_file_get_emblem_names(listed(name).get()), emblems) << name;
+  EXPECT_THAT(lorvan_file_get_emblem_names(file("trash:///").get()), IsEmpty());
 
   lorvan_file_set_emblem_names(file("d/link").get(), {"emblem-noread", "emblem-new", "emblem-web"});
   auto link = file("d/link");
   lorvan_file_ensure_info(link);
   EXPECT_THAT(lorvan_file_get_emblem_names(link),
               ElementsAre("emblem-nowrite", "emblem-symbolic-link", "emblem-new", "emblem-web"));
+}
+
+TEST_F(File, EmblemsTellOfAReadOnlyMediumAndAreAskedOnceUntilTheFileChanges) {
+  write_file("medium/notes.txt");
+  make_folder("medium/photos");
+  if (!mount_read_only("medium"))
+    GTEST_SKIP() << "no mounts here";
+  for (const char *name : {"medium/notes.txt", "medium/photos"})
+    EXPECT_EQ(lorvan_file_get_emblem_names(listed(name).get()), Strings{"emblem-nowrite"}) << name;
+
+  auto notes = listed("medium/notes.txt");
+  EXPECT_EQ(lorvan_file_get_emblem_names(notes), Strings{"emblem-nowrite"});
+  ASSERT_TRUE(mount_read_only("medium", false));
+  EXPECT_EQ(lorvan_file_get_emblem_names(notes), Strings{"emblem-nowrite"});
+  lorvan_file_reload(notes);
+  EXPECT_THAT(lorvan_file_get_emblem_names(notes), IsEmpty());
 }
 
 TEST_F(File, SpecialFoldersHaveIconsThatTheThemeCanShow) {

@@ -41,6 +41,12 @@ TEST_F(MimeDatabase, TellsTypesByName) {
                                 {"pom.xml", "text/x-maven+xml"},
                                 {"notes.txt~", "application/x-trash"},
                                 {"libz.so.1", "application/x-sharedlib"},
+                                {"Makefile", "text/x-makefile"},
+                                {"Makefile.am", "text/x-makefile"},
+                                {"README", "text/x-readme"},
+                                {"ReadMe.1st", "text/x-readme"},
+                                {"COPYING", "text/x-copying"},
+                                {"INSTALL", "text/x-install"},
                                 {"001.vdr", "video/mpeg"},
                                 {"txt", "application/octet-stream"},
                                 {"dot.", "application/octet-stream"}})
@@ -64,7 +70,7 @@ TEST_F(MimeDatabase, ReadsAFileOnlyWhenItsNameDoesNotTell) {
                                    {"empty", "", 0755, "text/plain"},
                                    {"prose", "Grüße\n", 0755, "text/plain"},
                                    {"program", "q\0\1\2"sv, 0755, "application/x-executable"},
-                                   {"README", "q\0\1\2"sv, 0644, "application/x-extension-readme"},
+                                   {"LEDGER", "q\0\1\2"sv, 0644, "application/x-extension-ledger"},
                                    {"data.QÜX", "q\0\1\2"sv, 0644, "application/x-extension-qüx"}})
     EXPECT_EQ(by_file(write_file(name, contents, mode)), expected) << name;
 
@@ -95,7 +101,13 @@ TEST_F(MimeDatabase, QuickDetectionGoesByTheLastExtension) {
 }
 
 TEST_F(MimeDatabase, TheUsersTypesComeFirstUnlessOnlyTheirCaseMatches) {
-  write_file(".local/share/mime/globs", "x/page:*.html\nx/source:*.c\n");
+  write_file(".local/share/mime/globs",
+             "x/page:*.html\nx/source:*.c\nx/lower-name:build\nx/lower-glob:notes-*\n");
+  write_file("system/mime/globs", "x/exact-name:BUILD\nx/exact-glob:NOTES-*\n");
+  EXPECT_EQ(by_name("BUILD"), "x/exact-name");
+  EXPECT_EQ(by_name("Build"), "x/lower-name");
+  EXPECT_EQ(by_name("NOTES-old"), "x/exact-glob");
+  EXPECT_EQ(by_name("Notes-old"), "x/lower-glob");
   write_file(".local/share/mime/magic",
              "MIME-Magic\0\n[50:x/paper]\n>0=\0\5%PDF-\n[10:x/png]\n>1=\0\3PNG\n"sv);
   EXPECT_EQ(by_name("a.html"), "x/page");
