@@ -88,7 +88,8 @@ static Verdicts merge_entries(const Strings &names) {
     if (!rc)
       continue;
     const char *command = vusk_rc_read_entry_untranslated(rc.get(), "Exec");
-    if (!command || _lorvan_vfs_mime_application_missing_program(command)) {
+    if (!_lorvan_vfs_mime_application_has_command(command) ||
+        _lorvan_vfs_mime_application_missing_program(command)) {
       verdicts.broken.push_back(name);
       continue;
     }

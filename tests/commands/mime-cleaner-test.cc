@@ -39,6 +39,7 @@ TEST(MimeCleaner, DeletesOnlyOwnEntriesThatCannotRun) {
   write_entry("gone-usercreated.desktop", "no-such-program", "text/plain");
   write_entry("foreign.desktop", "no-such-program", "text/plain");
   write_desktop_entry(kFolder + "bare-usercreated-12.desktop", "Name=A");
+  write_entry("blank-usercreated.desktop", " ", "text/plain");
   write_file(kFolder + "defaults.list",
              "image/png=absent.desktop\ntext/plain=absent.desktop;foreign.desktop\n");
   EXPECT_EQ(run_cleaner().status, 0);
