@@ -130,12 +130,25 @@ TEST_F(MimeAssociations, FollowFilesThatAppearAndChange) {
 
 TEST_F(MimeAssociations, AChoiceGoesIntoTheUsersListOrLeavesItWhole) {
   extra_resource_push_path(VUSK_RESOURCE_DATA, make_folder("opt/share").c_str());
-  std::string list = write_file(kUser + "defaults.list",
-                                "image/png=c.desktop\napplication/x-test-note=a.desktop;b.desktop\n");
-  const char *chosen =
-      "[Default Applications]\napplication/x-test-note=b.desktop;a.desktop\nimage/png=c.desktop\n";
+  std::string list = kUser + "defaults.list";
+  EXPECT_TRUE(choose("image/png", "c.desktop"));
+  EXPECT_EQ(read_file(list), "[Default Applications]\nimage/png=c.desktop\n");
+
+  // The file is shared: what the program does not take for a list of defaults stays as it was, in its place.
+  write_file(list,
+             "# by hand\n[Default Applications]\nimage/png=a.desktop\nnote=a.desktop\n"
+             "application/x-test-note=c.desktop\napplication/x-test-note=a.desktop;b.desktop;  # mine\n\n"
+             "[Other]\nKey=b.desktop");
+  ASSERT_EVENTUALLY(default_for("image/png") == "a.desktop");
+  EXPECT_EQ(default_for("application/octet-stream"), "-");
   EXPECT_TRUE(choose("application/x-test-note", "b.desktop"));
+  EXPECT_TRUE(choose("application/octet-stream", "c.desktop"));
+  const std::string chosen =
+      "# by hand\n[Default Applications]\nimage/png=a.desktop\nnote=a.desktop\n"
+      "application/x-test-note=c.desktop\napplication/x-test-note=b.desktop;a.desktop  # mine\n"
+      "application/octet-stream=c.desktop\n\n[Other]\nKey=b.desktop";
   EXPECT_EQ(read_file(list), chosen);
+  EXPECT_EQ(default_for("application/x-test-note"), "b.desktop");
 
   EXPECT_FALSE(choose("x/y\nany=c.desktop", "a.desktop"));
   {
