@@ -88,7 +88,8 @@ static Verdicts merge_entries(const Strings &names) {
     if (!rc)
       continue;
     const char *command = vusk_rc_read_entry_untranslated(rc.get(), "Exec");
-    if (!command || _lorvan_vfs_mime_application_missing_program(command)) {
+    if (!_lorvan_vfs_mime_application_has_command(command) ||
+        _lorvan_vfs_mime_application_missing_program(command)) {
       verdicts.broken.push_back(name);
       continue;
     }
@@ -112,17 +113,17 @@ static bool prune_defaults(const Verdicts &verdicts) {
   if (!g_file_get_contents(kDefaults, out(old_text), nullptr, nullptr))
     return !g_file_test(kDefaults, G_FILE_TEST_EXISTS);
 
-  auto defaults = lorvan_vfs_mime_associations_parse(old_text.get());
-  for (auto &[type, ids] : defaults) {
+  auto pruned = [&](const LorvanVfsMimeAssociationLine &line) -> std::optional<Strings> {
+    Strings ids = line.ids;
     for (std::string &id : ids) {
       if (auto merged = verdicts.merged_into.find(id); merged != verdicts.merged_into.end())
         id = merged->second;
     }
     zov_strings_remove_duplicates(ids);
     std::erase_if(ids, std::not_fn(is_installed));
-  }
-
-  std::string text = lorvan_vfs_mime_associations_format(defaults);
+    return ids != line.ids ? std::optional(ids) : std::nullopt;
+  };
+  std::string text = lorvan_vfs_mime_associations_edit(old_text.get(), pruned);
   auto failure = text != old_text.get() ? zov_try_replace_file(kDefaults, text) : std::nullopt;
   if (failure)
     complain("Failed to write defaults.list: %s", g_strerror(failure->error_number));

@@ -15,10 +15,22 @@ namespace {
 
 // A command, as far as it has been read.
 struct Command {
-  char closer = '\0';  // what ends it, when it is nested in another
+  char closer = '\0';  // what ends it, when it is nested in another: ')'
   char quote = '\0';
   Strings words;
   std::optional<std::string> word;  // the unfinished one, without its quotes
+};
+
+// A command between backquotes. The shell first takes some backslashes out of its text and then reads what
+// is left as a script of its own, so that inside "`...`" the text \" opens a quote.
+struct Backquoted {
+  bool in_double_quotes = false;  // which adds '"' to the characters that a backslash escapes
+  bool after_backslash = false;
+  std::string script;  // as the shell will read it
+
+  bool is_escaped_by_backslash(char character) const {
+    return (character != '\0' && strchr("$`\\", character)) || (in_double_quotes && character == '"');
+  }
 };
 
 // Reads a text to its end, to tell in what surroundings the next character would stand.
@@ -32,11 +44,13 @@ class Surroundings {
   }
 
   const Command &command() const { return commands_.back(); }
+  const std::optional<Backquoted> &backquoted() const { return backquoted_; }
   bool after_backslash() const { return escaped_; }
   bool in_comment() const { return in_comment_; }
 
  private:
   void read(char character);
+  void read_backquoted(char character);
   void read_escaped(char character);
   void read_unquoted(char character);
   bool read_nesting(char character);
@@ -45,6 +59,7 @@ class Surroundings {
 
   bool is_shell_;
   std::vector<Command> commands_{1};
+  std::optional<Backquoted> backquoted_;  // the outermost; one nested in it is part of its script
   char previous_ = ' ';
   bool escaped_ = false;
   bool in_comment_ = false;
@@ -72,15 +87,35 @@ void Surroundings::read_escaped(char character) {
 // Whether the character starts or ends a command inside the current one.
 bool Surroundings::read_nesting(char character) {
   bool quoted = command().quote != '\0';
-  if (character == command().closer && (character == '`' || !quoted) && commands_.size() > 1) {
+  if (character == command().closer && !quoted && commands_.size() > 1) {
     commands_.pop_back();
     return true;
   }
-  if (character != '`' && !(character == '(' && (!quoted || previous_ == '$')))
+  if (character == '`') {
+    extend_word("");
+    backquoted_ = Backquoted{.in_double_quotes = command().quote == '"'};
+    return true;
+  }
+  if (character != '(' || (quoted && previous_ != '$'))
     return false;
   extend_word("");
-  commands_.push_back({.closer = character == '(' ? ')' : '`'});
+  commands_.push_back({.closer = ')'});
   return true;
+}
+
+void Surroundings::read_backquoted(char character) {
+  Backquoted &backquoted = *backquoted_;
+  if (std::exchange(backquoted.after_backslash, false)) {
+    if (!backquoted.is_escaped_by_backslash(character))
+      backquoted.script += '\\';
+    backquoted.script += character;
+  } else if (character == '\\') {
+    backquoted.after_backslash = true;
+  } else if (character == '`') {
+    backquoted_.reset();
+  } else {
+    backquoted.script += character;
+  }
 }
 
 void Surroundings::read_unquoted(char character) {
@@ -100,6 +135,8 @@ void Surroundings::read_unquoted(char character) {
 }
 
 void Surroundings::read(char character) {
+  if (backquoted_)
+    return read_backquoted(character);
   if (in_comment_ && character != '\n')
     return;
   in_comment_ = false;
@@ -179,9 +216,28 @@ static std::string word_for(const std::string &value, bool intricate) {
   return std::ranges::all_of(value, is_harmless) ? '"' + value + '"' : encoded_word(value);
 }
 
+static std::string spell(Reader reader, std::string_view text, Strings values);
+
+// Text that the shell turns into `script` when it takes the backslashes out of a backquoted command.
+static std::string backquoted_text(const std::string &script, const Backquoted &backquoted) {
+  std::string text;
+  for (char character : script) {
+    if (backquoted.is_escaped_by_backslash(character))
+      text += '\\';
+    text += character;
+  }
+  return text;
+}
+
 // What must follow `text` for the values to arrive.
 static std::string spell(Reader reader, std::string_view text, Strings values) {
   Surroundings surroundings(reader, text);
+  if (const auto &backquoted = surroundings.backquoted()) {
+    // A backslash that waits gets a second one, and the script sees a backslash that waits.
+    std::string backslash = backquoted->after_backslash ? "\\" : "";
+    std::string script = backquoted->script + backslash;
+    return backslash + backquoted_text(spell(ZovShellLine::kShell, script, values), *backquoted);
+  }
   const Command &command = surroundings.command();
   if (surroundings.in_comment())
     return "";

@@ -1,5 +1,7 @@
 #include "vfs/mime/lorvan-vfs-mime-application.h"
 
+#include <algorithm>
+
 #include "util/vusk-environment.h"
 #include "util/vusk-rc.h"
 #include "util/zov-filename.h"
@@ -45,8 +47,13 @@ std::optional<std::string> _lorvan_vfs_mime_application_missing_program(const ch
   return program;
 }
 
+bool _lorvan_vfs_mime_application_has_command(const char *command) {
+  return command &&
+         !std::ranges::all_of(std::string_view(command), [](char c) { return g_ascii_isspace(c); });
+}
+
 static bool is_complete(const char *name, const char *command) {
-  return command && name && g_utf8_validate(name, -1, nullptr);
+  return _lorvan_vfs_mime_application_has_command(command) && name && g_utf8_validate(name, -1, nullptr);
 }
 
 static LorvanVfsMimeHandlerFlags command_flags(const char *command) {
@@ -82,7 +89,8 @@ static Ref<LorvanVfsMimeApplication> make_application(const char *desktop_id,
 
 static const char *read_command(VuskRc *rc) {
   for (const char *key : {"X-Varnholt-Command-Exec", "X-Varnholt-Env-Exec", "Exec"}) {
-    if (const char *command = vusk_rc_read_entry_untranslated(rc, key))
+    const char *command = vusk_rc_read_entry_untranslated(rc, key);
+    if (_lorvan_vfs_mime_application_has_command(command))
       return command;
   }
   return nullptr;

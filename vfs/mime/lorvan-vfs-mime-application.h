@@ -46,5 +46,8 @@ gboolean lorvan_vfs_mime_application_equal(gconstpointer a, gconstpointer b);
 std::optional<std::string> _lorvan_vfs_mime_application_get_program(const char *command);
 std::optional<std::string> _lorvan_vfs_mime_application_missing_program(const char *command);
 
+// Whether an Exec value names something to run. A blank one would leave only the file to run.
+bool _lorvan_vfs_mime_application_has_command(const char *command);
+
 // The file that a desktop id stands for.
 std::optional<std::string> _lorvan_vfs_mime_application_find_file(const char *desktop_id);

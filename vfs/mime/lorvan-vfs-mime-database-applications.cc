@@ -18,13 +18,29 @@ constexpr guint kCleanerInterval = 5 * 60 * 1000;
 using AssociationFile = LorvanVfsMimeAssociationFile;
 using Store = LorvanVfsMimeDesktopStore;
 
+static std::function<std::string(const std::string &)> canonical_type(LorvanVfsMimeDatabase *self) {
+  return [self](const std::string &type) {
+    return lorvan_vfs_mime_info_get_name(
+        _lorvan_vfs_mime_database_get_info_unlocked(self, type.c_str()).get());
+  };
+}
+
 static void read_associations(LorvanVfsMimeDatabase *self, AssociationFile &file) {
   Owned<char> text;
   g_file_get_contents(file.path.c_str(), out(text), nullptr, nullptr);
-  file.table = lorvan_vfs_mime_associations_parse(text ? text.get() : "", [self](const std::string &type) {
-    return lorvan_vfs_mime_info_get_name(
-        _lorvan_vfs_mime_database_get_info_unlocked(self, type.c_str()).get());
-  });
+  file.table = lorvan_vfs_mime_associations_parse(text ? text.get() : "", canonical_type(self));
+}
+
+// The text as it is now, which may hold what another program wrote since it was last read.
+static std::optional<std::string> current_text(const AssociationFile &file, GError **error) {
+  Owned<char> text;
+  Owned<GError> failure;
+  if (g_file_get_contents(file.path.c_str(), out(text), nullptr, out(failure)))
+    return std::string(text.get());
+  if (g_error_matches(failure.get(), G_FILE_ERROR, G_FILE_ERROR_NOENT))
+    return std::string();
+  g_propagate_error(error, failure.release());
+  return std::nullopt;
 }
 
 static void _lorvan_vfs_mime_database_associations_changed(LorvanVfsMimeDatabase *self, AssociationFile &file,
@@ -141,12 +157,17 @@ bool lorvan_vfs_mime_database_set_default_application(LorvanVfsMimeDatabase *dat
   if (!vusk_mkdirhier(zov_filename_folder(defaults.path).c_str(), 0700, error))
     return false;
 
+  auto text = current_text(defaults, error);
+  if (!text)
+    return false;
+  defaults.table = lorvan_vfs_mime_associations_parse(*text, canonical_type(database));
   std::string id = lorvan_vfs_mime_application_get_desktop_id(application);
   Strings &ids = defaults.table[type];
   std::erase(ids, id);
   ids.insert(ids.begin(), id);
 
-  auto failure = zov_try_replace_file(defaults.path, lorvan_vfs_mime_associations_format(defaults.table));
+  auto failure = zov_try_replace_file(
+      defaults.path, lorvan_vfs_mime_associations_set(*text, type, ids, canonical_type(database)));
   if (failure)
     lorvan_vfs_set_error_from_errno(error, failure->error_number);
   return !failure;

@@ -61,6 +61,7 @@ TEST_F(Chooser, ListsEachUsableApplicationOnce) {
   install(kSystem + "gone.desktop", "Gone", "image/png\nTryExec=not-installed");
   install(kSystem + "game.desktop", "Game", "");
   install(kSystem + "z.desktop", "Archiver", "application/zip");
+  write_desktop_entry(kSystem + "blank.desktop", "Name=Blank*\nExec=\nMimeType=application/x-test-note");
   open_for(write_file("<a&b>.note"));
   snapshot("chooser");
   EXPECT_EQ(own_rows(), (Strings{"Recommended Applications", " Pager*", " Editor*", "Other Applications",

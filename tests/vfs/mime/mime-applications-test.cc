@@ -29,7 +29,8 @@ TEST(MimeApplication, FlagsFollowTheKeysAndTheFieldCodes) {
         {"Exec=gone %U\nX-Varnholt-Env-Exec=true %u", "true %u", kUris},
         {"Exec=gone %F\nTryExec=true", "gone %F", kMulti},
         {"Exec=varnholt-sendto-email %F", "varnholt-sendto-email %F", kMulti},
-        {"Exec=${HOME}/bin/50%%fun", "${HOME}/bin/50%%fun %f", 0}}) {
+        {"Exec=${HOME}/bin/50%%fun", "${HOME}/bin/50%%fun %f", 0},
+        {"X-Varnholt-Command-Exec= \nExec=true", "true %f", 0}}) {
     auto application = read_entry("Name=A\n"s + lines);
     ASSERT_TRUE(application) << lines;
     EXPECT_STREQ(lorvan_vfs_mime_handler_get_command(handler(application)), command);
@@ -38,7 +39,8 @@ TEST(MimeApplication, FlagsFollowTheKeysAndTheFieldCodes) {
 }
 
 TEST(MimeApplication, NeedsANameAndAnInstalledProgram) {
-  for (const char *lines : {"Name=A", "Exec=true", "Name=\xff\nExec=true"})
+  for (const char *lines : {"Name=A", "Exec=true", "Name=\xff\nExec=true", "Name=A\nExec=",
+                            "Name=A\nExec= \t ", "Name=A\nX-Varnholt-Env-Exec= \nExec=\nTryExec=true"})
     EXPECT_FALSE(read_entry(lines)) << lines;
   ExpectedLog warning("points to inexistent executable name \"gone\"");
   EXPECT_FALSE(read_entry("Name=A\nExec=true\nTryExec=gone"));
@@ -47,11 +49,12 @@ TEST(MimeApplication, NeedsANameAndAnInstalledProgram) {
 TEST(MimeApplication, ReadsTypesIconAndActions) {
   auto application = read_entry(
       "Name=A\nExec=true "
-      "%U\nIcon=viewer.png\nTerminal=true\nStartupNotify=true\nActions=b;absent;nameless;a;\n"
+      "%U\nIcon=viewer.png\nTerminal=true\nStartupNotify=true\nActions=b;absent;nameless;blank;a;\n"
       "MimeType=application/x-test-note;;print/x;x-directory/gnome-default-handler;\n"
       "[Desktop Action a]\nName=Second\nExec=true %F\nIcon=/own.png\n"
       "[Desktop Action b]\nName=First\nExec=true\n"
-      "[Desktop Action nameless]\nExec=true");
+      "[Desktop Action nameless]\nExec=true\n"
+      "[Desktop Action blank]\nName=Blank\nExec= ");
   EXPECT_EQ(copy_strings(lorvan_vfs_mime_application_get_mime_types(application)),
             Strings{"application/x-test-note"});
 
@@ -97,12 +100,14 @@ class MimeAssociations : public MimeFixture {
 
 TEST_F(MimeAssociations, DefaultsComeFirstThenTheTypeThenItsParents) {
   write_desktop_entry(kSystem + "twin.desktop", "Name=Twin\nExec=true b");
+  write_desktop_entry(kSystem + "blank.desktop", "Name=Blank\nExec=");
   write_file(kUser + "defaults.list",
              "[Default Applications]\napplication/x-test-note=c.desktop\n "
-             "application/x-test-note=gone.desktop;;b.desktop ;a.desktop\n");
+             "application/x-test-note=gone.desktop;blank.desktop;;b.desktop ;a.desktop\n"
+             "application/x-test-song=blank.desktop\n");
   write_file(kSystem + "mimeinfo.cache",
-             "application/x-test-note=a.desktop;twin.desktop;\napplication/"
-             "x-old-memo=vendor-deep-d.desktop\napplication/x-test-song=c.desktop");
+             "application/x-test-note=a.desktop;twin.desktop;blank.desktop\napplication/"
+             "x-old-memo=vendor-deep-d.desktop\napplication/x-test-song=blank.desktop;c.desktop");
   EXPECT_EQ(applications("application/x-test-memo"),
             (Strings{"b.desktop", "vendor-deep-d.desktop", "a.desktop"}));
   EXPECT_EQ(default_for("application/x-test-memo"), "b.desktop");
@@ -125,12 +130,25 @@ TEST_F(MimeAssociations, FollowFilesThatAppearAndChange) {
 
 TEST_F(MimeAssociations, AChoiceGoesIntoTheUsersListOrLeavesItWhole) {
   extra_resource_push_path(VUSK_RESOURCE_DATA, make_folder("opt/share").c_str());
-  std::string list = write_file(kUser + "defaults.list",
-                                "image/png=c.desktop\napplication/x-test-note=a.desktop;b.desktop\n");
-  const char *chosen =
-      "[Default Applications]\napplication/x-test-note=b.desktop;a.desktop\nimage/png=c.desktop\n";
+  std::string list = kUser + "defaults.list";
+  EXPECT_TRUE(choose("image/png", "c.desktop"));
+  EXPECT_EQ(read_file(list), "[Default Applications]\nimage/png=c.desktop\n");
+
+  // The file is shared: what the program does not take for a list of defaults stays as it was, in its place.
+  write_file(list,
+             "# by hand\n[Default Applications]\nimage/png=a.desktop\nnote=a.desktop\n"
+             "application/x-test-note=c.desktop\napplication/x-test-note=a.desktop;b.desktop;  # mine\n\n"
+             "[Other]\nKey=b.desktop");
+  ASSERT_EVENTUALLY(default_for("image/png") == "a.desktop");
+  EXPECT_EQ(default_for("application/octet-stream"), "-");
   EXPECT_TRUE(choose("application/x-test-note", "b.desktop"));
+  EXPECT_TRUE(choose("application/octet-stream", "c.desktop"));
+  const std::string chosen =
+      "# by hand\n[Default Applications]\nimage/png=a.desktop\nnote=a.desktop\n"
+      "application/x-test-note=c.desktop\napplication/x-test-note=b.desktop;a.desktop  # mine\n"
+      "application/octet-stream=c.desktop\n\n[Other]\nKey=b.desktop";
   EXPECT_EQ(read_file(list), chosen);
+  EXPECT_EQ(default_for("application/x-test-note"), "b.desktop");
 
   EXPECT_FALSE(choose("x/y\nany=c.desktop", "a.desktop"));
   {
