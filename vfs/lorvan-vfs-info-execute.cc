@@ -1,6 +1,13 @@
 // Running the file that a record describes: a program, or a desktop entry.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
 #include "util/vusk-rc.h"
 #include "util/zov-filename.h"
+#include "vfs/extra-resource.h"
 #include "vfs/lorvan-vfs-exec.h"
 #include "vfs/lorvan-vfs-info.h"
 #include "vfs/lorvan-vfs-launch.h"
@@ -44,14 +51,22 @@ static bool run_program(const Launch &launch, GError **error) {
   return spawn(launch, argv, error);
 }
 
-static bool run_application(const Launch &launch, const VuskRc *entry, GError **error) {
+// The program's own keys come first; only with them are variables expanded.
+static const char *command_of(const VuskRc *entry, bool *own) {
   const char *own_command = vusk_rc_read_entry_untranslated(
       entry, "X-Varnholt-Command-Exec", vusk_rc_read_entry_untranslated(entry, "X-Varnholt-Env-Exec"));
-  const char *command = own_command ? own_command : vusk_rc_read_entry_untranslated(entry, "Exec");
+  if (own)
+    *own = own_command != nullptr;
+  return own_command ? own_command : vusk_rc_read_entry_untranslated(entry, "Exec");
+}
+
+static bool run_application(const Launch &launch, const VuskRc *entry, GError **error) {
+  bool own_command = false;
+  const char *command = command_of(entry, &own_command);
   if (!command)
     return fail(error, _("No Exec field specified"));
 
-  auto argv = lorvan_vfs_exec_parse(command, own_command != nullptr, launch.path_list,
+  auto argv = lorvan_vfs_exec_parse(command, own_command, launch.path_list,
                                     vusk_rc_read_entry_untranslated(entry, "Icon"),
                                     vusk_rc_read_entry(entry, "Name"), launch.filename.c_str(),
                                     vusk_rc_read_bool_entry(entry, "Terminal", false), error);
@@ -89,17 +104,95 @@ static bool run_desktop_entry(const Launch &launch, GError **error) {
   return fail(error, _("Invalid desktop file"));
 }
 
+// Installed is what lies, also through links, in the "applications" folder of a data directory.
+static bool is_installed(const std::string &filename) {
+  namespace fs = std::filesystem;
+  std::error_code failed;
+  fs::path file = fs::canonical(filename, failed);
+  if (failed)
+    return false;
+  for (const std::string &data : extra_resource_dirs(VUSK_RESOURCE_DATA)) {
+    fs::path folder = fs::canonical(fs::path(data) / "applications", failed);
+    if (failed)
+      continue;
+    auto [end, inside] = std::mismatch(folder.begin(), folder.end(), file.begin(), file.end());
+    if (end == folder.end() && inside != file.end())
+      return true;
+  }
+  return false;
+}
+
+static std::optional<std::string> untrusted_command(const LorvanVfsInfo *info, const std::string &filename) {
+  if (!_lorvan_vfs_info_is_desktop_entry(info) || access(filename.c_str(), X_OK) == 0)
+    return std::nullopt;
+  auto entry = vusk_rc_open_file(filename.c_str(), true);
+  if (!entry)
+    return std::nullopt;
+  vusk_rc_set_group(entry.get(), G_KEY_FILE_DESKTOP_GROUP);
+  std::string_view type = vusk_rc_read_entry_untranslated(entry.get(), "Type", "Application");
+  const char *command = command_of(entry.get(), nullptr);
+  if (type != "Application" || !command || is_installed(filename))
+    return std::nullopt;
+  return command;
+}
+
+static std::optional<std::string> local_name(const LorvanVfsInfo *info, GError **error) {
+  return _lorvan_vfs_path_translate_dup_string(info->path, LORVAN_VFS_PATH_SCHEME_FILE, error);
+}
+
+static bool execute(const LorvanVfsInfo *info, GdkScreen *screen, GList *path_list,
+                    const char *working_directory, bool approved, GError **error) {
+  auto filename = local_name(info, error);
+  if (!filename)
+    return false;
+  if (!approved && untrusted_command(info, *filename)) {
+    g_set_error(error, G_FILE_ERROR, G_FILE_ERROR_PERM, _("The launcher \"%s\" is not marked executable"),
+                lorvan_vfs_path_dup_display_name(info->path).c_str());
+    return false;
+  }
+  Launch launch{*filename, screen, path_list, working_directory};
+  return _lorvan_vfs_info_is_desktop_entry(info) ? run_desktop_entry(launch, error)
+                                                 : run_program(launch, error);
+}
+
 bool lorvan_vfs_info_execute(const LorvanVfsInfo *info, GdkScreen *screen, GList *path_list,
                              const char *working_directory, GError **error) {
   g_return_val_if_fail(info != NULL, false);
   g_return_val_if_fail(error == NULL || *error == NULL, false);
   g_return_val_if_fail(screen == NULL || GDK_IS_SCREEN(screen), false);
   g_return_val_if_fail(working_directory == NULL || g_path_is_absolute(working_directory), false);
+  return execute(info, screen, path_list, working_directory, false, error);
+}
 
-  auto filename = _lorvan_vfs_path_translate_dup_string(info->path, LORVAN_VFS_PATH_SCHEME_FILE, error);
+bool lorvan_vfs_info_execute_approved(const LorvanVfsInfo *info, GdkScreen *screen, GList *path_list,
+                                      const char *working_directory, GError **error) {
+  g_return_val_if_fail(info != NULL, false);
+  g_return_val_if_fail(error == NULL || *error == NULL, false);
+  g_return_val_if_fail(screen == NULL || GDK_IS_SCREEN(screen), false);
+  g_return_val_if_fail(working_directory == NULL || g_path_is_absolute(working_directory), false);
+  return execute(info, screen, path_list, working_directory, true, error);
+}
+
+std::optional<std::string> lorvan_vfs_info_get_untrusted_command(const LorvanVfsInfo *info) {
+  g_return_val_if_fail(info != NULL, std::nullopt);
+  auto filename = local_name(info, nullptr);
+  return filename ? untrusted_command(info, *filename) : std::nullopt;
+}
+
+bool lorvan_vfs_info_mark_executable(const LorvanVfsInfo *info, GError **error) {
+  g_return_val_if_fail(info != NULL, false);
+  g_return_val_if_fail(error == NULL || *error == NULL, false);
+  auto filename = local_name(info, error);
   if (!filename)
     return false;
-  Launch launch{*filename, screen, path_list, working_directory};
-  return _lorvan_vfs_info_is_desktop_entry(info) ? run_desktop_entry(launch, error)
-                                                 : run_program(launch, error);
+  struct stat status;
+  if (stat(filename->c_str(), &status) == 0) {
+    mode_t readers = status.st_mode & (S_IRUSR | S_IRGRP | S_IROTH);
+    if (chmod(filename->c_str(), (status.st_mode & ALLPERMS) | readers >> 2) == 0)
+      return true;
+  }
+  int error_number = errno;
+  lorvan_vfs_set_error_printf_errno(error, error_number, _("Failed to make \"%s\" executable"),
+                                    lorvan_vfs_path_dup_display_name(info->path).c_str());
+  return false;
 }

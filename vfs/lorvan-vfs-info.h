@@ -66,9 +66,23 @@ bool lorvan_vfs_info_set_custom_icon(LorvanVfsInfo *info, const char *custom_ico
 // Never replaces another file. A desktop entry gets a new Name, and keeps its file name.
 bool lorvan_vfs_info_rename(LorvanVfsInfo *info, const char *name, GError **error);
 
-// Runs a program or a desktop entry on the paths. The three arguments in the middle may be null.
+// Runs a program or a desktop entry on the paths. The three arguments in the middle may be null. It refuses
+// an untrusted launcher (below), which only lorvan_vfs_info_execute_approved() runs.
 bool lorvan_vfs_info_execute(const LorvanVfsInfo *info, GdkScreen *screen, GList *path_list,
                              const char *working_directory, GError **error);
+
+// An untrusted launcher is a desktop entry of type Application that the user may not execute and that lies
+// outside the folders applications are installed in: as a rule it came in a download or an archive, so its
+// command runs only once the user has seen it and agreed. This gives that command, and nothing for any other
+// file (also for a launcher without a command, which runs nothing).
+std::optional<std::string> lorvan_vfs_info_get_untrusted_command(const LorvanVfsInfo *info);
+
+// The same as lorvan_vfs_info_execute(), for a file that the user has agreed to run.
+bool lorvan_vfs_info_execute_approved(const LorvanVfsInfo *info, GdkScreen *screen, GList *path_list,
+                                      const char *working_directory, GError **error);
+
+// Gives the file the execute bits of those who may read it.
+bool lorvan_vfs_info_mark_executable(const LorvanVfsInfo *info, GError **error);
 
 // For the back ends, on a record that is not shared yet. A new record has a path, the display name and the
 // hidden flag that go with it, and nothing else: it must be given a MIME info.

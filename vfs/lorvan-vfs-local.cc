@@ -116,9 +116,60 @@ static bool starts_something(const VuskRc *entry) {
          (type == "Link" && vusk_rc_read_entry(entry, "URL"));
 }
 
-static bool looks_like_a_document(const char *name) {
+// Characters that a reader takes for a full stop between a name and its suffix.
+constexpr gunichar kFullStopLookAlikes[] = {
+    0x00B7,          // middle dot
+    0x0387,          // Greek ano teleia
+    0x0589,          // Armenian full stop
+    0x06D4,          // Arabic full stop
+    0x0701, 0x0702,  // Syriac full stops
+    0x1362,          // Ethiopic full stop
+    0x2024,          // one dot leader
+    0x2027,          // hyphenation point
+    0x2219,          // bullet operator
+    0x22C5,          // dot operator
+    0x2E31,          // word separator middle dot
+    0x2E3C,          // stenographic full stop
+    0x3002,          // ideographic full stop
+    0x30FB,          // katakana middle dot
+    0xA4F8,          // Lisu tone mark that is a dot
+    0xA60E,          // Vai full stop
+    0xFE52,          // small full stop
+    0xFF0E,          // fullwidth full stop
+    0xFF61,          // halfwidth ideographic full stop
+    0xFF65,          // halfwidth katakana middle dot
+};
+
+// The name as it reads: without invisible format characters, look-alike full stops as full stops, and
+// without the dots and blanks at its end that hide a suffix from the lookup but not from the eye.
+static std::string name_as_read(const char *name) {
+  std::string read;
+  for (const char *p = name; *p; p = g_utf8_next_char(p)) {
+    gunichar c = g_utf8_get_char(p);
+    if (g_unichar_type(c) == G_UNICODE_FORMAT)
+      continue;
+    if (std::ranges::find(kFullStopLookAlikes, c) != std::end(kFullStopLookAlikes))
+      c = '.';
+    char encoded[6];
+    read.append(encoded, g_unichar_to_utf8(c, encoded));
+  }
+  while (!read.empty()) {
+    const char *last = g_utf8_find_prev_char(read.c_str(), read.c_str() + read.size());
+    gunichar c = g_utf8_get_char(last);
+    if (c != '.' && !g_unichar_isspace(c) && g_unichar_type(c) != G_UNICODE_SPACE_SEPARATOR)
+      break;
+    read.erase(last - read.c_str());
+  }
+  return read;
+}
+
+static bool has_a_document_suffix(const char *name) {
   auto guess = lorvan_vfs_mime_database_get_info_for_suffix(_lorvan_vfs_mime_database, name);
   return guess != lorvan_vfs_mime_application_octet_stream && guess != lorvan_vfs_mime_application_x_desktop;
+}
+
+static bool looks_like_a_document(const char *name) {
+  return has_a_document_suffix(name) || has_a_document_suffix(name_as_read(name).c_str());
 }
 
 static void describe_desktop_entry(LorvanVfsInfo *info, const char *filename) {

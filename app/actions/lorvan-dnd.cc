@@ -82,8 +82,9 @@ bool lorvan_dnd_perform(GtkWidget *widget, LorvanFile *file, GList *paths, GdkDr
     return false;
 
   Owned<GError> error;
-  if (lorvan_file_execute(file, gtk_widget_get_screen(widget), paths, out(error)))
-    return true;
+  LorvanFileRunResult result = lorvan_file_run(file, widget, paths, out(error));
+  if (result != LorvanFileRunResult::kFailed)
+    return result == LorvanFileRunResult::kRan;
   lorvan_dialogs_show_error(widget, error.get(), _("Failed to execute file \"%s\""),
                             lorvan_file_get_display_name(file));
   return false;

@@ -1,9 +1,55 @@
 // The operations on a file that need the application, a dialog or the clipboard.
 #include "app/actions/lorvan-application.h"
+#include "app/actions/lorvan-dialogs.h"
 #include "app/actions/lorvan-show-chooser.h"
 #include "app/core/lorvan-file.h"
 #include "app/core/lorvan-util.h"
+#include "util/zov-string.h"
 #include "vfs/lorvan-vfs-launch.h"
+
+namespace {
+
+enum LauncherAnswer { kMarkExecutable = 1, kLaunchAnyway };
+
+}  // namespace
+
+// Names the file by its name on disk, since the name that the launcher gives itself may pose as another.
+static int ask_about_launcher(gpointer parent, LorvanFile *file, const std::string &command) {
+  LorvanVfsPath *path = lorvan_file_get_path(file);
+  auto where = own(g_filename_display_name(lorvan_vfs_path_dup_string(path).c_str()));
+  std::string question =
+      strprintf(_("Run the untrusted launcher \"%s\"?"), lorvan_vfs_path_dup_display_name(path).c_str());
+  std::string detail = strprintf(_("The launcher \"%s\" is not marked executable, and it is not an installed "
+                                   "application. Launching it runs this command:\n\n%s\n\nLaunch it only if "
+                                   "you trust where the file came from."),
+                                 where.get(), command.c_str());
+  GtkWidget *dialog = lorvan_dialogs_new_message(GTK_MESSAGE_WARNING, question, detail);
+  gtk_dialog_add_buttons(GTK_DIALOG(dialog), GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, _("Mark _Executable"),
+                         kMarkExecutable, _("_Launch Anyway"), kLaunchAnyway, nullptr);
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+  return lorvan_dialogs_run_once(parent, dialog);
+}
+
+LorvanFileRunResult lorvan_file_run(LorvanFile *file, gpointer parent, GList *paths, GError **error) {
+  auto held = retain(file);
+  GdkScreen *screen = lorvan_util_parse_parent(parent);
+  auto command = lorvan_vfs_info_get_untrusted_command(lorvan_file_get_info(file));
+  if (!command)
+    return lorvan_file_execute(file, screen, paths, error) ? LorvanFileRunResult::kRan
+                                                           : LorvanFileRunResult::kFailed;
+
+  int answer = ask_about_launcher(parent, file, *command);
+  if (answer == kMarkExecutable) {
+    if (!lorvan_vfs_info_mark_executable(lorvan_file_get_info(file), error))
+      return LorvanFileRunResult::kFailed;
+  } else if (answer != kLaunchAnyway) {
+    return LorvanFileRunResult::kDeclined;
+  }
+  // The record is read again, as the dialog gave the file time to change.
+  return lorvan_vfs_info_execute_approved(lorvan_file_get_info(file), screen, paths, nullptr, error)
+             ? LorvanFileRunResult::kRan
+             : LorvanFileRunResult::kFailed;
+}
 
 bool lorvan_file_launch(LorvanFile *file, gpointer parent, GError **error) {
   GdkScreen *screen = lorvan_util_parse_parent(parent);
@@ -16,6 +62,8 @@ bool lorvan_file_launch(LorvanFile *file, gpointer parent, GError **error) {
   LorvanVfsInfo *info = lorvan_file_get_info(file);
   if (info->flags & LORVAN_VFS_FILE_FLAGS_QUICK)
     info = nullptr;
+  else if (info->flags & LORVAN_VFS_FILE_FLAGS_EXECUTABLE)
+    return lorvan_file_run(file, parent, nullptr, error) != LorvanFileRunResult::kFailed;
   auto result = lorvan_vfs_mime_handler_default_exec(lorvan_file_get_uri(file).c_str(), info, screen, error);
   if (result == LorvanVfsOpenResult::kNoApplication)
     lorvan_show_chooser_dialog(parent, file, true);

@@ -101,7 +101,7 @@ void _lorvan_launcher_open_selection_with(LorvanLauncher *self, LorvanVfsMimeHan
 static void execute_files(LorvanLauncher *self, const Files &files) {
   for (LorvanFile *file : files) {
     Owned<GError> error;
-    if (!lorvan_file_execute(file, screen_of_widget(self), nullptr, out(error))) {
+    if (lorvan_file_run(file, priv(self).widget, nullptr, out(error)) == LorvanFileRunResult::kFailed) {
       lorvan_dialogs_show_error(priv(self).widget, error.get(), _("Failed to execute file \"%s\""),
                                 lorvan_file_get_display_name(file));
       return;

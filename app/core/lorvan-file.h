@@ -127,8 +127,15 @@ GdkDragAction lorvan_file_accepts_drop(LorvanFile *file, GList *paths, GdkDragCo
 GdkDragAction lorvan_file_accepts_actions(LorvanFile *file, GList *paths, GdkDragAction offered,
                                           GdkDragAction proposed, GdkDragAction *suggested_action);
 
-// Runs a program or a desktop entry, with the paths as its arguments.
+// Runs a program or a desktop entry, with the paths as its arguments. An untrusted launcher is refused.
 bool lorvan_file_execute(LorvanFile *file, GdkScreen *screen, GList *paths, GError **error);
+
+enum class LorvanFileRunResult { kRan, kDeclined, kFailed };
+
+// The same, but about an untrusted launcher (lorvan_vfs_info_get_untrusted_command) it asks the user, who may
+// let it run once, mark it executable and run it, or not run it. `parent` is a widget, a screen or null. The
+// error is set only on a failure.
+LorvanFileRunResult lorvan_file_run(LorvanFile *file, gpointer parent, GList *paths, GError **error);
 
 // Opens a folder in a window and a file with its application, asking for one if there is none. `parent` is a
 // widget, a screen or null.

@@ -106,6 +106,17 @@ TEST_F(Info, ALauncherShowsItsNameUnlessItPosesAsADocument) {
            {"a.desktop", "Name=notes.pdf", "notes.pdf application/x-desktop rw", nullptr},
            {"a.desktop", "Exec=x\nName=invoice.PDF\nIcon=pdf", "a.desktop x-lorvan/suspected-malware rw",
             nullptr},
+           // Invisible characters, look-alike full stops and trailing dots or blanks hide the suffix from
+           // the lookup, but not from the eye.
+           {"a.desktop", "Exec=x\nName=invoice.pdf\u200b", "a.desktop x-lorvan/suspected-malware rw",
+            nullptr},
+           {"a.desktop", "Exec=x\nName=invoice\u2024pdf", "a.desktop x-lorvan/suspected-malware rw", nullptr},
+           {"a.desktop", "Exec=x\nName=invoice\uff0epdf", "a.desktop x-lorvan/suspected-malware rw", nullptr},
+           {"a.desktop", "Exec=x\nName=invoice.pdf.", "a.desktop x-lorvan/suspected-malware rw", nullptr},
+           {"a.desktop", "Exec=x\nName=invoice.pdf \u00a0", "a.desktop x-lorvan/suspected-malware rw",
+            nullptr},
+           {"a.desktop", "Exec=x\nName=Notes \u00b7 Draft", "Notes \u00b7 Draft application/x-desktop xrw",
+            nullptr},
        }) {
     auto entry = info(write_file(row.file, std::string("[Desktop Entry]\n") + row.lines));
     EXPECT_EQ(summary(entry), row.summary);

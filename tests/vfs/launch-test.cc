@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include "tests/support/display.h"
 #include "tests/vfs/vfs-fixture.h"
 #include "vfs/lorvan-vfs-exec.h"
@@ -79,7 +81,7 @@ TEST_F(Launch, AProgramsOwnNameIsNoCommandLine) {
 TEST_F(Launch, ADesktopEntryRunsOrSaysWhyNot) {
   install("bin/app");
   auto run = [&](const std::string &lines) {
-    auto entry = info(write_file("a.desktop", "[Desktop Entry]\n" + lines));
+    auto entry = info(write_file("a.desktop", "[Desktop Entry]\n" + lines, 0755));
     return lorvan_vfs_info_execute(entry, nullptr, nullptr, "/", out(error));
   };
   EXPECT_TRUE(run("Exec=app $HOME %c\nName=N"));
@@ -96,6 +98,53 @@ TEST_F(Launch, ADesktopEntryRunsOrSaysWhyNot) {
     EXPECT_FALSE(run(lines)) << lines;
     EXPECT_THAT(failure(), HasSubstr(message));
   }
+}
+
+TEST_F(Launch, ALauncherThatCameFromOutsideRunsOnlyOnceApproved) {
+  std::string installed = write_file(kSystemApplications + std::string("vendor/app.desktop"),
+                                     "[Desktop Entry]\nExec=app installed\n", 0644);
+  std::string downloaded =
+      write_file("Downloads/app.desktop", "[Desktop Entry]\nExec=app downloaded\n", 0644);
+  struct Case {
+    std::string file;
+    std::optional<std::string> command;
+  };
+  for (const Case &row : {
+           Case{downloaded, "app downloaded"},
+           {write_file("Downloads/own.desktop", "[Desktop Entry]\nExec=app\nX-Varnholt-Env-Exec=app $HOME\n"),
+            "app $HOME"},
+           {write_file("Downloads/tool.desktop", "[Desktop Entry]\nExec=app\n", 0755), std::nullopt},
+           {installed, std::nullopt},
+           {write_file(std::string(kUserApplications) + "mine.desktop", "[Desktop Entry]\nExec=app\n"),
+            std::nullopt},
+           {make_link("Downloads/to-installed.desktop", installed), std::nullopt},
+           {make_link(kSystemApplications + std::string("to-download.desktop"), downloaded),
+            "app downloaded"},
+           {write_file("Downloads/link.desktop", "[Desktop Entry]\nType=Link\nURL=file://" + downloaded),
+            std::nullopt},
+           {write_file("Downloads/empty.desktop", "[Desktop Entry]\nName=N\n"), std::nullopt},
+           {write_file("Downloads/a.sh", "[Desktop Entry]\nExec=app\n"), std::nullopt},
+       })
+    EXPECT_EQ(lorvan_vfs_info_get_untrusted_command(info(row.file).get()), row.command) << row.file;
+
+  install("bin/app");
+  auto entry = info(downloaded);
+  EXPECT_FALSE(lorvan_vfs_info_execute(entry, nullptr, nullptr, "/", out(error)));
+  EXPECT_EQ(failure(), "The launcher \"app.desktop\" is not marked executable");
+  EXPECT_FALSE(
+      lorvan_vfs_info_execute(info("Downloads/link.desktop").get(), nullptr, nullptr, "/", out(error)));
+  EXPECT_THAT(failure(), HasSubstr("is not marked executable"));
+  ASSERT_TRUE(lorvan_vfs_info_execute_approved(entry, nullptr, nullptr, "/", nullptr));
+  EXPECT_EQ(runs(1), Strings{"/|downloaded"});
+
+  chmod(downloaded.c_str(), 0640);
+  ASSERT_TRUE(lorvan_vfs_info_mark_executable(entry, nullptr));
+  struct stat status;
+  ASSERT_EQ(stat(downloaded.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & ALLPERMS, 0750u);
+  EXPECT_EQ(lorvan_vfs_info_get_untrusted_command(entry), std::nullopt);
+  ASSERT_TRUE(lorvan_vfs_info_execute(entry, nullptr, nullptr, "/", nullptr));
+  EXPECT_EQ(runs(1), Strings{"/|downloaded"});
 }
 
 TEST_F(Launch, AnApplicationRunsOnceOrOncePerFile) {

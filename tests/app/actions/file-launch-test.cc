@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+
+#include "app/actions/lorvan-dnd.h"
 #include "app/core/lorvan-folder.h"
 #include "tests/app/application-fixture.h"
 #include "tests/support/applications.h"
@@ -44,4 +47,55 @@ TEST_F(FileLaunch, AFileThatHasVanishedFails) {
   Owned<GError> error;
   EXPECT_FALSE(lorvan_file_launch(file("d/ghost.sh").get(), nullptr, out(error)));
   EXPECT_TRUE(g_error_matches(error.get(), G_FILE_ERROR, G_FILE_ERROR_NOENT));
+}
+
+TEST_F(FileLaunch, ADownloadedLauncherRunsOnlyAsTheUserAnswers) {
+  std::string tool = write_recorder("bin/tool", "log");
+  std::string launcher =
+      write_desktop_entry("Downloads/invoice.desktop", "Name=Invoice\nExec=" + tool + " %F");
+  chmod(launcher.c_str(), 0644);
+  auto lines = [] { return exists("log") ? split(read_file("log"), "\n").size() - 1 : 0; };
+  struct {
+    const char *button;
+    size_t runs;
+    mode_t mode;
+  } rows[] = {{"Cancel", 0, 0644}, {"Launch Anyway", 1, 0644}, {"Mark Executable", 2, 0755}};
+  for (auto row : rows) {
+    ModalScript script{press(row.button, {"Run the untrusted launcher \"invoice.desktop\"?",
+                                          "The launcher \"" + launcher +
+                                              "\" is not marked executable, and it is not an installed "
+                                              "application. Launching it runs this command:\n\n" +
+                                              tool +
+                                              " %F\n\nLaunch it only if you trust where the file "
+                                              "came from."})};
+    EXPECT_TRUE(lorvan_file_launch(file("Downloads/invoice.desktop").get(), nullptr, nullptr)) << row.button;
+    EXPECT_TRUE(script.done());
+    ASSERT_EVENTUALLY(lines() == row.runs);
+    struct stat status;
+    ASSERT_EQ(stat(launcher.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & ALLPERMS, row.mode) << row.button;
+  }
+  EXPECT_EQ(lines(), 2u);
+
+  // Marked executable, it runs at once.
+  EXPECT_TRUE(lorvan_file_launch(file("Downloads/invoice.desktop").get(), nullptr, nullptr));
+  ASSERT_EVENTUALLY(lines() == 3u);
+}
+
+TEST_F(FileLaunch, FilesDroppedOnADownloadedLauncherWaitForTheAnswer) {
+  std::string launcher = write_desktop_entry(
+      "Downloads/invoice.desktop", "Name=Invoice\nExec=" + write_recorder("bin/tool", "log") + " %F");
+  chmod(launcher.c_str(), 0644);
+  GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  auto dropped = LorvanVfsPathList::of(lorvan_vfs_path_new(write_file("letter.txt").c_str(), nullptr));
+  for (auto [button, performed] : {std::pair{"Cancel", false}, {"Launch Anyway", true}}) {
+    ModalScript script{press(button)};
+    EXPECT_EQ(lorvan_dnd_perform(window, file("Downloads/invoice.desktop").get(), dropped, GDK_ACTION_COPY,
+                                 nullptr),
+              performed);
+    EXPECT_TRUE(script.done());
+  }
+  ASSERT_EVENTUALLY(exists("log"));
+  EXPECT_EQ(read_file("log"), home_path("letter.txt") + "\n");
+  gtk_widget_destroy(window);
 }

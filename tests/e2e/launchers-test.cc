@@ -1,0 +1,103 @@
+#include <sys/stat.h>
+
+#include "tests/e2e/program.h"
+
+// The question has no title.
+constexpr const char *kQuestion = kUntitled;
+
+// A launcher as it arrives in a download or an archive: without the execute bit, and outside the folders
+// that applications are installed in. Each run leaves the file `mark` in the home folder.
+static std::string download_launcher(const std::string &name, const std::string &mark) {
+  return write_file(
+      name, "[Desktop Entry]\nType=Application\nName=Invoice\nExec=touch " + home_path(mark) + "\n", 0644);
+}
+
+static bool is_executable(const std::string &name) {
+  struct stat status;
+  return stat(home_path(name).c_str(), &status) == 0 && (status.st_mode & S_IXUSR);
+}
+
+// Opens the first file of the focused folder, as the view does on Return.
+static void open_the_file(Program &program) {
+  program.keys("Home Return");
+}
+
+class DownloadedLauncher : public testing::TestWithParam<const char *> {};
+
+INSTANTIATE_TEST_SUITE_P(, DownloadedLauncher,
+                         testing::Values("LorvanIconView", "LorvanThumbnailsView", "LorvanCompactView",
+                                         "LorvanDetailsView"),
+                         [](const auto &test) { return std::string(test.param); });
+
+TEST_P(DownloadedLauncher, AsksInEveryViewAndRunsNothingUntilAnswered) {
+  write_preferences({{"LastView", GetParam()}});
+  download_launcher("Downloads/invoice.desktop", "cancelled");
+  Program program({"Downloads"});
+  program.focus_folder("Downloads");
+  open_the_file(program);
+  program.focus(kQuestion);
+  snapshot("launcher-question");
+  program.settle();
+  EXPECT_FALSE(exists("cancelled"));
+  program.keys("Escape");
+
+  // What a cancelled question had started would be there before this run's mark.
+  download_launcher("Downloads/invoice.desktop", "launched");
+  program.focus_folder("Downloads");
+  open_the_file(program);
+  program.focus(kQuestion);
+  program.keys("alt+l");
+  ASSERT_EVENTUALLY(exists("launched"));
+  EXPECT_FALSE(exists("cancelled"));
+  EXPECT_FALSE(is_executable("Downloads/invoice.desktop"));
+}
+
+TEST(DownloadedLauncherOnTheDesktop, AsksAndOnceMarkedRunsWithoutAsking) {
+  download_launcher("Desktop/invoice.desktop", "ran");
+  Program program({"--desktop", "Desktop"});
+  program.focus_folder("Desktop");
+  open_the_file(program);
+  program.focus(kQuestion);
+  program.settle();
+  EXPECT_FALSE(exists("ran"));
+  program.keys("alt+e");
+  ASSERT_EVENTUALLY(exists("ran"));
+  EXPECT_TRUE(is_executable("Desktop/invoice.desktop"));
+
+  unlink(home_path("ran").c_str());
+  program.focus_folder("Desktop");
+  open_the_file(program);
+  ASSERT_EVENTUALLY(exists("ran"));
+  EXPECT_EQ(program.titles(), Strings{folder_title("Desktop")});
+}
+
+TEST(DownloadedLauncherOnTheCommandLine, AsksFirstAndEndsWhenAnswered) {
+  std::string launcher = download_launcher("Downloads/invoice.desktop", "cancelled");
+  {
+    Program program({launcher});
+    program.focus(kQuestion);
+    program.settle();
+    EXPECT_FALSE(exists("cancelled"));
+    program.keys("Escape");
+    EXPECT_EQ(program.wait_for_exit(), 0);
+  }
+  download_launcher("Downloads/invoice.desktop", "launched");
+  {
+    Program program({launcher});
+    program.focus(kQuestion);
+    program.keys("alt+l");
+    EXPECT_EQ(program.wait_for_exit(), 0);
+  }
+  ASSERT_EVENTUALLY(exists("launched"));
+  EXPECT_FALSE(exists("cancelled"));
+
+  // Launchers that are executable, or installed, run as they always did.
+  for (auto [name, mode] :
+       {std::pair{"Downloads/tool.desktop", 0755}, {".local/share/applications/app.desktop", 0644}}) {
+    std::string mark = std::string(strrchr(name, '/') + 1) + "-ran";
+    std::string entry = download_launcher(name, mark);
+    chmod(entry.c_str(), mode);
+    EXPECT_EQ(Program({entry}).wait_for_exit(), 0) << name;
+    ASSERT_EVENTUALLY(exists(mark));
+  }
+}
