@@ -9,10 +9,12 @@
 
 class IconCache {
  public:
-  // The state of the file that a thumbnail shows. Icons have none.
+  // The state of the file that an image shows: a thumbnail's original, or an icon file. Themed icons have
+  // none.
   struct Stamp {
     LorvanVfsFileTime mtime;
     LorvanVfsFileSize size;
+    long mtime_nsec;  // of an icon file, which may be saved anew within the second
 
     bool operator==(const Stamp &) const = default;
   };

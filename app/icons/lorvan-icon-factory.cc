@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "app/icons/lorvan-icon-factory-private.h"
@@ -74,14 +76,39 @@ static Ref<GdkPixbuf> load_fallback(LorvanIconBox box) {
   return lorvan_pixbuf_scale_to_box(zov_builtin_image(kFallbackImage).get(), box.width, box.height);
 }
 
+static Ref<GdkPixbuf> load_themed(LorvanIconFactory *self, const char *name, LorvanIconBox box) {
+  auto image = priv(self).cache.find(name, box);
+  if (!image && (image = load_from_theme(self, name, box)))
+    priv(self).cache.insert(name, box, image);
+  return image;
+}
+
+// An icon named by its file, as a launcher may have it. While it is cached only its status is read, so that
+// an edited image is drawn anew. One that is missing, damaged or too large to decode gives none, as an
+// unknown name does, and goes unreported: the user could do nothing about it here.
+static Ref<GdkPixbuf> load_from_file(LorvanIconFactory *self, const char *filename, LorvanIconBox box) {
+  struct stat status;
+  if (stat(filename, &status) != 0 || !S_ISREG(status.st_mode))
+    return nullptr;
+  IconCache::Stamp stamp{status.st_mtime, status.st_size, status.st_mtim.tv_nsec};
+  if (auto cached = priv(self).cache.find(filename, box, stamp))
+    return cached;
+
+  auto image = zov_gdk_pixbuf_new_from_file_at_max_size(filename, box.width, box.height, true, nullptr);
+  if (!image)
+    return nullptr;
+  // Like a themed icon, a small picture is drawn at the size asked.
+  if (zov_gdk_pixbuf_ratio_to_box(image, box.width, box.height) < 1)
+    image = lorvan_pixbuf_scale_to_box(image, box.width, box.height);
+  priv(self).cache.insert(filename, box, image, stamp);
+  return image;
+}
+
 static Ref<GdkPixbuf> load_named(LorvanIconFactory *self, const char *name, LorvanIconBox box,
                                  bool fallback) {
   Ref<GdkPixbuf> image;
-  if (name && *name) {
-    image = priv(self).cache.find(name, box);
-    if (!image && !g_path_is_absolute(name) && (image = load_from_theme(self, name, box)))
-      priv(self).cache.insert(name, box, image);
-  }
+  if (name && *name)
+    image = g_path_is_absolute(name) ? load_from_file(self, name, box) : load_themed(self, name, box);
   return image || !fallback ? image : load_fallback(box);
 }
 
@@ -137,6 +164,10 @@ Ref<GdkPixbuf> lorvan_icon_factory_load_icon(LorvanIconFactory *factory, const c
 // A dialog asks only once, so the loading icon would stay in it for good.
 Ref<GdkPixbuf> lorvan_icon_factory_load_file_icon(LorvanIconFactory *self, LorvanFile *file,
                                                   LorvanFileIconState state, int size) {
+  // A dialog may be the first to show a launcher, and only its full record names its icon. Views have the
+  // records of the launchers they show read in the background.
+  if (lorvan_file_is_desktop_file_fast(file))
+    lorvan_file_get_info(file);
   if (priv(self).show_thumbnails && may_have_thumbnail(self, file)) {
     if (auto thumbnail = lorvan_icon_factory_load_thumbnail(self, file, {size, size}, kNoQueueLimit))
       return zov_gdk_pixbuf_scale_down(thumbnail, true, size, size);

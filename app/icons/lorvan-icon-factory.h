@@ -18,7 +18,8 @@ Ref<LorvanIconFactory> lorvan_icon_factory_get_for_icon_theme(GtkIconTheme *them
 
 GtkIconTheme *lorvan_icon_factory_get_icon_theme(LorvanIconFactory *factory);
 
-// A themed icon or its stand-in. When there is neither: the fallback icon if that is wanted, else null.
+// A themed icon or its stand-in, or the image of a file named by its absolute path. When there is none: the
+// fallback icon if that is wanted, else null.
 Ref<GdkPixbuf> lorvan_icon_factory_load_icon(LorvanIconFactory *factory, const char *name, int size,
                                              bool fallback);
 

@@ -35,6 +35,12 @@ Ref<GdkPixbuf> test_picture(int width, int height) {
   return picture;
 }
 
+Ref<GdkPixbuf> plain_picture(int width, int height, guint32 color) {
+  auto picture = adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height));
+  gdk_pixbuf_fill(picture, color);
+  return picture;
+}
+
 std::string encode_image(GdkPixbuf *pixbuf, const char *format) {
   Owned<char> data;
   gsize length = 0;

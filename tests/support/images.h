@@ -32,6 +32,8 @@ struct TestTiff {
 // Blue, with a red quarter at the top left.
 Ref<GdkPixbuf> test_picture(int width, int height);
 std::string encode_image(GdkPixbuf *pixbuf, const char *format);
+// Of one colour, 0xRRGGBBAA.
+Ref<GdkPixbuf> plain_picture(int width, int height, guint32 color);
 
 // `jpeg` with a segment right behind its start marker.
 std::string with_segment(std::string jpeg, guchar marker, const std::string &payload);

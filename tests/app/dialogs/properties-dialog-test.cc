@@ -6,6 +6,7 @@
 #include "app/dialogs/lorvan-size-label.h"
 #include "app/dialogs/lorvan-throbber.h"
 #include "tests/app/dialogs/dialog-fixture.h"
+#include "tests/support/images.h"
 #include "tests/support/leaks.h"
 #include "widgets/zov-icon-chooser-dialog.h"
 
@@ -127,6 +128,28 @@ TEST_F(Properties, ALaunchersIconCanBeChanged) {
   });
   click(shown_widgets(dialog, GTK_TYPE_BUTTON).front());
   EXPECT_THAT(read_file("tool.desktop"), testing::HasSubstr("Icon=user-home\n"));
+}
+
+TEST_F(Properties, ALaunchersIconFileIsShownAndCanBeChosen) {
+  constexpr guint32 kGreen = 0x00ff00ff, kBlue = 0x0000ffff;
+  write_file("green.png", encode_image(plain_picture(48, 48, kGreen).get(), "png"));
+  write_file("blue.png", encode_image(plain_picture(48, 48, kBlue).get(), "png"));
+  open(write_desktop_entry("tool.desktop",
+                           "Type=Application\nName=Tool\nExec=true\nIcon=" + home_path("green.png")));
+  auto shown_color = [&] {
+    GtkWidget *image = shown_widgets(dialog, GTK_TYPE_IMAGE).front();
+    return pixel_at(retain(gtk_image_get_pixbuf(GTK_IMAGE(image))), 24, 24);
+  };
+  EXPECT_EQ(shown_color(), kGreen);
+
+  LeaksIgnored in_file_chooser;
+  DialogAnswer choice(GTK_RESPONSE_ACCEPT, [](GtkWidget *chooser) {
+    EXPECT_EQ(zov_icon_chooser_dialog_get_icon(ZOV_ICON_CHOOSER_DIALOG(chooser)), home_path("green.png"));
+    zov_icon_chooser_dialog_set_icon(ZOV_ICON_CHOOSER_DIALOG(chooser), home_path("blue.png").c_str());
+  });
+  click(shown_widgets(dialog, GTK_TYPE_BUTTON).front());
+  EXPECT_THAT(read_file("tool.desktop"), testing::HasSubstr("Icon=" + home_path("blue.png") + "\n"));
+  EXPECT_EQ(shown_color(), kBlue);
 }
 
 TEST_F(Properties, EmblemsOfOtherThemesSurviveAToggle) {

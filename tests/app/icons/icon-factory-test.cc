@@ -1,4 +1,6 @@
 #include "tests/app/icons/icons-fixture.h"
+#include "tests/support/applications.h"
+#include "tests/support/sandbox.h"
 
 constexpr guint32 kGreen = 0x00ff00ff;
 constexpr guint32 kBlue = 0x0000ffff;
@@ -29,6 +31,13 @@ class IconFactory : public IconsFixture {
   Ref<GdkPixbuf> icon(const char *name, int size = 48, bool fallback = false) {
     return lorvan_icon_factory_load_icon(factory, name, size, fallback);
   }
+
+  // Read in full, as a view has it read before it draws the launcher.
+  static Ref<LorvanFile> launcher(const std::string &name, const std::string &icon) {
+    auto entry = file(write_desktop_entry(name, "Type=Application\nName=Tool\nExec=true\nIcon=" + icon));
+    lorvan_file_get_info(entry);
+    return entry;
+  }
 };
 
 TEST_F(IconFactory, CachesIconsUntilAThemeChanges) {
@@ -46,7 +55,7 @@ TEST_F(IconFactory, OldNamesHaveStandInsAndUnknownOnesTheFallback) {
     EXPECT_EQ(size_text(icon(name)), "48x48") << name;
 
   picture("icon.png", 48, 48);
-  for (std::string name : Strings{"no-such-icon", "", home_path("icon.png")}) {
+  for (std::string name : Strings{"no-such-icon", "", home_path("no-such-icon.png")}) {
     EXPECT_FALSE(icon(name.c_str())) << name;
     EXPECT_EQ(size_text(icon(name.c_str(), 24, true)), "24x24") << name;
   }
@@ -135,5 +144,60 @@ TEST_F(IconFactory, DrawingAFileWithoutAThumbnailComesToRest) {
     load(subject);
     EXPECT_EQ(lorvan_file_get_thumb_state(subject), LORVAN_FILE_THUMB_STATE_NONE);
     EXPECT_EQ(changes.count + reports.count, 0);
+  }
+}
+
+TEST_F(IconFactory, AnIconFileIsDrawnAtTheSizeAskedUntilItChanges) {
+  write_file("icons/drawn.svg",
+             "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
+             "<rect width='16' height='16' fill='#00ff00'/></svg>");
+  for (auto [name, width, height, expected] : {std::tuple{"square.png", 64, 64, "48x48"},
+                                               {"wide.jpg", 100, 50, "48x24"},
+                                               {"small.png", 16, 16, "48x48"},
+                                               {"drawn.svg", 0, 0, "48x48"}}) {
+    std::string icon_file = home_path(std::string("icons/") + name);
+    if (width > 0)
+      write_file(icon_file, encode_image(plain_picture(width, height, kGreen).get(),
+                                         g_str_has_suffix(name, ".png") ? "png" : "jpeg"));
+    auto tool = launcher(strprintf("%s.desktop", name), icon_file);
+    auto drawn = load(tool, {48, 48});
+    EXPECT_EQ(size_text(drawn), expected) << name;
+    EXPECT_NEAR(int(color_of(drawn) >> 16 & 0xff), 0xff, 2) << name;
+    EXPECT_EQ(load(tool, {48, 48}).get(), drawn.get()) << name << " is cached";
+    EXPECT_EQ(size_text(load(tool, {160, 120})), width == 100 ? "160x80" : "120x120") << name;
+  }
+
+  auto tool = launcher("tool.desktop", home_path("icons/square.png"));
+  auto green = load(tool, {48, 48});
+  write_file("icons/square.png", encode_image(plain_picture(64, 64, kBlue).get(), "png"));
+  set_time("icons/square.png", 1000);
+  EXPECT_EQ(color_of(load(tool, {48, 48})), kBlue);
+  EXPECT_EQ(color_of(lorvan_icon_factory_load_file_icon(factory, tool, LORVAN_FILE_ICON_STATE_DEFAULT, 48)),
+            kBlue);
+}
+
+TEST_F(IconFactory, ADialogShowsTheIconFileOfALauncherNotYetRead) {
+  write_file("green.png", encode_image(plain_picture(48, 48, kGreen).get(), "png"));
+  auto tool = file(write_desktop_entry(
+      "tool.desktop", "Type=Application\nName=Tool\nExec=true\nIcon=" + home_path("green.png")));
+  EXPECT_EQ(color_of(lorvan_icon_factory_load_file_icon(factory, tool, LORVAN_FILE_ICON_STATE_DEFAULT, 48)),
+            kGreen);
+}
+
+TEST_F(IconFactory, AnIconFileThatCannotBeDrawnLeavesTheThemedIcon) {
+  become_unprivileged();
+  std::string png = encode_image(plain_picture(64, 64, kGreen).get(), "png");
+  write_file("folder/inside");
+  write_file("damaged.png", "not a picture");
+  write_file("cut-short.png", png.substr(0, 24));
+  write_file("vast.jpg",
+             with_frame_size(encode_image(plain_picture(40, 30, kGreen).get(), "jpeg"), 17000, 16000));
+  write_file("closed.png", png, 0);
+  auto plain = launcher("plain.desktop", "");
+  auto themed = load(plain, {48, 48});
+  for (const char *name :
+       {"missing.png", "folder", "damaged.png", "cut-short.png", "vast.jpg", "closed.png"}) {
+    auto tool = launcher(strprintf("%s.desktop", name), home_path(name));
+    EXPECT_EQ(load(tool, {48, 48}).get(), themed.get()) << name;
   }
 }

@@ -24,8 +24,7 @@ class IconsFixture : public FilesFixture {
 
   // Puts a plain image into the cache as the file's thumbnail for that box.
   static void store_thumbnail(LorvanFile *original, LorvanIconBox box, guint32 color) {
-    auto image = adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, box.width, box.height));
-    gdk_pixbuf_fill(image, color);
+    auto image = plain_picture(box.width, box.height, color);
     ASSERT_TRUE(lorvan_vfs_thumb_factory_store_thumbnail_at(
         box.width, box.height, image, lorvan_file_get_info(original), nullptr, nullptr));
   }

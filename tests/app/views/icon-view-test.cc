@@ -1,5 +1,8 @@
 #include "app/views/lorvan-name-search.h"
 #include "tests/app/views/view-fixture.h"
+#include "tests/support/applications.h"
+#include "tests/support/images.h"
+#include "util/zov-gtk-accessors.h"
 
 using IconView = ViewFixture;
 
@@ -105,4 +108,27 @@ TEST_P(EachView, ZoomingKeepsTheMiddleInView) {
   lorvan_view_set_zoom_level(LORVAN_VIEW(view), LORVAN_ZOOM_LEVEL_LARGE);
   settle();
   EXPECT_NEAR(centre_of("200").y, 220, 130);
+}
+
+TEST_P(EachView, ALauncherIsDrawnWithItsIconFile) {
+  constexpr guint32 kGreen = 0x00ff00ff;
+  write_file("green.png", encode_image(plain_picture(64, 64, kGreen).get(), "png"));
+  write_desktop_entry("folder/tool.desktop",
+                      "Type=Application\nName=Tool\nExec=true\nIcon=" + home_path("green.png"));
+  show();
+  auto green_pixels = [&] {
+    settle();
+    GdkWindow *drawn = zov_widget_get_window(GTK_WIDGET(window->get()));
+    int width = 0, height = 0;
+    gdk_drawable_get_size(drawn, &width, &height);
+    auto picture = adopt(gdk_pixbuf_get_from_drawable(nullptr, drawn, nullptr, 0, 0, 0, 0, width, height));
+    int count = 0;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x)
+        count += pixel_at(picture, x, y) == kGreen;
+    }
+    return count;
+  };
+  ASSERT_EVENTUALLY(green_pixels() >= 12 * 12);
+  snapshot("view-launcher-icon-file");
 }
