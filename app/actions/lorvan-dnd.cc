@@ -85,7 +85,7 @@ bool lorvan_dnd_perform(GtkWidget *widget, LorvanFile *file, GList *paths, GdkDr
   if (lorvan_file_execute(file, gtk_widget_get_screen(widget), paths, out(error)))
     return true;
   lorvan_dialogs_show_error(widget, error.get(), _("Failed to execute file \"%s\""),
-                            lorvan_file_get_display_name(file));
+                            lorvan_file_get_shown_name(file).c_str());
   return false;
 }
 
