@@ -123,4 +123,10 @@ TEST(AwkwardFiles, ALauncherWithAVastNameIsShownAtOnceAndKeptWhole) {
   }
   program.focus_folder("vast");
   EXPECT_EQ(read_file("vast/vast.desktop"), launcher);
+
+  Program renamer({"--bulk-rename", home_path("vast/vast.desktop")});
+  renamer.focus("Bulk Rename - Rename Multiple Files");
+  renamer.keys("alt+t");
+  renamer.type("x");
+  snapshot("vast-bulk-rename");
 }
