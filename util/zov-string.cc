@@ -40,6 +40,23 @@ std::string zov_str_shorten_name(const char *name) {
   return std::string(text, head_end) + "…" + g_utf8_offset_to_pointer(text, length - kKeptAtEachEnd);
 }
 
+std::string zov_str_cap_shown(std::string_view text) {
+  // Each character takes at least one byte, so a text this short needs no counting.
+  if (text.size() <= size_t(kLongestShownText))
+    return std::string(text);
+  const char *end = text.data() + text.size();
+  auto next = [end](const char *character) {
+    const char *following = g_utf8_find_next_char(character, end);
+    return following ? following : end;
+  };
+  const char *cut = text.data();
+  for (long kept = 0; kept < kLongestShownText - 1 && cut < end; ++kept)
+    cut = next(cut);
+  if (cut == end || next(cut) == end)
+    return std::string(text);
+  return std::string(text.data(), cut) + "…";
+}
+
 std::string zov_str_elide_underscores(const char *text) {
   g_return_val_if_fail(text != NULL, "");
   std::string plain;

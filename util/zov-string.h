@@ -22,6 +22,12 @@ std::string zov_str_make_valid(const std::string &text);
 // A UTF-8 name made fit for a button or a menu item: on one line, and without its middle if it is very long.
 std::string zov_str_shorten_name(const char *name);
 
+// The form of a text that labels, titles, menus and views show: past kLongestShownText characters it is cut
+// and ends in "…". A name may have no limit (a launcher's has none), and the time the toolkit takes to lay
+// out one unbroken word grows faster than its length; a thousand characters more than fill any screen.
+constexpr long kLongestShownText = 1000;
+std::string zov_str_cap_shown(std::string_view text);
+
 // A label without its mnemonic: "_File" gives "File", "a__b" gives "a_b".
 std::string zov_str_elide_underscores(const char *text);
 

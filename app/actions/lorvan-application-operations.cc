@@ -139,7 +139,7 @@ static std::string deletion_question(GList *files) {
   guint count = g_list_length(files);
   if (count == 1)
     return strprintf(_("Are you sure that you want to\npermanently delete \"%s\"?"),
-                     lorvan_file_get_display_name(LORVAN_FILE(files->data)));
+                     lorvan_file_get_shown_name(LORVAN_FILE(files->data)).c_str());
   return strprintf(
       ngettext("Are you sure that you want to permanently\ndelete the selected file?",
                "Are you sure that you want to permanently\ndelete the %u selected files?", count),
@@ -181,7 +181,7 @@ static bool ensure_folder(gpointer parent, const std::string &folder, LorvanFile
   std::string detail =
       strprintf(_("The folder \"%s\" does not exist anymore, but it is required to restore the file \"%s\" "
                   "from the trash. Do you want to create the folder again?"),
-                name.c_str(), lorvan_file_get_display_name(file));
+                name.c_str(), lorvan_file_get_shown_name(file).c_str());
   return lorvan_dialogs_confirm(parent, question.c_str(), detail.c_str(), _("C_reate Folder")) &&
          vusk_mkdirhier(folder.c_str(), kRestoredFolderMode, error);
 }
@@ -194,7 +194,8 @@ static Ref<LorvanVfsPath> prepare_restore(gpointer parent, LorvanFile *file, GEr
     return nullptr;
   if (!path || lorvan_vfs_path_is_root(path)) {
     g_set_error(error, G_FILE_ERROR, G_FILE_ERROR_INVAL,
-                _("Failed to determine the original path for \"%s\""), lorvan_file_get_display_name(file));
+                _("Failed to determine the original path for \"%s\""),
+                lorvan_file_get_shown_name(file).c_str());
     return nullptr;
   }
   std::string folder = lorvan_vfs_path_dup_string(lorvan_vfs_path_get_parent(path));
@@ -213,7 +214,7 @@ void lorvan_application_restore_files(LorvanApplication *self, gpointer parent, 
     auto target = prepare_restore(parent, file, out(error));
     if (error)
       lorvan_dialogs_show_error(parent, error.get(), _("Failed to restore \"%s\""),
-                                lorvan_file_get_display_name(file));
+                                lorvan_file_get_shown_name(file).c_str());
     if (!target)
       return;
     sources.push_back(retain(lorvan_file_get_path(file)));

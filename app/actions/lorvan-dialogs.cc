@@ -63,9 +63,12 @@ bool lorvan_dialogs_confirm(gpointer parent, const char *question, const char *d
 // `file` may be null.
 static std::optional<std::string> ask_new_name(gpointer parent, const std::string &name, LorvanFile *file) {
   auto dialog = retain(gtk_dialog_new());
-  gtk_window_set_title(GTK_WINDOW(dialog.get()), strprintf(_("Rename \"%s\""), name.c_str()).c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog.get()),
+                       strprintf(_("Rename \"%s\""), zov_str_cap_shown(name).c_str()).c_str());
   LorvanNameForm form = lorvan_name_form_build(GTK_DIALOG(dialog.get()), _("_Rename"));
   gtk_entry_set_text(form.entry, name.c_str());
+  // An entry holds a limited number of characters; what it cut off a name is no edit.
+  std::string start = gtk_entry_get_text(form.entry);
   if (file) {
     auto factory = lorvan_icon_factory_get_for_icon_theme(
         gtk_icon_theme_get_for_screen(lorvan_util_parse_parent(parent)));
@@ -77,7 +80,7 @@ static std::optional<std::string> ask_new_name(gpointer parent, const std::strin
   }
 
   std::optional<std::string> new_name;
-  if (lorvan_dialogs_run(parent, dialog) == GTK_RESPONSE_OK && name != gtk_entry_get_text(form.entry))
+  if (lorvan_dialogs_run(parent, dialog) == GTK_RESPONSE_OK && start != gtk_entry_get_text(form.entry))
     new_name = gtk_entry_get_text(form.entry);
   gtk_widget_destroy(dialog);
   return new_name;
@@ -93,7 +96,8 @@ bool lorvan_dialogs_show_rename_file(gpointer parent, LorvanFile *file) {
   Owned<GError> error;
   if (lorvan_file_rename(file, new_name->c_str(), out(error)))
     return true;
-  lorvan_dialogs_show_error(parent, error.get(), _("Failed to rename \"%s\""), old_name.c_str());
+  lorvan_dialogs_show_error(parent, error.get(), _("Failed to rename \"%s\""),
+                            zov_str_cap_shown(old_name).c_str());
   return false;
 }
 

@@ -86,7 +86,7 @@ bool lorvan_dnd_perform(GtkWidget *widget, LorvanFile *file, GList *paths, GdkDr
   if (result != LorvanFileRunResult::kFailed)
     return result == LorvanFileRunResult::kRan;
   lorvan_dialogs_show_error(widget, error.get(), _("Failed to execute file \"%s\""),
-                            lorvan_file_get_display_name(file));
+                            lorvan_file_get_shown_name(file).c_str());
   return false;
 }
 

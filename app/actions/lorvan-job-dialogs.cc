@@ -59,9 +59,9 @@ static void add_heading(GtkTable *table, LorvanFile *target) {
   gtk_misc_set_padding(GTK_MISC(image), 6, 6);
   gtk_table_attach(table, image, 0, 1, 0, 1, GTK_FILL, GTK_FILL, 0, 0);
 
-  GtkWidget *label = add_text(
-      table, 0, 1,
-      strprintf(_("This folder already contains a file \"%s\"."), lorvan_file_get_display_name(target)));
+  GtkWidget *label = add_text(table, 0, 1,
+                              strprintf(_("This folder already contains a file \"%s\"."),
+                                        lorvan_file_get_shown_name(target).c_str()));
   g_object_set(label, "attributes", lorvan_pango_attr_list_big(), "wrap", TRUE, "wrap-mode",
                PANGO_WRAP_WORD_CHAR, nullptr);
 }

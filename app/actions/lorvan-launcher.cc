@@ -103,7 +103,7 @@ static void execute_files(LorvanLauncher *self, const Files &files) {
     Owned<GError> error;
     if (lorvan_file_run(file, priv(self).widget, nullptr, out(error)) == LorvanFileRunResult::kFailed) {
       lorvan_dialogs_show_error(priv(self).widget, error.get(), _("Failed to execute file \"%s\""),
-                                lorvan_file_get_display_name(file));
+                                lorvan_file_get_shown_name(file).c_str());
       return;
     }
   }

@@ -204,6 +204,10 @@ const char *lorvan_file_get_display_name(const LorvanFile *file) {
   return priv(file).info->display_name;
 }
 
+std::string lorvan_file_get_shown_name(const LorvanFile *file) {
+  return zov_str_cap_shown(lorvan_file_get_display_name(file));
+}
+
 bool lorvan_file_is_hidden(const LorvanFile *file) {
   return priv(file).info->flags & LORVAN_VFS_FILE_FLAGS_HIDDEN;
 }

@@ -51,6 +51,9 @@ Ref<LorvanFile> lorvan_file_get_parent(LorvanFile *file, GError **error);
 LorvanVfsPath *lorvan_file_get_path(const LorvanFile *file);
 std::string lorvan_file_get_uri(const LorvanFile *file);
 const char *lorvan_file_get_display_name(const LorvanFile *file);
+// The display name as views, labels, titles, menus and messages show it: cut when it is very long, as a
+// launcher's may be. Where the name is edited, compared or stored, it is the display name.
+std::string lorvan_file_get_shown_name(const LorvanFile *file);
 bool lorvan_file_is_hidden(const LorvanFile *file);
 bool lorvan_file_is_trashed(const LorvanFile *file);  // also the trash itself
 bool lorvan_file_is_root(const LorvanFile *file);     // of the file system or of the trash

@@ -47,7 +47,7 @@ static std::string column_text(LorvanListModel *self, LorvanFile *file, int colu
     case LORVAN_COLUMN_MIME_TYPE:
       return lorvan_vfs_mime_info_get_name(lorvan_file_get_mime_info(file));
     case LORVAN_COLUMN_NAME:
-      return lorvan_file_get_display_name(file);
+      return lorvan_file_get_shown_name(file);
     case LORVAN_COLUMN_OWNER:
       return owner_text(file);
     case LORVAN_COLUMN_PERMISSIONS:

@@ -109,11 +109,11 @@ static std::string describe_files(GList *files) {
 static std::string name_and_kind(LorvanFile *file) {
   LorvanVfsMimeInfo *type = lorvan_file_get_mime_info(file);
   if (strcmp(lorvan_vfs_mime_info_get_name(type), "inode/symlink") == 0)
-    return strprintf(_("\"%s\" broken link"), lorvan_file_get_display_name(file));
+    return strprintf(_("\"%s\" broken link"), lorvan_file_get_shown_name(file).c_str());
 
   std::string size = lorvan_file_get_size_string(file);
   const char *format = lorvan_file_is_symlink(file) ? _("\"%s\" (%s) link to %s") : _("\"%s\" (%s) %s");
-  return strprintf(format, lorvan_file_get_display_name(file), size.c_str(),
+  return strprintf(format, lorvan_file_get_shown_name(file).c_str(), size.c_str(),
                    lorvan_vfs_mime_info_get_comment(type));
 }
 

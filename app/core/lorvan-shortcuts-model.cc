@@ -186,7 +186,7 @@ static std::string name_of(const LorvanShortcut &row) {
     return lorvan_vfs_volume_get_name(row.volume);
   if (!row.name.empty())
     return zov_str_make_valid(row.name);
-  return row.file ? lorvan_file_get_display_name(row.file) : "";
+  return row.file ? lorvan_file_get_shown_name(row.file) : "";
 }
 
 static GType get_column_type(LorvanShortcutsModel *, int column) {

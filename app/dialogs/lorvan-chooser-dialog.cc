@@ -97,7 +97,7 @@ static void update_header(LorvanChooserDialog *self) {
 
   const char *comment = lorvan_vfs_mime_info_get_comment(type);
   auto markup = own(g_markup_printf_escaped(_("Open <i>%s</i> and other files of type \"%s\" with:"),
-                                            lorvan_file_get_display_name(dialog.file), comment));
+                                            lorvan_file_get_shown_name(dialog.file).c_str(), comment));
   gtk_label_set_markup(GTK_LABEL(dialog.header_label), markup.get());
   lorvan_gtk_widget_set_tooltip(
       dialog.browse_button,
@@ -400,7 +400,7 @@ bool lorvan_chooser_set_default_application(GtkWidget *parent, LorvanFile *file,
   if (!lorvan_vfs_mime_database_set_default_application(database, lorvan_file_get_mime_info(file),
                                                         application, out(error))) {
     lorvan_dialogs_show_error(parent, error.get(), _("Failed to set default application for \"%s\""),
-                              lorvan_file_get_display_name(file));
+                              lorvan_file_get_shown_name(file).c_str());
     return false;
   }
   lorvan_file_changed(file);

@@ -34,7 +34,8 @@ struct LorvanPropertiesDialogPrivate {
 
   Ref<LorvanFile> file;
   Connections file_signals;
-  std::string shown_name;  // as the entry was last given it
+  std::string shown_name;   // as the entry was last given it
+  std::string entry_start;  // what the entry then held: less than the name when that is too long for it
   Source rename_idle;
 
   GtkNotebook *notebook;
@@ -93,6 +94,7 @@ static void reset_name(LorvanPropertiesDialog *self) {
   if (dialog.shown_name == gtk_entry_get_text(dialog.name_entry))
     return;
   gtk_entry_set_text(dialog.name_entry, name);
+  dialog.entry_start = gtk_entry_get_text(dialog.name_entry);
   gtk_widget_grab_focus(GTK_WIDGET(dialog.name_entry));
   if (const char *dot = strrchr(name, '.'); dot && dot != name)
     gtk_editable_select_region(GTK_EDITABLE(dialog.name_entry), 0, g_utf8_pointer_to_offset(name, dot));
@@ -101,7 +103,9 @@ static void reset_name(LorvanPropertiesDialog *self) {
 static void show_name(LorvanPropertiesDialog *self) {
   auto &dialog = priv(self);
   const char *name = lorvan_file_get_display_name(dialog.file);
-  gtk_window_set_title(GTK_WINDOW(self), strprintf(_("%s - Properties"), name).c_str());
+  gtk_window_set_title(
+      GTK_WINDOW(self),
+      strprintf(_("%s - Properties"), lorvan_file_get_shown_name(dialog.file).c_str()).c_str());
   gtk_editable_set_editable(GTK_EDITABLE(dialog.name_entry), lorvan_file_is_renameable(dialog.file));
   // A file that is being written to changes all the time, which must not wipe out what is being typed.
   if (dialog.shown_name != name)
@@ -189,7 +193,8 @@ static void rename_file(LorvanPropertiesDialog *self) {
   if (!file || !zov_widget_is_sensitive(GTK_WIDGET(dialog.name_entry)))
     return;
   std::string new_name = gtk_entry_get_text(dialog.name_entry);
-  if (new_name == lorvan_file_get_display_name(file))
+  // An entry holds a limited number of characters; what it cut off a name is no edit.
+  if (new_name == lorvan_file_get_display_name(file) || new_name == dialog.entry_start)
     return;
 
   Owned<GError> error;
@@ -198,7 +203,7 @@ static void rename_file(LorvanPropertiesDialog *self) {
     reset_name(self);
   if (!renamed)
     lorvan_dialogs_show_error(self, error.get(), _("Failed to rename \"%s\""),
-                              lorvan_file_get_display_name(file));
+                              lorvan_file_get_shown_name(file).c_str());
 }
 
 // From an idle, since an error dialog must not run while the focus is on its way.
@@ -212,7 +217,7 @@ static void choose_icon(LorvanPropertiesDialog *self) {
   auto file = priv(self).file;
   if (!file)
     return;
-  auto icon = zov_icon_chooser_dialog_run(GTK_WINDOW(self), lorvan_file_get_display_name(file),
+  auto icon = zov_icon_chooser_dialog_run(GTK_WINDOW(self), lorvan_file_get_shown_name(file).c_str(),
                                           lorvan_vfs_info_get_custom_icon(lorvan_file_get_info(file)));
   if (!icon || priv(self).file != file.get())
     return;
@@ -220,7 +225,7 @@ static void choose_icon(LorvanPropertiesDialog *self) {
   Owned<GError> error;
   if (!lorvan_file_set_custom_icon(file, icon->c_str(), out(error)))
     lorvan_dialogs_show_error(self, error.get(), _("Failed to change icon of \"%s\""),
-                              lorvan_file_get_display_name(file));
+                              lorvan_file_get_shown_name(file).c_str());
 }
 
 static bool reload(LorvanPropertiesDialog *self) {

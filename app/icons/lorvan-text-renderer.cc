@@ -5,6 +5,7 @@
 #include "app/core/lorvan-pango-extensions.h"
 #include "app/icons/lorvan-text-sizes.h"
 #include "util/zov-gtk-accessors.h"
+#include "util/zov-string.h"
 #include "widgets/zov-cell-drawing.h"
 
 constexpr char kPathKey[] = "lorvan-text-renderer-path";
@@ -29,6 +30,8 @@ struct Surface {
 
 struct Editing {
   Ref<GtkWidget> entry;
+  std::string whole;  // the text that was edited
+  std::string start;  // what the entry held of it: less when the text is too long for an entry
   Connections connections;
   Connection first_focus;
   Connection menu_closed;
@@ -39,7 +42,8 @@ struct Editing {
 }  // namespace
 
 struct LorvanTextRendererPrivate {
-  std::string text;
+  std::string text;                // whole, as it is edited
+  std::optional<std::string> cut;  // what is laid out in its place when it is very long
   bool has_text = false;
   PangoWrapMode wrap_mode = PANGO_WRAP_CHAR;
   int wrap_width = -1;
@@ -103,6 +107,11 @@ static Surface &surface_for(LorvanTextRenderer *self, GtkWidget *widget) {
   return *surface;
 }
 
+static const std::string &shown_text(LorvanTextRenderer *self) {
+  auto &renderer = priv(self);
+  return renderer.cut ? *renderer.cut : renderer.text;
+}
+
 static int focus_inset(LorvanTextRenderer *self) {
   return priv(self).follow_state ? priv(self).surface->focus_width : 0;
 }
@@ -125,9 +134,9 @@ static void get_size(LorvanTextRenderer *self, GtkWidget *widget, GdkRectangle *
   Surface &surface = surface_for(self, widget);
   GtkRequisition text = surface.character;
   if (renderer.wrap_width < 0)
-    text.width *= g_utf8_strlen(renderer.text.c_str(), -1) + kSpareCharacters;
+    text.width *= g_utf8_strlen(shown_text(self).c_str(), -1) + kSpareCharacters;
   else
-    text = surface.sizes->measure(renderer.text);
+    text = surface.sizes->measure(shown_text(self));
 
   GdkRectangle size = text_box(self, text, cell_area);
   size.width += 2 * zov_cell_renderer_get_xpad(GTK_CELL_RENDERER(self));
@@ -152,7 +161,8 @@ static void render(LorvanTextRenderer *self, GdkDrawable *window, GtkWidget *wid
   set_attributes(layout, renderer.follow_prelit && (flags & GTK_CELL_RENDERER_PRELIT));
   pango_layout_set_alignment(
       layout, zov_cell_renderer_get_xalign(cell) == 0.5f ? PANGO_ALIGN_CENTER : PANGO_ALIGN_LEFT);
-  pango_layout_set_text(layout, renderer.text.data(), renderer.text.size());
+  const std::string &shown = shown_text(self);
+  pango_layout_set_text(layout, shown.data(), shown.size());
 
   PangoRectangle text;
   pango_layout_get_pixel_extents(layout, nullptr, &text);
@@ -176,12 +186,15 @@ static void forget_editing(LorvanTextRenderer *self) {
 
 static void editing_done(LorvanTextRenderer *self) {
   Ref<GtkWidget> entry = priv(self).editing->entry;
+  std::string text = gtk_entry_get_text(GTK_ENTRY(entry.get()));
+  // What the entry cut off the text is no edit.
+  if (text == priv(self).editing->start)
+    text = priv(self).editing->whole;
   forget_editing(self);
   bool canceled = zov_entry_get_editing_canceled(GTK_ENTRY(entry.get()));
   gtk_cell_renderer_stop_editing(GTK_CELL_RENDERER(self), canceled);
   if (!canceled)
-    g_signal_emit_by_name(self, "edited", attached<char>(entry, kPathKey),
-                          gtk_entry_get_text(GTK_ENTRY(entry.get())));
+    g_signal_emit_by_name(self, "edited", attached<char>(entry, kPathKey), text.c_str());
 }
 
 static void leave_entry(LorvanTextRenderer *self) {
@@ -221,7 +234,8 @@ static GtkCellEditable *start_editing(LorvanTextRenderer *self, GdkEvent *, GtkW
   gtk_editable_select_region(GTK_EDITABLE(entry), 0, -1);
   g_object_set_data_full(G_OBJECT(entry), kPathKey, g_strdup(path), g_free);
 
-  Editing &editing = priv(self).editing.emplace(retain(entry));
+  Editing &editing =
+      priv(self).editing.emplace(retain(entry), priv(self).text, gtk_entry_get_text(GTK_ENTRY(entry)));
   editing.first_focus = connect_after(entry, "grab-focus", [entry, &editing] {
     select_stem(GTK_ENTRY(entry));
     editing.first_focus.disconnect();
@@ -281,6 +295,12 @@ GtkCellRenderer *lorvan_text_renderer_new() {
 }
 
 void lorvan_text_renderer_set_text(LorvanTextRenderer *renderer, const char *text) {
-  priv(renderer).has_text = text != nullptr;
-  priv(renderer).text = text ? text : "";
+  auto &state = priv(renderer);
+  state.has_text = text != nullptr;
+  state.text = text ? text : "";
+  state.cut.reset();
+  if (state.text.size() > size_t(kLongestShownText)) {
+    if (std::string shown = zov_str_cap_shown(state.text); shown != state.text)
+      state.cut = std::move(shown);
+  }
 }

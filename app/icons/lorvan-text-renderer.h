@@ -1,6 +1,6 @@
 // Draws a "text" on one line, or wrapped by "wrap-width" and "wrap-mode", and edits it in place. With
 // "follow-state" it draws its own selection box and focus frame; "follow-prelit" underlines it under the
-// pointer.
+// pointer. A very long text is laid out cut (zov_str_cap_shown) and edited whole.
 //
 //   "edited" (const char *path, const char *text)
 #pragma once

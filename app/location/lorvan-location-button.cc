@@ -65,7 +65,7 @@ static void refresh(LorvanLocationButton *self) {
     return;
 
   bool has_name = !lorvan_file_is_root(file) || lorvan_file_is_trashed(file);
-  gtk_label_set_text(GTK_LABEL(button.label), has_name ? lorvan_file_get_display_name(file) : "");
+  gtk_label_set_text(GTK_LABEL(button.label), has_name ? lorvan_file_get_shown_name(file).c_str() : "");
   gtk_widget_set_visible(gtk_widget_get_parent(button.label), has_name);
   reserve_room_for_bold(button.label);
 

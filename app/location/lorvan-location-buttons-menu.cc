@@ -64,7 +64,8 @@ void location_buttons_add_actions(LorvanLocationButtons *self) {
 
 static void prepare_actions(LorvanLocationButtons *self, LorvanFile *folder) {
   auto &bar = priv(self);
-  const char *name = lorvan_file_get_display_name(folder);
+  std::string shown = lorvan_file_get_shown_name(folder);
+  const char *name = shown.c_str();
   auto clipboard = lorvan_clipboard_manager_get_for_display(gtk_widget_get_display(GTK_WIDGET(self)));
 
   GtkAction *action = bar.menus.action("location-buttons-open");

@@ -60,7 +60,7 @@ static void open_typed_file(LorvanLocationEntry *self) {
   Owned<GError> error;
   if (!lorvan_file_launch(file, entry, out(error)))
     lorvan_dialogs_show_error(entry, error.get(), _("Failed to launch \"%s\""),
-                              lorvan_file_get_display_name(file));
+                              lorvan_file_get_shown_name(file).c_str());
   if (entry && priv(self).current_directory)
     show_current_directory(self);
 }

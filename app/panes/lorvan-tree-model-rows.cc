@@ -216,7 +216,7 @@ static void get_value(LorvanTreeModel *self, GtkTreeIter *iter, int column, GVal
       return value_set(value, item->file);
     case LORVAN_TREE_MODEL_COLUMN_NAME:
       return value_set(value, item->volume ? lorvan_vfs_volume_get_name(item->volume)
-                                           : lorvan_file_get_display_name(item->file));
+                                           : lorvan_file_get_shown_name(item->file));
     case LORVAN_TREE_MODEL_COLUMN_ATTR:
       return value_set(value, is_top_level(item) ? lorvan_pango_attr_list_bold() : nullptr);
     case LORVAN_TREE_MODEL_COLUMN_VOLUME:

@@ -7,6 +7,7 @@
 #include <deque>
 
 #include "app/actions/lorvan-dialogs.h"
+#include "util/zov-string.h"
 #include "vfs/lorvan-vfs-util.h"
 
 enum { kResponseRevert = 1, kResponseSkip };
@@ -123,8 +124,9 @@ static int ask_how_to_go_on(LorvanRenamerProgress *self, const LorvanRenamerPair
   else if (can_skip)
     detail = _("Do you want to skip this file and continue to rename the remaining files?");
 
-  std::string failure = strprintf(_("Failed to rename \"%s\" to \"%s\"."),
-                                  lorvan_file_get_display_name(pair.file), pair.name.c_str());
+  std::string failure =
+      strprintf(_("Failed to rename \"%s\" to \"%s\"."), lorvan_file_get_shown_name(pair.file).c_str(),
+                zov_str_cap_shown(pair.name).c_str());
   GtkDialog *dialog = GTK_DIALOG(lorvan_dialogs_new_message(GTK_MESSAGE_ERROR, failure, detail));
   gtk_dialog_add_button(dialog, can_skip ? GTK_STOCK_CANCEL : GTK_STOCK_CLOSE, GTK_RESPONSE_CANCEL);
   if (can_revert)

@@ -10,6 +10,7 @@
 #include "app/dialogs/lorvan-properties-dialog.h"
 #include "app/views/lorvan-standard-view-private.h"
 #include "util/zov-gtk-accessors.h"
+#include "util/zov-string.h"
 #include "vfs/mime/lorvan-vfs-mime-database.h"
 #include "widgets/zov-dialog-layout.h"
 
@@ -52,7 +53,8 @@ static void action_create_empty_file(LorvanStandardView *self) {
 }
 
 static void action_create_template(LorvanStandardView *self, Ref<LorvanVfsInfo> info) {
-  std::string title = strprintf(_("Create Document from template \"%s\""), info->display_name);
+  std::string title =
+      strprintf(_("Create Document from template \"%s\""), zov_str_cap_shown(info->display_name).c_str());
   LorvanVfsPathList targets = ask_for_new_path(self, info->mime_info, info->display_name, title);
   LorvanVfsPathList sources = LorvanVfsPathList::of(retain(info->path));
   if (!targets.empty())

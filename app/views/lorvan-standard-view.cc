@@ -146,7 +146,7 @@ static void reload(LorvanStandardView *self) {
 
 // The failure arrives in the middle of a change of folder, which is no place for a dialog's main loop.
 static void report_folder_error(LorvanStandardView *self, const GError *error) {
-  std::string name = lorvan_file_get_display_name(priv(self).requested_directory);
+  std::string name = lorvan_file_get_shown_name(priv(self).requested_directory);
   std::shared_ptr<GError> reason = own(g_error_copy(error));
   priv(self).error_report.when_idle(G_PRIORITY_DEFAULT_IDLE, [self, name, reason] {
     lorvan_dialogs_show_error(self, reason.get(), _("Failed to open directory \"%s\""), name.c_str());

@@ -75,7 +75,7 @@ bool lorvan_application_process_filenames(LorvanApplication *, const char *worki
   for (LorvanFile *file : files) {
     if (!lorvan_file_launch(file, screen, out(failure))) {
       lorvan_dialogs_show_error(screen, failure.get(), _("Failed to open \"%s\""),
-                                lorvan_file_get_display_name(file));
+                                lorvan_file_get_shown_name(file).c_str());
       break;
     }
   }

@@ -169,5 +169,5 @@ void window_open_location(LorvanWindow *self, const char *initial_text) {
     lorvan_window_set_current_directory(self, file);
   else if (!lorvan_file_launch(file, self, out(error)))
     lorvan_dialogs_show_error(self, error.get(), _("Failed to launch \"%s\""),
-                              lorvan_file_get_display_name(file));
+                              lorvan_file_get_shown_name(file).c_str());
 }

@@ -48,7 +48,7 @@ static void describe_directory(LorvanWindow *self) {
   g_object_set(window_action(self, "empty-trash"), "sensitive", lorvan_file_get_size(directory) > 0,
                "visible", lorvan_places_is_trash(directory), nullptr);
 
-  std::string title = strprintf("%s - %s", lorvan_file_get_display_name(directory), _("File Manager"));
+  std::string title = strprintf("%s - %s", lorvan_file_get_shown_name(directory).c_str(), _("File Manager"));
   auto icon = lorvan_icon_factory_load_file_icon(window.icon_factory, directory,
                                                  LORVAN_FILE_ICON_STATE_DEFAULT, kWindowIconSize);
   gtk_window_set_title(GTK_WINDOW(self), title.c_str());

@@ -28,6 +28,7 @@ struct TextField {
   const Key *key;
   GtkWidget *entry;
   std::string known;  // as last read or written
+  std::string held;   // what the entry held of it: less when it is longer than an entry holds
 };
 
 struct Option {
@@ -89,8 +90,10 @@ static void read_field(TextField &field, GKeyFile *file) {
   std::string text =
       take_string(g_key_file_get_string(file, kGroup, variant_in(file, *field.key).c_str(), nullptr));
   // What the user is typing survives a change to some other key.
-  if (std::exchange(field.known, text) != text)
+  if (std::exchange(field.known, text) != text) {
     gtk_entry_set_text(GTK_ENTRY(field.entry), text.c_str());
+    field.held = gtk_entry_get_text(GTK_ENTRY(field.entry));
+  }
 }
 
 static void read_option(Option &option, GKeyFile *file) {
@@ -167,8 +170,10 @@ static void lorvan_apr_desktop_page_save_widget(LorvanAprDesktopPage *self, cons
 
 static void lorvan_apr_desktop_page_activated(LorvanAprDesktopPage *self, TextField &field) {
   std::string text = gtk_entry_get_text(GTK_ENTRY(field.entry));
-  if (!gtk_editable_get_editable(GTK_EDITABLE(field.entry)) || std::exchange(field.known, text) == text)
+  // What the entry cut off the value is no edit.
+  if (!gtk_editable_get_editable(GTK_EDITABLE(field.entry)) || std::exchange(field.held, text) == text)
     return;
+  field.known = text;
   lorvan_apr_desktop_page_save_widget(self, [&](GKeyFile *file) {
     g_key_file_set_string(file, kGroup, variant_in(file, *field.key).c_str(), text.c_str());
   });

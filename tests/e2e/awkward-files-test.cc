@@ -95,3 +95,38 @@ TEST(AwkwardFiles, MayVanishUnderADialogOrAMenu) {
     ASSERT_EVENTUALLY(program.titles() == Strings{folder_title("home")});
   }
 }
+
+// A launcher's name has no limit, and one unbroken word takes the toolkit far longer to lay out than to read.
+TEST(AwkwardFiles, ALauncherWithAVastNameIsShownAtOnceAndKeptWhole) {
+  const std::string launcher =
+      "[Desktop Entry]\nType=Application\nExec=true\nName=" + std::string(100000, 'W') + "\n";
+  write_file("vast/vast.desktop", launcher);
+  write_preferences({{"LastSidePane", "LorvanShortcutsPane"}, {"ShowButtonsLocationBar", "TRUE"}});
+  Program program({"vast"});
+  program.focus_folder("vast");
+  for (std::string view : {"t", "i", "l", "d"}) {
+    program.keys("ctrl+alt+" + view + " ctrl+a Menu");
+    snapshot("vast-" + view);
+    program.keys("Escape");
+  }
+
+  // The name is longer than an entry holds: leaving one as it is renames nothing.
+  for (auto [keys, dialog, leave] : {std::tuple{"alt+Return", "W*W… - Properties", "Tab Escape"},
+                                     {"shift+Delete", kUntitled, "Escape"},
+                                     {"F2", "Rename \"W*W…\"", "Return"}}) {
+    SCOPED_TRACE(keys);
+    program.focus_folder("vast");
+    program.keys(keys);
+    program.focus(dialog);
+    EXPECT_LT(program.area().width, kScreenWidth) << "The dialog is wider than the screen";
+    program.keys(leave);
+  }
+  program.focus_folder("vast");
+  EXPECT_EQ(read_file("vast/vast.desktop"), launcher);
+
+  Program renamer({"--bulk-rename", home_path("vast/vast.desktop")});
+  renamer.focus("Bulk Rename - Rename Multiple Files");
+  renamer.keys("alt+t");
+  renamer.type("x");
+  snapshot("vast-bulk-rename");
+}

@@ -120,11 +120,14 @@ TEST_F(AdvancedProperties, AnEditChangesOnlyItsOwnKey) {
 }
 
 TEST_F(AdvancedProperties, LeavingAFieldSavesItOnlyIfItWasEdited) {
-  open_entry("Exec=caf\xe9");
-  std::string before = read_file("a.desktop");
-  gtk_widget_grab_focus(GTK_WIDGET(entry("Description:")));
-  xdotool({"key", "Tab", "Tab"});
-  EXPECT_EQ(read_file("a.desktop"), before);
+  // The first is longer than an entry holds.
+  for (std::string lines : {"GenericName=" + std::string(100000, 'W'), std::string("Exec=caf\xe9")}) {
+    open_entry(lines);
+    std::string before = read_file("a.desktop");
+    gtk_widget_grab_focus(GTK_WIDGET(entry("Description:")));
+    xdotool({"key", "Tab", "Tab"});
+    EXPECT_EQ(read_file("a.desktop"), before);
+  }
 
   xdotool({"type", "typed"});
   write_desktop_entry("a.desktop", "Exec=other\nTerminal=true");

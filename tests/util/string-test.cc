@@ -16,6 +16,25 @@ TEST(Strings, ANameIsShortenedByCharactersAndKeptOnOneLine) {
   EXPECT_EQ(zov_str_shorten_name((half + "ab" + half).c_str()), half + "…" + half);
 }
 
+TEST(Strings, AShownTextIsCappedByCharactersNotBytes) {
+  auto repeated = [](const char *character, long count) {
+    std::string text;
+    for (long i = 0; i < count; ++i)
+      text += character;
+    return text;
+  };
+  // "é" takes two bytes: a text of them that fits in characters is longer than the cap in bytes.
+  for (const char *character : {"W", "é", "😀"}) {
+    SCOPED_TRACE(character);
+    for (long length : {kLongestShownText - 1, kLongestShownText})
+      EXPECT_EQ(zov_str_cap_shown(repeated(character, length)), repeated(character, length));
+    std::string capped = repeated(character, kLongestShownText - 1) + "…";
+    for (long length : {kLongestShownText + 1, 100000L})
+      EXPECT_EQ(zov_str_cap_shown(repeated(character, length)), capped);
+  }
+  EXPECT_EQ(zov_str_cap_shown(""), "");
+}
+
 TEST(Strings, TimesAreFormattedWithPaddingFlags) {
   struct tm time = {.tm_min = 0, .tm_hour = 10, .tm_mday = 5, .tm_year = 126};
   EXPECT_EQ(zov_strdup_strftime("%d|%-d|%_d|%-M|%-H|%Ey|%%d|ü", &time), "05|5| 5|0|10|26|%d|ü");

@@ -2,6 +2,7 @@
 #include "app/actions/lorvan-templates-action.h"
 #include "app/actions/lorvan-trash-action.h"
 #include "tests/app/application-fixture.h"
+#include "util/zov-string.h"
 #include "vfs/mime/lorvan-vfs-mime-application.h"
 
 using SendTo = ApplicationFixture;
@@ -82,6 +83,14 @@ TEST_F(Templates, ListsFoldersFirstAndSurvivesLinksThatLoop) {
   gtk_widget_activate(entries.at(2));
   gtk_widget_activate(entries.back());
   EXPECT_EQ(chosen, (Strings{"Letter.odt", "empty"}));
+}
+
+TEST_F(Templates, AVastNameIsShownCut) {
+  const std::string vast(100000, 'W');
+  write_file("Templates/vast.desktop", "[Desktop Entry]\nType=Application\nExec=true\nName=" + vast + "\n");
+  auto action = lorvan_templates_action_new("create-document", "Create");
+  auto item = sink(gtk_action_create_menu_item(action));
+  EXPECT_EQ(outline(item), zov_str_cap_shown(vast));
 }
 
 TEST_F(TrashAction, ShowsWhetherTheTrashIsEmptyFromTheStart) {

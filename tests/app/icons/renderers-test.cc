@@ -4,6 +4,7 @@
 #include "app/icons/lorvan-text-sizes.h"
 #include "tests/app/icons/icons-fixture.h"
 #include "util/zov-gtk-accessors.h"
+#include "util/zov-string.h"
 
 constexpr guint32 kWhite = 0xffffffff;
 constexpr guint32 kGreen = 0x00ff00ff;
@@ -182,4 +183,41 @@ TEST(TextRenderer, EditsInPlace) {
   xdotool({"key", "z"});
   gtk_window_set_focus(window.get(), nullptr);
   EXPECT_THAT(edits, testing::ElementsAre("0 x.txt", "0 z.txt"));
+}
+
+TEST(TextRenderer, AVastTextIsLaidOutCutAndEditedWhole) {
+  open_display();
+  const std::string vast(100000, 'W');    // more than an entry holds
+  const std::string lengthy(20000, 'L');  // less
+  auto store = adopt(gtk_list_store_new(1, G_TYPE_STRING));
+  for (const std::string &text : {vast, lengthy})
+    gtk_list_store_insert_with_values(store, nullptr, -1, 0, text.c_str(), -1);
+  GtkTreeView *view = GTK_TREE_VIEW(gtk_tree_view_new_with_model(GTK_TREE_MODEL(store.get())));
+  GtkCellRenderer *cell = lorvan_text_renderer_new();
+  zov_cell_renderer_set_mode(cell, GTK_CELL_RENDERER_MODE_EDITABLE);
+  gtk_tree_view_insert_column_with_attributes(view, 0, "Name", cell, "text", 0, nullptr);
+  TestWindow window(GTK_WIDGET(view));
+
+  auto width_of = [&](const std::string &text) {
+    lorvan_text_renderer_set_text(LORVAN_TEXT_RENDERER(cell), text.c_str());
+    int width;
+    gtk_cell_renderer_get_size(cell, GTK_WIDGET(view), nullptr, nullptr, nullptr, &width, nullptr);
+    return width;
+  };
+  EXPECT_EQ(width_of(vast), width_of(zov_str_cap_shown(vast)));
+
+  Strings edits;
+  connect_for_life(cell, "edited", [&](const char *, const char *text) { edits.push_back(text); });
+  for (auto [row, keys] : {std::pair{"0", "Return"}, {"1", "End X Return"}}) {
+    gtk_tree_view_set_cursor(view, own(gtk_tree_path_new_from_string(row)).get(),
+                             gtk_tree_view_get_column(view, 0), true);
+    settle();
+    Strings strokes = {"key"};
+    for (const std::string &key : split(keys, " "))
+      strokes.push_back(key);
+    xdotool(strokes);
+  }
+  ASSERT_EQ(edits.size(), 2u);
+  EXPECT_TRUE(edits[0] == vast) << "Left unchanged, a text of " << edits[0].size() << " characters";
+  EXPECT_TRUE(edits[1] == lengthy + "X") << "Edited, a text of " << edits[1].size() << " characters";
 }
