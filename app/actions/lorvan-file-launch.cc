@@ -22,7 +22,7 @@ static int ask_about_launcher(gpointer parent, LorvanFile *file, const std::stri
   std::string detail = strprintf(_("The launcher \"%s\" is not marked executable, and it is not an installed "
                                    "application. Launching it runs this command:\n\n%s\n\nLaunch it only if "
                                    "you trust where the file came from."),
-                                 where.get(), command.c_str());
+                                 where.get(), zov_str_cap_shown(command).c_str());
   GtkWidget *dialog = lorvan_dialogs_new_message(GTK_MESSAGE_WARNING, question, detail);
   gtk_dialog_add_buttons(GTK_DIALOG(dialog), GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, _("Mark _Executable"),
                          kMarkExecutable, _("_Launch Anyway"), kLaunchAnyway, nullptr);

@@ -99,3 +99,20 @@ TEST_F(FileLaunch, FilesDroppedOnADownloadedLauncherWaitForTheAnswer) {
   EXPECT_EQ(read_file("log"), home_path("letter.txt") + "\n");
   gtk_widget_destroy(window);
 }
+
+// A command of any length is shown cut, so that the question comes up at once.
+TEST_F(FileLaunch, TheQuestionShowsAVastCommandCut) {
+  std::string launcher =
+      write_desktop_entry("Downloads/vast.desktop", "Name=Vast\nExec=true " + std::string(100000, 'x'));
+  chmod(launcher.c_str(), 0644);
+  size_t longest = 0;
+  ModalScript script{[&](GtkDialog *dialog) {
+    for (const std::string &text : texts_within(dialog))
+      longest = std::max(longest, text.size());
+    gtk_dialog_response(dialog, GTK_RESPONSE_CANCEL);
+  }};
+  EXPECT_TRUE(lorvan_file_launch(file("Downloads/vast.desktop").get(), nullptr, nullptr));
+  EXPECT_TRUE(script.done());
+  EXPECT_GT(longest, 1000u);
+  EXPECT_LT(longest, 2000u);
+}
