@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -140,6 +142,12 @@ void become_unprivileged() {
     g_error("Cannot give up root: %s", g_strerror(errno));
   // The change of user closed /proc/self, which the leak checker reads.
   prctl(PR_SET_DUMPABLE, 1);
+}
+
+bool mount_small_disk(const std::string &folder, size_t size) {
+  std::string options = strprintf("size=%zu", size);
+  return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount("none", make_folder(folder).c_str(), "tmpfs", 0, options.c_str()) == 0;
 }
 
 FileSizeLimit::FileSizeLimit(rlim_t bytes) {

@@ -35,6 +35,11 @@ Strings list_folder(const std::string &name);
 // When the suite is run by root, gives the sandbox to an ordinary user and becomes that user for good.
 void become_unprivileged();
 
+// Mounts a file system of `size` bytes on the folder, made if need be, for this process and those that it
+// starts afterwards; the mount ends with them. Must come before any thread is. False where the test may not
+// mount.
+bool mount_small_disk(const std::string &folder, size_t size);
+
 // While it lives, writing beyond `bytes` in any file fails as on a full disk.
 class FileSizeLimit {
  public:

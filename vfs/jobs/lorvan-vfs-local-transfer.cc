@@ -96,6 +96,7 @@ struct FileCopy {
   const std::string &source;
   const std::string &target;
   const LorvanVfsCopyProgressFunc &progress;
+  std::string written;  // where the data goes until all of it is there; empty once it has the target's name
   Fd input;
   Fd output;
   struct stat status;
@@ -120,23 +121,50 @@ static mode_t mode_for_copy(const FileCopy &copy) {
   return read_only_medium || copy.status.st_uid != geteuid() ? mode | kOwnerReadWrite : mode;
 }
 
-static bool create_target(FileCopy &copy, GError **error) {
-  copy.output = Fd(
-      open(copy.target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_for_copy(copy)));
-  if (copy.output)
-    return true;
-  if (errno != EEXIST && errno != EISDIR && errno != EMLINK)
-    return fail(error, _("Failed to open \"%s\" for writing"), copy.target);
+static bool report_exists(const FileCopy &copy, GError **error) {
   g_set_error(error, G_FILE_ERROR, G_FILE_ERROR_EXIST, _("The file \"%s\" already exists"),
               zov_filename_display(copy.target).c_str());
   return false;
 }
 
+// A conflict is found before any data is written. The data goes under a hidden name beside the target,
+// so that whatever stops the copy, even the end of the process, never leaves a part of the file under a
+// name that says it is whole.
+static bool create_target(FileCopy &copy, GError **error) {
+  struct stat status;
+  if (lstat(copy.target.c_str(), &status) == 0)
+    return report_exists(copy, error);
+  if (errno != ENOENT)
+    return fail(error, _("Failed to open \"%s\" for writing"), copy.target);
+
+  std::string folder = zov_filename_folder(copy.target);
+  for (;;) {
+    copy.written = join_path(folder, _lorvan_vfs_local_temporary_name());
+    copy.output = Fd(open(copy.written.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          mode_for_copy(copy)));
+    if (copy.output)
+      return true;
+    if (errno != EEXIST) {
+      copy.written.clear();
+      return fail(error, _("Failed to open \"%s\" for writing"), copy.target);
+    }
+  }
+}
+
+// The target's name is taken only now, and still not from a file that came meanwhile.
+static bool put_in_place(FileCopy &copy, GError **error) {
+  if (lorvan_vfs_rename_without_replacing(copy.written.c_str(), copy.target.c_str())) {
+    copy.written.clear();
+    return true;
+  }
+  if (errno == EEXIST || errno == EISDIR)
+    return report_exists(copy, error);
+  return fail(error, _("Failed to write data to \"%s\""), copy.target);
+}
+
 static bool report_progress(FileCopy &copy, size_t bytes, GError **error) {
   if (copy.progress(bytes))
     return true;
-  if (unlink(copy.target.c_str()) != 0)
-    return fail(error, _("Failed to remove \"%s\""), copy.target);
   lorvan_vfs_set_error_from_errno(error, EINTR);
   return false;
 }
@@ -222,15 +250,25 @@ static void keep_set_id_bits(const FileCopy &copy) {
   fchmod(copy.output.get(), (made.st_mode & ALLPERMS) | bits);
 }
 
-static bool copy_regular_file(const std::string &source, const std::string &target,
-                              const LorvanVfsCopyProgressFunc &progress, GError **error) {
-  FileCopy copy = {source, target, progress, Fd(), Fd(), {}};
+static bool write_regular_file(FileCopy &copy, GError **error) {
   if (!open_source(copy, error) || !create_target(copy, error) || !copy_data(copy, error))
     return false;
   keep_set_id_bits(copy);
   timespec times[] = {{copy.status.st_atime, 0}, {copy.status.st_mtime, 0}};
   futimens(copy.output.get(), times);
-  return copy.output.close() || fail(error, _("Failed to write data to \"%s\""), target);
+  if (!copy.output.close())
+    return fail(error, _("Failed to write data to \"%s\""), copy.target);
+  return put_in_place(copy, error);
+}
+
+static bool copy_regular_file(const std::string &source, const std::string &target,
+                              const LorvanVfsCopyProgressFunc &progress, GError **error) {
+  FileCopy copy = {source, target, progress, {}, Fd(), Fd(), {}};
+  if (write_regular_file(copy, error))
+    return true;
+  if (!copy.written.empty())
+    unlink(copy.written.c_str());
+  return false;
 }
 
 // Copying and linking any file
@@ -276,6 +314,10 @@ static bool _lorvan_vfs_local_copy_one(const std::string &source, const std::str
 static bool _lorvan_vfs_local_link_one(const std::string &source, const std::string &target, GError **error) {
   struct stat status;
   return read_status(source, status, error) && make_symbolic_link(source, target, error);
+}
+
+std::string _lorvan_vfs_local_temporary_name() {
+  return strprintf(".varnholt-%08x%08x", g_random_int(), g_random_int());
 }
 
 // Duplicates

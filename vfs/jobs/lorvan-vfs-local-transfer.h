@@ -13,6 +13,9 @@ Ref<LorvanVfsPath> _lorvan_vfs_local_copy(LorvanVfsPath *source, LorvanVfsPath *
                                           const LorvanVfsCopyProgressFunc &progress, GError **error);
 Ref<LorvanVfsPath> _lorvan_vfs_local_link(LorvanVfsPath *source, LorvanVfsPath *target, GError **error);
 
+// A hidden name, most likely free, for a file that is not yet whole.
+std::string _lorvan_vfs_local_temporary_name();
+
 // A rename, so within one file system only.
 bool _lorvan_vfs_local_move(LorvanVfsPath *source, LorvanVfsPath *target, GError **error);
 
