@@ -96,7 +96,7 @@ struct FileCopy {
   const std::string &source;
   const std::string &target;
   const LorvanVfsCopyProgressFunc &progress;
-  std::string written;  // where the data goes until all of it is there; empty once it has the target's name
+  std::string written;  // the hidden name that the data goes under, if it has one; cleared once it is placed
   Fd input;
   Fd output;
   struct stat status;
@@ -127,9 +127,19 @@ static bool report_exists(const FileCopy &copy, GError **error) {
   return false;
 }
 
-// A conflict is found before any data is written. The data goes under a hidden name beside the target,
-// so that whatever stops the copy, even the end of the process, never leaves a part of the file under a
-// name that says it is whole.
+// Gives the file that was opened without a name its name, through the open descriptor.
+static bool can_name_open_files() {
+  static const bool can = access("/proc/self/fd", X_OK) == 0;
+  return can;
+}
+
+static bool has_no_files_without_names(int error_number) {
+  return error_number == EOPNOTSUPP || error_number == EISDIR || error_number == EINVAL;
+}
+
+// A conflict is found before any data is written. The data goes to a file without a name, or where the
+// file system has none, under a hidden name beside the target, so that whatever stops the copy, even the
+// end of the process, never leaves a part of the file under a name that says it is whole.
 static bool create_target(FileCopy &copy, GError **error) {
   struct stat status;
   if (lstat(copy.target.c_str(), &status) == 0)
@@ -138,6 +148,13 @@ static bool create_target(FileCopy &copy, GError **error) {
     return fail(error, _("Failed to open \"%s\" for writing"), copy.target);
 
   std::string folder = zov_filename_folder(copy.target);
+  if (can_name_open_files()) {
+    copy.output = Fd(open(folder.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, mode_for_copy(copy)));
+    if (copy.output)
+      return true;
+    if (!has_no_files_without_names(errno))
+      return fail(error, _("Failed to open \"%s\" for writing"), copy.target);
+  }
   for (;;) {
     copy.written = join_path(folder, _lorvan_vfs_local_temporary_name());
     copy.output = Fd(open(copy.written.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
@@ -151,13 +168,27 @@ static bool create_target(FileCopy &copy, GError **error) {
   }
 }
 
-// The target's name is taken only now, and still not from a file that came meanwhile.
+// The target's name is taken only once the data is all there, and still not from a file that came
+// meanwhile. A late failure of the writes shows when the descriptor is closed, so a file without a name is
+// kept open by a second one until it has its name.
 static bool put_in_place(FileCopy &copy, GError **error) {
-  if (lorvan_vfs_rename_without_replacing(copy.written.c_str(), copy.target.c_str())) {
-    copy.written.clear();
-    return true;
+  bool placed;
+  if (copy.written.empty()) {
+    Fd keeper(fcntl(copy.output.get(), F_DUPFD_CLOEXEC, 0));
+    if (!keeper || !copy.output.close())
+      return fail(error, _("Failed to write data to \"%s\""), copy.target);
+    std::string open_file = strprintf("/proc/self/fd/%d", keeper.get());
+    placed = linkat(AT_FDCWD, open_file.c_str(), AT_FDCWD, copy.target.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  } else {
+    if (!copy.output.close())
+      return fail(error, _("Failed to write data to \"%s\""), copy.target);
+    placed = lorvan_vfs_rename_without_replacing(copy.written.c_str(), copy.target.c_str());
+    if (placed)
+      copy.written.clear();
   }
-  if (errno == EEXIST || errno == EISDIR)
+  if (placed)
+    return true;
+  if (errno == EEXIST)
     return report_exists(copy, error);
   return fail(error, _("Failed to write data to \"%s\""), copy.target);
 }
@@ -256,8 +287,6 @@ static bool write_regular_file(FileCopy &copy, GError **error) {
   keep_set_id_bits(copy);
   timespec times[] = {{copy.status.st_atime, 0}, {copy.status.st_mtime, 0}};
   futimens(copy.output.get(), times);
-  if (!copy.output.close())
-    return fail(error, _("Failed to write data to \"%s\""), copy.target);
   return put_in_place(copy, error);
 }
 

@@ -295,7 +295,7 @@ TEST_F(Transfer, AFolderIsCopiedButNeverMovedIntoItself) {
   EXPECT_STREQ(error->message, "Operation not supported");
 }
 
-// A file is written beside its target, under a hidden name.
+// Where a file system has no files without names, one is written beside its target under a hidden name.
 static Strings unfinished_in(const std::string &folder) {
   Strings names;
   std::ranges::copy_if(list_folder(folder), std::back_inserter(names),
@@ -308,7 +308,7 @@ TEST_F(Transfer, ACloseThatFailsIsAFailedWrite) {
   auto close_target = [](guint64) {
     for (const auto &number : list_folder("/proc/self/fd")) {
       auto filename = take_string(g_file_read_link(("/proc/self/fd/" + number).c_str(), nullptr));
-      if (filename.starts_with(home_path(".varnholt-")))
+      if (filename.starts_with(home_path("")) && filename != home_path("a"))
         close(std::stoi(number));
     }
     return true;
