@@ -127,7 +127,7 @@ static bool report_exists(const FileCopy &copy, GError **error) {
   return false;
 }
 
-// Gives the file that was opened without a name its name, through the open descriptor.
+// A file opened without a name is given one through its descriptor's entry among the process's files.
 static bool can_name_open_files() {
   static const bool can = access("/proc/self/fd", X_OK) == 0;
   return can;
