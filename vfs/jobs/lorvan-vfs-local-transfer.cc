@@ -96,10 +96,11 @@ struct FileCopy {
   const std::string &source;
   const std::string &target;
   const LorvanVfsCopyProgressFunc &progress;
-  std::string written;  // the hidden name that the data goes under, if it has one; cleared once it is placed
+  std::string written;  // the name that the data goes under, if it has one, until the file is in place
   Fd input;
   Fd output;
   struct stat status;
+  struct stat made;  // of what was opened under `written`
 };
 
 }  // namespace
@@ -137,16 +138,39 @@ static bool has_no_files_without_names(int error_number) {
   return error_number == EOPNOTSUPP || error_number == EISDIR || error_number == EINVAL;
 }
 
-// A conflict is found before any data is written. The data goes to a file without a name, or where the
-// file system has none, under a hidden name beside the target, so that whatever stops the copy, even the
-// end of the process, never leaves a part of the file under a name that says it is whole.
+static bool is_in_the_way(int error_number) {
+  return error_number == EEXIST || error_number == EISDIR || error_number == EMLINK;
+}
+
+static bool open_new(FileCopy &copy, const std::string &filename) {
+  copy.output =
+      Fd(open(filename.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_for_copy(copy)));
+  if (!copy.output)
+    return false;
+  copy.written = filename;
+  fstat(copy.output.get(), &copy.made);
+  return true;
+}
+
+static size_t buffer_size(const FileCopy &copy);
+
+// Whatever stops a copy, even the end of the process, must not leave a part of a file under a name that
+// says it is whole. A small file is written in one pass, so it stands under its name no longer than that,
+// and a failure removes it. A larger one is written without a name, or where the file system has no such
+// files, under a hidden name beside the target; the conflict is found before any of its data is written.
 static bool create_target(FileCopy &copy, GError **error) {
+  if (size_t(copy.status.st_size) <= buffer_size(copy)) {
+    if (open_new(copy, copy.target))
+      return true;
+    return is_in_the_way(errno) ? report_exists(copy, error)
+                                : fail(error, _("Failed to open \"%s\" for writing"), copy.target);
+  }
+
   struct stat status;
   if (lstat(copy.target.c_str(), &status) == 0)
     return report_exists(copy, error);
   if (errno != ENOENT)
     return fail(error, _("Failed to open \"%s\" for writing"), copy.target);
-
   std::string folder = zov_filename_folder(copy.target);
   if (can_name_open_files()) {
     copy.output = Fd(open(folder.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, mode_for_copy(copy)));
@@ -156,15 +180,10 @@ static bool create_target(FileCopy &copy, GError **error) {
       return fail(error, _("Failed to open \"%s\" for writing"), copy.target);
   }
   for (;;) {
-    copy.written = join_path(folder, _lorvan_vfs_local_temporary_name());
-    copy.output = Fd(open(copy.written.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          mode_for_copy(copy)));
-    if (copy.output)
+    if (open_new(copy, join_path(folder, _lorvan_vfs_local_temporary_name())))
       return true;
-    if (errno != EEXIST) {
-      copy.written.clear();
+    if (errno != EEXIST)
       return fail(error, _("Failed to open \"%s\" for writing"), copy.target);
-    }
   }
 }
 
@@ -182,7 +201,8 @@ static bool put_in_place(FileCopy &copy, GError **error) {
   } else {
     if (!copy.output.close())
       return fail(error, _("Failed to write data to \"%s\""), copy.target);
-    placed = lorvan_vfs_rename_without_replacing(copy.written.c_str(), copy.target.c_str());
+    placed = copy.written == copy.target ||
+             lorvan_vfs_rename_without_replacing(copy.written.c_str(), copy.target.c_str());
     if (placed)
       copy.written.clear();
   }
@@ -191,6 +211,13 @@ static bool put_in_place(FileCopy &copy, GError **error) {
   if (errno == EEXIST)
     return report_exists(copy, error);
   return fail(error, _("Failed to write data to \"%s\""), copy.target);
+}
+
+// Only what the copy made, and not what may have taken its place since.
+static void remove_unfinished(const FileCopy &copy) {
+  struct stat status;
+  if (lstat(copy.written.c_str(), &status) == 0 && same_file(status, copy.made))
+    unlink(copy.written.c_str());
 }
 
 static bool report_progress(FileCopy &copy, size_t bytes, GError **error) {
@@ -292,11 +319,11 @@ static bool write_regular_file(FileCopy &copy, GError **error) {
 
 static bool copy_regular_file(const std::string &source, const std::string &target,
                               const LorvanVfsCopyProgressFunc &progress, GError **error) {
-  FileCopy copy = {source, target, progress, {}, Fd(), Fd(), {}};
+  FileCopy copy = {source, target, progress, {}, Fd(), Fd(), {}, {}};
   if (write_regular_file(copy, error))
     return true;
   if (!copy.written.empty())
-    unlink(copy.written.c_str());
+    remove_unfinished(copy);
   return false;
 }
 

@@ -8,8 +8,8 @@
 using LorvanVfsCopyProgressFunc = std::function<bool(guint64 bytes)>;
 
 // Both give the path that was made: the target or, when that is the source, the first free duplicate
-// name. A folder is copied without its contents, and may be there already. A file gets its name only once
-// all of it is written; a copy that fails leaves nothing of it.
+// name. A folder is copied without its contents, and may be there already. A copy that fails leaves
+// nothing of the file, and one that takes longer than a single write gets its name only when it is whole.
 Ref<LorvanVfsPath> _lorvan_vfs_local_copy(LorvanVfsPath *source, LorvanVfsPath *target,
                                           const LorvanVfsCopyProgressFunc &progress, GError **error);
 Ref<LorvanVfsPath> _lorvan_vfs_local_link(LorvanVfsPath *source, LorvanVfsPath *target, GError **error);

@@ -387,10 +387,11 @@ TEST(TransferWithMounts, WhatDoesNotFitLeavesNoFileCutShortAndNoFolderEmptied) {
 TEST(TransferUnderAFileSizeLimit, AWriteBeyondItIsAskedAboutAndNothingElseEnds) {
   write_file("large", noise(kMiB));
   write_file("folder/sub/large", noise(kMiB));
+  write_file("small", noise(8192));
   FileSizeLimit limit(4096);
   signal(SIGXFSZ, SIG_DFL);
   lorvan_vfs_init();
-  for (const char *source : {"large", "folder"}) {
+  for (const char *source : {"large", "folder", "small"}) {
     auto report = finish(copying(source, "copy"), {kYes});
     EXPECT_THAT(report.questions, ElementsAre(HasSubstr(g_strerror(EFBIG))));
     EXPECT_THAT(report.new_files, IsEmpty());
