@@ -87,3 +87,35 @@ TEST(Questions, ShiftDeleteAsksFirst) {
   }
   EXPECT_EQ(list_folder(".local/share/Trash/files"), Strings{});
 }
+
+// Neither a restore nor a paste leaves a file cut short on a full disk, and the trash keeps its copy.
+TEST(Questions, AFullDiskLeavesEveryFileWhole) {
+  if (!mount_small_disk("to", 64 << 10))
+    GTEST_SKIP() << "Cannot mount";
+  std::string note(40 << 10, 'n');
+  write_file("to/filler", std::string(32 << 10, 'f'));
+  write_file("from/little", "text");
+  write_file("from/large", std::string(1 << 20, 'x'));
+  write_file(".local/share/Trash/files/note", note);
+  write_file(".local/share/Trash/info/note.trashinfo",
+             "[Trash Info]\nPath=" + home_path("to/note") + "\nDeletionDate=2026-01-01T10:00:00\n");
+
+  Program program({"from", "to", "trash:///"});
+  program.focus_folder("Trash");
+  program.keys("ctrl+a alt+e r");
+  program.focus(kUntitled);
+  snapshot("restore-onto-full-disk");
+  program.keys("Escape");
+  program.wait_until_closed(kUntitled);
+  EXPECT_EQ(list_folder("to"), Strings{"filler"});
+  EXPECT_TRUE(read_file(".local/share/Trash/files/note") == note);
+  EXPECT_TRUE(exists(".local/share/Trash/info/note.trashinfo"));
+
+  copy_across(program);
+  program.focus(kUntitled);
+  EXPECT_TRUE(program.has_window(kCopying));
+  program.keys("Escape");
+  program.wait_until_closed(kCopying);
+  EXPECT_EQ(list_folder("to"), (Strings{"filler", "little"}));
+  EXPECT_EQ(read_file("to/little"), "text");
+}

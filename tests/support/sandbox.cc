@@ -145,15 +145,17 @@ void become_unprivileged() {
   prctl(PR_SET_DUMPABLE, 1);
 }
 
+// A mount namespace of its own keeps the test's mounts from the rest of the system, and ends them with it.
+static bool enter_own_mount_namespace() {
+  static bool entered =
+      unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+  return entered;
+}
+
 bool mount_read_only(const std::string &name, bool read_only) {
-  // A mount namespace of its own keeps the mounts from the rest of the system, and ends them with the test.
-  static bool own_namespace = false;
   static std::set<std::string> mounted;
-  if (!own_namespace) {
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-      return false;
-    own_namespace = true;
-  }
+  if (!enter_own_mount_namespace())
+    return false;
   std::string folder = home_path(name);
   if (!mounted.contains(folder)) {
     if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0)
@@ -162,6 +164,12 @@ bool mount_read_only(const std::string &name, bool read_only) {
   }
   unsigned long flags = MS_REMOUNT | MS_BIND | (read_only ? MS_RDONLY : 0);
   return mount(nullptr, folder.c_str(), nullptr, flags, nullptr) == 0;
+}
+
+bool mount_small_disk(const std::string &folder, size_t size) {
+  std::string options = strprintf("size=%zu", size);
+  return enter_own_mount_namespace() &&
+         mount("none", make_folder(folder).c_str(), "tmpfs", 0, options.c_str()) == 0;
 }
 
 FileSizeLimit::FileSizeLimit(rlim_t bytes) {

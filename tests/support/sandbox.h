@@ -39,6 +39,11 @@ void become_unprivileged();
 // calling thread and the threads it starts after the first call. False where the system allows no mount.
 bool mount_read_only(const std::string &name, bool read_only = true);
 
+// Mounts a file system of `size` bytes on the folder, made if need be, for this process and those that it
+// starts afterwards; the mount ends with them. Must come before any thread is. False where the test may not
+// mount.
+bool mount_small_disk(const std::string &folder, size_t size);
+
 // While it lives, writing beyond `bytes` in any file fails as on a full disk.
 class FileSizeLimit {
  public:

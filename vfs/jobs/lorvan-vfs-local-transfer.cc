@@ -96,9 +96,11 @@ struct FileCopy {
   const std::string &source;
   const std::string &target;
   const LorvanVfsCopyProgressFunc &progress;
+  std::string written;  // the name that the data goes under, if it has one, until the file is in place
   Fd input;
   Fd output;
   struct stat status;
+  struct stat made;  // of what was opened under `written`
 };
 
 }  // namespace
@@ -120,23 +122,107 @@ static mode_t mode_for_copy(const FileCopy &copy) {
   return read_only_medium || copy.status.st_uid != geteuid() ? mode | kOwnerReadWrite : mode;
 }
 
-static bool create_target(FileCopy &copy, GError **error) {
-  copy.output = Fd(
-      open(copy.target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_for_copy(copy)));
-  if (copy.output)
-    return true;
-  if (errno != EEXIST && errno != EISDIR && errno != EMLINK)
-    return fail(error, _("Failed to open \"%s\" for writing"), copy.target);
+static bool report_exists(const FileCopy &copy, GError **error) {
   g_set_error(error, G_FILE_ERROR, G_FILE_ERROR_EXIST, _("The file \"%s\" already exists"),
               zov_filename_display(copy.target).c_str());
   return false;
 }
 
+// A file opened without a name is given one through its descriptor's entry among the process's files.
+static bool can_name_open_files() {
+  static const bool can = access("/proc/self/fd", X_OK) == 0;
+  return can;
+}
+
+static bool has_no_files_without_names(int error_number) {
+  return error_number == EOPNOTSUPP || error_number == EISDIR || error_number == EINVAL;
+}
+
+static bool is_in_the_way(int error_number) {
+  return error_number == EEXIST || error_number == EISDIR || error_number == EMLINK;
+}
+
+static bool open_new(FileCopy &copy, const std::string &filename) {
+  copy.output =
+      Fd(open(filename.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode_for_copy(copy)));
+  if (!copy.output)
+    return false;
+  copy.written = filename;
+  fstat(copy.output.get(), &copy.made);
+  return true;
+}
+
+static size_t buffer_size(const FileCopy &copy);
+
+// Whatever stops a copy, even the end of the process, must not leave a part of a file under a name that
+// says it is whole. A small file is written in one pass, so it stands under its name no longer than that,
+// and a failure removes it. A larger one is written without a name, or where the file system has no such
+// files, under a hidden name beside the target; the conflict is found before any of its data is written.
+static bool create_target(FileCopy &copy, GError **error) {
+  if (size_t(copy.status.st_size) <= buffer_size(copy)) {
+    if (open_new(copy, copy.target))
+      return true;
+    return is_in_the_way(errno) ? report_exists(copy, error)
+                                : fail(error, _("Failed to open \"%s\" for writing"), copy.target);
+  }
+
+  struct stat status;
+  if (lstat(copy.target.c_str(), &status) == 0)
+    return report_exists(copy, error);
+  if (errno != ENOENT)
+    return fail(error, _("Failed to open \"%s\" for writing"), copy.target);
+  std::string folder = zov_filename_folder(copy.target);
+  if (can_name_open_files()) {
+    copy.output = Fd(open(folder.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, mode_for_copy(copy)));
+    if (copy.output)
+      return true;
+    if (!has_no_files_without_names(errno))
+      return fail(error, _("Failed to open \"%s\" for writing"), copy.target);
+  }
+  for (;;) {
+    if (open_new(copy, join_path(folder, _lorvan_vfs_local_temporary_name())))
+      return true;
+    if (errno != EEXIST)
+      return fail(error, _("Failed to open \"%s\" for writing"), copy.target);
+  }
+}
+
+// The target's name is taken only once the data is all there, and still not from a file that came
+// meanwhile. A late failure of the writes shows when the descriptor is closed, so a file without a name is
+// kept open by a second one until it has its name.
+static bool put_in_place(FileCopy &copy, GError **error) {
+  bool placed;
+  if (copy.written.empty()) {
+    Fd keeper(fcntl(copy.output.get(), F_DUPFD_CLOEXEC, 0));
+    if (!keeper || !copy.output.close())
+      return fail(error, _("Failed to write data to \"%s\""), copy.target);
+    std::string open_file = strprintf("/proc/self/fd/%d", keeper.get());
+    placed = linkat(AT_FDCWD, open_file.c_str(), AT_FDCWD, copy.target.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  } else {
+    if (!copy.output.close())
+      return fail(error, _("Failed to write data to \"%s\""), copy.target);
+    placed = copy.written == copy.target ||
+             lorvan_vfs_rename_without_replacing(copy.written.c_str(), copy.target.c_str());
+    if (placed)
+      copy.written.clear();
+  }
+  if (placed)
+    return true;
+  if (errno == EEXIST)
+    return report_exists(copy, error);
+  return fail(error, _("Failed to write data to \"%s\""), copy.target);
+}
+
+// Only what the copy made, and not what may have taken its place since.
+static void remove_unfinished(const FileCopy &copy) {
+  struct stat status;
+  if (lstat(copy.written.c_str(), &status) == 0 && same_file(status, copy.made))
+    unlink(copy.written.c_str());
+}
+
 static bool report_progress(FileCopy &copy, size_t bytes, GError **error) {
   if (copy.progress(bytes))
     return true;
-  if (unlink(copy.target.c_str()) != 0)
-    return fail(error, _("Failed to remove \"%s\""), copy.target);
   lorvan_vfs_set_error_from_errno(error, EINTR);
   return false;
 }
@@ -222,15 +308,23 @@ static void keep_set_id_bits(const FileCopy &copy) {
   fchmod(copy.output.get(), (made.st_mode & ALLPERMS) | bits);
 }
 
-static bool copy_regular_file(const std::string &source, const std::string &target,
-                              const LorvanVfsCopyProgressFunc &progress, GError **error) {
-  FileCopy copy = {source, target, progress, Fd(), Fd(), {}};
+static bool write_regular_file(FileCopy &copy, GError **error) {
   if (!open_source(copy, error) || !create_target(copy, error) || !copy_data(copy, error))
     return false;
   keep_set_id_bits(copy);
   timespec times[] = {{copy.status.st_atime, 0}, {copy.status.st_mtime, 0}};
   futimens(copy.output.get(), times);
-  return copy.output.close() || fail(error, _("Failed to write data to \"%s\""), target);
+  return put_in_place(copy, error);
+}
+
+static bool copy_regular_file(const std::string &source, const std::string &target,
+                              const LorvanVfsCopyProgressFunc &progress, GError **error) {
+  FileCopy copy = {source, target, progress, {}, Fd(), Fd(), {}, {}};
+  if (write_regular_file(copy, error))
+    return true;
+  if (!copy.written.empty())
+    remove_unfinished(copy);
+  return false;
 }
 
 // Copying and linking any file
@@ -276,6 +370,10 @@ static bool _lorvan_vfs_local_copy_one(const std::string &source, const std::str
 static bool _lorvan_vfs_local_link_one(const std::string &source, const std::string &target, GError **error) {
   struct stat status;
   return read_status(source, status, error) && make_symbolic_link(source, target, error);
+}
+
+std::string _lorvan_vfs_local_temporary_name() {
+  return strprintf(".varnholt-%08x%08x", g_random_int(), g_random_int());
 }
 
 // Duplicates

@@ -8,13 +8,17 @@
 using LorvanVfsCopyProgressFunc = std::function<bool(guint64 bytes)>;
 
 // Both give the path that was made: the target or, when that is the source, the first free duplicate
-// name. A folder is copied without its contents, and may be there already. On failure `attempt`, when
-// given, is where the copy or link was to be made, so that a message can name it.
+// name. A folder is copied without its contents, and may be there already. A copy that fails leaves
+// nothing of the file, and one that takes longer than a single write gets its name only when it is whole.
+// On failure `attempt`, when given, is where the copy or link was to be made, so that a message can name it.
 Ref<LorvanVfsPath> _lorvan_vfs_local_copy(LorvanVfsPath *source, LorvanVfsPath *target,
                                           const LorvanVfsCopyProgressFunc &progress, GError **error,
                                           Ref<LorvanVfsPath> *attempt = nullptr);
 Ref<LorvanVfsPath> _lorvan_vfs_local_link(LorvanVfsPath *source, LorvanVfsPath *target, GError **error,
                                           Ref<LorvanVfsPath> *attempt = nullptr);
+
+// A hidden name, most likely free, for a file that is not yet whole.
+std::string _lorvan_vfs_local_temporary_name();
 
 // A rename, so within one file system only.
 bool _lorvan_vfs_local_move(LorvanVfsPath *source, LorvanVfsPath *target, GError **error);

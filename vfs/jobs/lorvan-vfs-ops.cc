@@ -241,10 +241,6 @@ void _lorvan_vfs_ops_explain_listing(LorvanVfsPath *folder, GError **error) {
 
 // Replacing
 
-static std::string temporary_name() {
-  return strprintf(".varnholt-%08x%08x", g_random_int(), g_random_int());
-}
-
 static void discard(LorvanVfsPath *stand_in) {
   if (auto contents = _lorvan_vfs_ops_scan(stand_in, nullptr, LORVAN_VFS_SCAN_RECURSIVE, nullptr)) {
     for (LorvanVfsPath *path : *contents)
@@ -307,7 +303,8 @@ static void speak_of_target(GError **error, LorvanVfsPath *stand_in, LorvanVfsPa
 
 bool _lorvan_vfs_ops_replace(LorvanVfsPath *source, LorvanVfsPath *target,
                              const std::function<bool(LorvanVfsPath *, GError **)> &make, GError **error) {
-  auto stand_in = _lorvan_vfs_path_child(lorvan_vfs_path_get_parent(target), temporary_name());
+  auto stand_in =
+      _lorvan_vfs_path_child(lorvan_vfs_path_get_parent(target), _lorvan_vfs_local_temporary_name());
   auto old = _lorvan_vfs_ops_locate(target, error);
   auto fresh = old ? _lorvan_vfs_ops_locate(stand_in, error) : std::nullopt;
   if (!fresh || !check_replaceable(source, target, *old, error))

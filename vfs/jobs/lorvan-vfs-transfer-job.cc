@@ -200,10 +200,31 @@ static bool replace_target(LorvanVfsJob *job, Node &node, LorvanVfsPath *target,
   return true;
 }
 
+// A folder that a copy or move merges into was there before, and is not the job's to remove.
+static bool is_folder_there(const Node &node, LorvanVfsPath *target) {
+  LorvanVfsFileType type;
+  return node.is_folder && !_lorvan_vfs_trash_is_item(target) &&
+         _lorvan_vfs_ops_get_size_and_type(target, nullptr, &type, nullptr) &&
+         type == LORVAN_VFS_FILE_TYPE_DIRECTORY;
+}
+
+// A folder that the job made, and that has nothing in it because none of its contents could be brought,
+// would look like a copy of a folder that was empty.
+static bool discard_if_left_empty(LorvanVfsPath *made) {
+  auto filename = _lorvan_vfs_ops_locate(made, nullptr);
+  return filename && !_lorvan_vfs_local_has_entries(*filename) &&
+         _lorvan_vfs_ops_remove(made, LORVAN_VFS_OPS_IGNORE_ENOENT, nullptr);
+}
+
 // With the node's own entry made, its contents follow, and then its source may go.
-static Outcome finish_node(LorvanVfsJob *job, Node &node, Ref<LorvanVfsPath> made, bool move) {
+static Outcome finish_node(LorvanVfsJob *job, Node &node, Ref<LorvanVfsPath> made, bool merged, bool move) {
   Owned<GError> error;
-  if (!transfer_children(job, node, made, move, out(error)))
+  size_t skipped_before = transfer_of(job).skipped_count;
+  bool whole = transfer_children(job, node, made, move, out(error));
+  bool lost_contents = !whole || transfer_of(job).skipped_count != skipped_before;
+  if (lost_contents && !node.children.empty() && !merged && discard_if_left_empty(made))
+    return {nullptr, std::move(error)};
+  if (!whole)
     return {nullptr, std::move(error)};
   if (move)
     remove_source(job, node);
@@ -223,8 +244,11 @@ static Outcome attempt_node(LorvanVfsJob *job, Node &node, LorvanVfsPath *target
     return {nullptr, std::move(error)};
 
   while (check_not_cancelled(job, out(error))) {
-    if (auto made = copy_entry(job, node, target, out(error)))
-      return finish_node(job, node, std::move(made), move);
+    bool was_there = is_folder_there(node, target);
+    if (auto made = copy_entry(job, node, target, out(error))) {
+      bool merged = was_there && lorvan_vfs_path_equal(made, target);
+      return finish_node(job, node, std::move(made), merged, move);
+    }
     if (!is_conflict(target, error))
       break;
 

@@ -1,5 +1,3 @@
-#include <sched.h>
-#include <sys/mount.h>
 #include <utime.h>
 
 #include "tests/vfs/jobs/job-run.h"
@@ -297,18 +295,29 @@ TEST_F(Transfer, AFolderIsCopiedButNeverMovedIntoItself) {
   EXPECT_STREQ(error->message, "Operation not supported");
 }
 
+// Where a file system has no files without names, one is written beside its target under a hidden name.
+static Strings unfinished_in(const std::string &folder) {
+  Strings names;
+  std::ranges::copy_if(list_folder(folder), std::back_inserter(names),
+                       [](const std::string &name) { return name.starts_with(".varnholt-"); });
+  return names;
+}
+
 TEST_F(Transfer, ACloseThatFailsIsAFailedWrite) {
   write_file("a", "data");
   auto close_target = [](guint64) {
     for (const auto &number : list_folder("/proc/self/fd")) {
-      if (take_string(g_file_read_link(("/proc/self/fd/" + number).c_str(), nullptr)) == home_path("b"))
+      auto filename = take_string(g_file_read_link(("/proc/self/fd/" + number).c_str(), nullptr));
+      if (filename.starts_with(home_path("")) && filename != home_path("a"))
         close(std::stoi(number));
     }
     return true;
   };
   Owned<GError> error;
   ASSERT_FALSE(_lorvan_vfs_ops_copy(path_to("a").get(), path_to("b").get(), close_target, out(error)));
-  EXPECT_THAT(error->message, HasSubstr("Failed to write data"));
+  EXPECT_THAT(error->message, HasSubstr("Failed to write data to \"" + home_path("b") + "\""));
+  EXPECT_FALSE(exists("b"));
+  EXPECT_THAT(unfinished_in(""), IsEmpty());
 }
 
 TEST_F(Transfer, SetIdBitsStayOnlyWithTheOwner) {
@@ -324,11 +333,11 @@ TEST_F(Transfer, SetIdBitsStayOnlyWithTheOwner) {
   EXPECT_EQ(mode_of("foreign-copy"), 0755u);
 }
 
+constexpr size_t kSmallDisk = 64 << 10;
+
 // The mounts are the test's own, and must be there before any thread is.
 TEST(TransferWithMounts, AFullDiskAndAMountPointAreReported) {
-  std::string small = make_folder("small");
-  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-      mount("none", small.c_str(), "tmpfs", 0, "size=64k") != 0)
+  if (!mount_small_disk("small", kSmallDisk))
     GTEST_SKIP() << "Cannot mount";
   write_file("large", noise(kMiB));
   write_file("little", "data");
@@ -348,15 +357,47 @@ TEST(TransferWithMounts, AFullDiskAndAMountPointAreReported) {
   lorvan_vfs_shutdown();
 }
 
+TEST(TransferWithMounts, WhatDoesNotFitLeavesNoFileCutShortAndNoFolderEmptied) {
+  if (!mount_small_disk("small", kSmallDisk))
+    GTEST_SKIP() << "Cannot mount";
+  std::string little = noise(4096), large = noise(kMiB);
+  write_file("little", little);
+  write_file("large", large);
+  write_file("folder/sub/large", large);
+  write_file("merged/large", large);
+  make_folder("small/merged");
+
+  lorvan_vfs_init();
+  auto report = finish(lorvan_vfs_copy_files(
+      paths_to({"little", "folder", "merged", "large"}).get(),
+      paths_to({"small/little", "small/folder", "small/merged", "small/large"}).get(), nullptr));
+  EXPECT_THAT(report.errors, ElementsAre(HasSubstr(g_strerror(ENOSPC))));
+  EXPECT_THAT(report.new_files, ElementsAre("little"));
+  EXPECT_THAT(list_folder("small"), ElementsAre("little", "merged"));
+  EXPECT_THAT(list_folder("small/merged"), IsEmpty());
+  EXPECT_TRUE(read_file("small/little") == little);
+
+  EXPECT_THAT(finish(moving("large", "small/moved")).errors, ElementsAre(HasSubstr(g_strerror(ENOSPC))));
+  EXPECT_THAT(list_folder("small"), ElementsAre("little", "merged"));
+  EXPECT_TRUE(read_file("large") == large);
+  lorvan_vfs_shutdown();
+}
+
 // The program's own answer to a write beyond the user's limit on file sizes, not the sandbox's.
 TEST(TransferUnderAFileSizeLimit, AWriteBeyondItIsAskedAboutAndNothingElseEnds) {
   write_file("large", noise(kMiB));
+  write_file("folder/sub/large", noise(kMiB));
+  write_file("small", noise(8192));
   FileSizeLimit limit(4096);
   signal(SIGXFSZ, SIG_DFL);
   lorvan_vfs_init();
-  auto report = finish(copying("large", "copy"), {kYes});
-  EXPECT_THAT(report.questions, ElementsAre(HasSubstr(g_strerror(EFBIG))));
-  EXPECT_THAT(report.new_files, IsEmpty());
+  for (const char *source : {"large", "folder", "small"}) {
+    auto report = finish(copying(source, "copy"), {kYes});
+    EXPECT_THAT(report.questions, ElementsAre(HasSubstr(g_strerror(EFBIG))));
+    EXPECT_THAT(report.new_files, IsEmpty());
+    EXPECT_FALSE(exists("copy")) << source;
+    EXPECT_THAT(unfinished_in(""), IsEmpty());
+  }
   EXPECT_EQ(status_of("large").st_size, off_t(kMiB));
   lorvan_vfs_shutdown();
 }

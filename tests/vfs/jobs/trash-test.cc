@@ -159,3 +159,21 @@ TEST_F(Trash, IsSharedWithOtherPrograms) {
   EXPECT_EQ(read_file(theirs), "theirs");
   EXPECT_THAT(run_program({"trash-list"}).output, testing::Not(HasSubstr(theirs)));
 }
+
+// The mount is the test's own, and must be there before any thread is.
+TEST(TrashWithMounts, ARestoreThatDoesNotFitLeavesTheItemWhole) {
+  if (!mount_small_disk("small", 64 << 10))
+    GTEST_SKIP() << "Cannot mount";
+  std::string report(40 << 10, 'r');
+  write_file("small/report", report);
+  lorvan_vfs_init();
+  EXPECT_TRUE(finish(trashing("small/report")).quiet());
+  write_file("small/filler", std::string(40 << 10, 'f'));
+
+  EXPECT_THAT(finish(moving("trash:///0-report", "small/report")).errors,
+              ElementsAre(HasSubstr(g_strerror(ENOSPC))));
+  EXPECT_THAT(list_folder("small"), ElementsAre("filler"));
+  EXPECT_TRUE(read_file(kFiles + "report") == report);
+  EXPECT_THAT(list_folder(kInfo), ElementsAre("report.trashinfo"));
+  lorvan_vfs_shutdown();
+}
