@@ -1,5 +1,7 @@
 #include "vfs/jobs/lorvan-vfs-transfer-job.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -200,19 +202,22 @@ static bool replace_target(LorvanVfsJob *job, Node &node, LorvanVfsPath *target,
   return true;
 }
 
-// A folder that a copy or move merges into was there before, and is not the job's to remove.
+// What a copy or move of a folder finds at its target was there before, and is not the job's to remove:
+// a folder that it merges into, or a link to one.
 static bool is_folder_there(const Node &node, LorvanVfsPath *target) {
-  LorvanVfsFileType type;
   return node.is_folder && !_lorvan_vfs_trash_is_item(target) &&
-         _lorvan_vfs_ops_get_size_and_type(target, nullptr, &type, nullptr) &&
-         type == LORVAN_VFS_FILE_TYPE_DIRECTORY;
+         _lorvan_vfs_ops_get_size_and_type(target, nullptr, nullptr, nullptr);
 }
 
 // A folder that the job made, and that has nothing in it because none of its contents could be brought,
-// would look like a copy of a folder that was empty.
+// would look like a copy of a folder that was empty. One that cannot be read may hold anything.
 static bool discard_if_left_empty(LorvanVfsPath *made) {
   auto filename = _lorvan_vfs_ops_locate(made, nullptr);
-  return filename && !_lorvan_vfs_local_has_entries(*filename) &&
+  struct stat status;
+  if (!filename || lstat(filename->c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+    return false;
+  auto folder = own(g_dir_open(filename->c_str(), 0, nullptr));
+  return folder && !g_dir_read_name(folder.get()) &&
          _lorvan_vfs_ops_remove(made, LORVAN_VFS_OPS_IGNORE_ENOENT, nullptr);
 }
 

@@ -402,6 +402,21 @@ TEST(TransferUnderAFileSizeLimit, AWriteBeyondItIsAskedAboutAndNothingElseEnds) 
   lorvan_vfs_shutdown();
 }
 
+// A folder copied where a link to a folder stands goes into that folder; the link was there before the job.
+TEST(TransferUnderAFileSizeLimit, ALinkThatAFolderIsCopiedOntoStays) {
+  write_file("folder/large", noise(kMiB));
+  make_folder("empty");
+  ASSERT_EQ(symlink(home_path("empty").c_str(), home_path("link").c_str()), 0);
+  FileSizeLimit limit(4096);
+  signal(SIGXFSZ, SIG_DFL);
+  lorvan_vfs_init();
+  auto report = finish(copying("folder", "link"), {kYes});
+  EXPECT_THAT(report.questions, ElementsAre(HasSubstr(g_strerror(EFBIG))));
+  EXPECT_TRUE(g_file_test(home_path("link").c_str(), G_FILE_TEST_IS_SYMLINK));
+  EXPECT_THAT(list_folder("empty"), IsEmpty());
+  lorvan_vfs_shutdown();
+}
+
 TEST_F(Transfer, AFailedDuplicateIsNamedInItsMessage) {
   write_file("closed/a.txt");
   become_unprivileged();
