@@ -66,7 +66,7 @@ static bool delete_entry(const std::string &name) {
 
 static bool add_types(const std::string &name, const char *more_types) {
   auto rc = open_entry(name, false);
-  if (!rc || !vusk_rc_has_entry(rc.get(), "Exec"))
+  if (!rc || !_lorvan_vfs_mime_application_read_command(rc.get()))
     return false;
   if (!more_types)
     return true;
@@ -87,9 +87,8 @@ static Verdicts merge_entries(const Strings &names) {
     auto rc = open_entry(name, true);
     if (!rc)
       continue;
-    const char *command = vusk_rc_read_entry_untranslated(rc.get(), "Exec");
-    if (!_lorvan_vfs_mime_application_has_command(command) ||
-        _lorvan_vfs_mime_application_missing_program(command)) {
+    const char *command = _lorvan_vfs_mime_application_read_command(rc.get());
+    if (!command || _lorvan_vfs_mime_application_missing_program(command)) {
       verdicts.broken.push_back(name);
       continue;
     }

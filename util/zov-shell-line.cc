@@ -164,17 +164,37 @@ static std::string_view program_name(std::string_view word) {
   return word.substr(word.rfind('/') + 1);
 }
 
-// Whether the words end with a shell and its own options, the last of which asks for a script.
+static bool is_shell(const std::string &word) {
+  return std::ranges::count(kShells, program_name(word)) > 0;
+}
+
+// Whether a shell's option is followed by its argument: -o pipefail, -eo pipefail, +O extglob.
+static bool takes_argument(std::string_view option) {
+  if (option.starts_with("--"))
+    return option == "--rcfile" || option == "--init-file";
+  return option.ends_with('o') || option.ends_with('O');
+}
+
+// Whether the words end with a shell and its own options, one of which asks for a script that has not come
+// yet. The shell takes the first word after its options as the script, whatever stands behind it. The
+// shell is the last one named, since another may start it: su -s /bin/sh -c.
 static bool awaits_script(const Strings &words) {
-  const std::string &option = words.back();
-  if (!option.starts_with('-') || option.starts_with("--") || option.find('c') == option.npos)
+  auto shell = std::find_if(words.rbegin(), words.rend(), is_shell);
+  if (shell == words.rend())
     return false;
-  for (size_t i = words.size(); i-- > 0;) {
-    bool is_argument = i > 0 && (words[i - 1] == "-o" || program_name(words[i - 1]) == "su");
-    if (!words[i].starts_with('-') && !is_argument)
-      return std::ranges::count(kShells, program_name(words[i])) > 0;
+  bool asks_for_script = false;
+  bool argument_follows = program_name(*shell) == "su";  // the user's name
+  for (auto word = shell.base(); word != words.end(); ++word) {
+    if (std::exchange(argument_follows, false))
+      continue;
+    if (*word == "--")
+      return asks_for_script && word + 1 == words.end();
+    if (word->size() < 2 || !strchr("-+", word->front()))
+      return false;
+    asks_for_script |= word->starts_with('-') && !word->starts_with("--") && word->find('c') != word->npos;
+    argument_follows = takes_argument(*word);
   }
-  return false;
+  return asks_for_script && !argument_follows;
 }
 
 // A terminal hands a command that it gets in one piece to a shell.

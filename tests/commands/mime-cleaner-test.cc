@@ -43,12 +43,13 @@ TEST(MimeCleaner, DeletesOnlyOwnEntriesThatCannotRun) {
   write_entry("foreign.desktop", "no-such-program", "text/plain");
   write_desktop_entry(kFolder + "bare-usercreated-12.desktop", "Name=A");
   write_entry("blank-usercreated.desktop", " ", "text/plain");
+  write_desktop_entry(kFolder + "own-usercreated.desktop", "Name=A\nExec=\nX-Varnholt-Command-Exec=true %f");
   write_file(kFolder + "defaults.list",
              "image/png=absent.desktop\ntext/plain=absent.desktop;foreign.desktop\n");
   EXPECT_EQ(run_cleaner().status, 0);
 
-  EXPECT_EQ(list_folder(kFolder),
-            (Strings{"defaults.list", "foreign.desktop", "home-usercreated.desktop", "mimeinfo.cache"}));
+  EXPECT_EQ(list_folder(kFolder), (Strings{"defaults.list", "foreign.desktop", "home-usercreated.desktop",
+                                           "mimeinfo.cache", "own-usercreated.desktop"}));
   EXPECT_EQ(read_file(kFolder + "defaults.list"), "text/plain=foreign.desktop\n");
 }
 

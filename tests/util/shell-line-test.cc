@@ -2,8 +2,9 @@
 #include "util/zov-shell-line.h"
 
 static const Strings kHostileValues = {
-    "plain",       "two  words", "$(touch X)",    "`touch X`",  "';touch X;'", "\";touch X;\"",
-    "\ntouch X\n", "\\",         "\\';touch X #", ")};touch X", "-n*%s\xff",   "",
+    "plain",           "two  words", "$(touch X)",    "`touch X`",  "';touch X;'", "\";touch X;\"",
+    "\ntouch X\n",     "\\",         "\\';touch X #", ")};touch X", "-n*%s\xff",   "",
+    "'\"`touch X`\"'",
 };
 
 // The pattern with the values in place of each "@".
@@ -40,14 +41,38 @@ TEST(ShellLine, TheShellGetsEveryValueAsData) {
            R"(printf %s "`printf %s \"\`printf %s '<@>'\`\"`")",
            R"(v=`printf %s "\`printf %s '<@>'\`"`; printf %s "$v")",
            R"(printf %s "<${unset:-@}>")",
-           R"(sh -c 'printf %s "<@>"')",
-           R"(env bash -o pipefail -ec "printf %s '<'@'>'")",
-           R"(sh -c "sh -c 'printf %s \"<@>\"'")",
-           R"(sh -c 'printf %s "<$1>"' -c @)",
        }) {
     for (const std::string &value : kHostileValues) {
       std::string line = fill(ZovShellLine::kShell, pattern, {value});
       EXPECT_EQ(run_program({"sh", "-c", line}).output, "<" + value + ">") << line;
+    }
+  }
+
+  // A script handed to a shell, which a line split into words also holds.
+  for (const char *pattern : {
+           R"(sh -c 'printf %s "<@>"')",
+           R"(env bash -o pipefail -ec "printf %s '<'@'>'")",
+           R"(sh -c "sh -c 'printf %s \"<@>\"'")",
+           R"(sh -c 'printf %s "<$1>"' -c @)",
+           R"(sh -c -- 'printf %s "<@>"')",
+           R"(bash -c -- 'printf %s "<@>"')",
+           R"(sh -c -e 'printf %s "<@>"')",
+           R"(sh -c -x 'printf %s "<@>"')",
+           R"(sh +e -c 'printf %s "<@>"')",
+           R"(sh +u -c -- 'printf %s "<@>"')",
+           R"(bash -O extglob -c 'printf %s "<@>"')",
+           R"(bash +O extglob -eo pipefail -c 'printf %s "<@>"')",
+           R"(bash --rcfile /dev/null -c 'printf %s "<@>"')",
+           R"(bash --init-file /dev/null -c 'printf %s "<@>"')",
+           R"(sh -c 'printf %s "<$1>"' -- @)",
+           R"(bash -O extglob -c 'printf %s "<$1>"' -c @)",
+       }) {
+    for (auto reader : {ZovShellLine::kShell, ZovShellLine::kWordSplitter}) {
+      for (const std::string &value : kHostileValues) {
+        std::string line = fill(reader, pattern, {value});
+        Strings command = reader == ZovShellLine::kShell ? Strings{"sh", "-c", line} : words_of(line);
+        EXPECT_EQ(run_program(command).output, "<" + value + ">") << line;
+      }
     }
   }
   EXPECT_FALSE(exists("X"));

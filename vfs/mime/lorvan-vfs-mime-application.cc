@@ -47,13 +47,13 @@ std::optional<std::string> _lorvan_vfs_mime_application_missing_program(const ch
   return program;
 }
 
-bool _lorvan_vfs_mime_application_has_command(const char *command) {
+static bool has_command(const char *command) {
   return command &&
          !std::ranges::all_of(std::string_view(command), [](char c) { return g_ascii_isspace(c); });
 }
 
 static bool is_complete(const char *name, const char *command) {
-  return _lorvan_vfs_mime_application_has_command(command) && name && g_utf8_validate(name, -1, nullptr);
+  return has_command(command) && name && g_utf8_validate(name, -1, nullptr);
 }
 
 static LorvanVfsMimeHandlerFlags command_flags(const char *command) {
@@ -87,10 +87,10 @@ static Ref<LorvanVfsMimeApplication> make_application(const char *desktop_id,
   return application;
 }
 
-static const char *read_command(VuskRc *rc) {
+const char *_lorvan_vfs_mime_application_read_command(VuskRc *rc) {
   for (const char *key : {"X-Varnholt-Command-Exec", "X-Varnholt-Env-Exec", "Exec"}) {
     const char *command = vusk_rc_read_entry_untranslated(rc, key);
-    if (_lorvan_vfs_mime_application_has_command(command))
+    if (has_command(command))
       return command;
   }
   return nullptr;
@@ -130,9 +130,9 @@ static Ref<LorvanVfsMimeApplication> read_application(const char *path, const ch
   if (!rc)
     return nullptr;
   vusk_rc_set_group(rc, "Desktop Entry");
-  LorvanVfsVirtualDesktopFile entry = {vusk_rc_read_entry(rc, "Name"),
-                                       vusk_rc_read_entry_untranslated(rc, "Icon"), read_command(rc),
-                                       vusk_rc_read_entry_untranslated(rc, "MimeType")};
+  LorvanVfsVirtualDesktopFile entry = {
+      vusk_rc_read_entry(rc, "Name"), vusk_rc_read_entry_untranslated(rc, "Icon"),
+      _lorvan_vfs_mime_application_read_command(rc), vusk_rc_read_entry_untranslated(rc, "MimeType")};
 
   const char *probe = vusk_rc_read_entry_untranslated(rc, "TryExec", entry.command);
   if (auto missing = probe ? _lorvan_vfs_mime_application_missing_program(probe) : std::nullopt) {

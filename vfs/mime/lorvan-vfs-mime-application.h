@@ -3,6 +3,8 @@
 
 #include "vfs/mime/lorvan-vfs-mime-action.h"
 
+class VuskRc;
+
 ZOV_DECLARE_TYPE(LorvanVfsMimeApplication, lorvan_vfs_mime_application, LORVAN_VFS, MIME_APPLICATION,
                  LorvanVfsMimeHandler)
 
@@ -46,8 +48,9 @@ gboolean lorvan_vfs_mime_application_equal(gconstpointer a, gconstpointer b);
 std::optional<std::string> _lorvan_vfs_mime_application_get_program(const char *command);
 std::optional<std::string> _lorvan_vfs_mime_application_missing_program(const char *command);
 
-// Whether an Exec value names something to run. A blank one would leave only the file to run.
-bool _lorvan_vfs_mime_application_has_command(const char *command);
+// The command of an entry's current group: the first of the program's own keys and Exec that names
+// something to run, since a blank one would leave only the file to run. Null when none does.
+const char *_lorvan_vfs_mime_application_read_command(VuskRc *rc);
 
 // The file that a desktop id stands for.
 std::optional<std::string> _lorvan_vfs_mime_application_find_file(const char *desktop_id);
