@@ -1,5 +1,6 @@
 #include "util/zov-string.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 bool zov_str_equal(const char *a, const char *b) {
@@ -55,6 +56,23 @@ std::string zov_str_cap_shown(std::string_view text) {
   if (cut == end || next(cut) == end)
     return std::string(text);
   return std::string(text.data(), cut) + "…";
+}
+
+bool zov_unichar_is_default_ignorable(gunichar c) {
+  // Unicode's Default_Ignorable_Code_Point, with the unassigned code points that it reserves.
+  constexpr std::pair<gunichar, gunichar> kRanges[] = {
+      {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x061C, 0x061C}, {0x115F, 0x1160}, {0x17B4, 0x17B5},
+      {0x180B, 0x180F},   {0x200B, 0x200F},   {0x202A, 0x202E}, {0x2060, 0x206F}, {0x3164, 0x3164},
+      {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFF8}, {0x1BCA0, 0x1BCA3},
+      {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+  };
+  return g_unichar_type(c) == G_UNICODE_FORMAT ||
+         std::ranges::any_of(kRanges, [c](auto range) { return range.first <= c && c <= range.second; });
+}
+
+bool zov_unichar_is_bidi_control(gunichar c) {
+  return (0x202A <= c && c <= 0x202E) || (0x2066 <= c && c <= 0x2069) || c == 0x200E || c == 0x200F ||
+         c == 0x061C;
 }
 
 std::string zov_str_elide_underscores(const char *text) {

@@ -28,6 +28,14 @@ std::string zov_str_shorten_name(const char *name);
 constexpr long kLongestShownText = 1000;
 std::string zov_str_cap_shown(std::string_view text);
 
+// Whether a code point draws nothing where it stands, so that a reader cannot see it: the format characters,
+// variation selectors, Hangul fillers and the rest that Unicode calls default ignorable.
+bool zov_unichar_is_default_ignorable(gunichar c);
+
+// Whether a code point sets or overrides the direction of the text around it, and so can reorder what the
+// reader sees.
+bool zov_unichar_is_bidi_control(gunichar c);
+
 // A label without its mnemonic: "_File" gives "File", "a__b" gives "a_b".
 std::string zov_str_elide_underscores(const char *text);
 

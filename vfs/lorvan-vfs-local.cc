@@ -10,6 +10,7 @@
 
 #include "util/vusk-rc.h"
 #include "util/zov-filename.h"
+#include "util/zov-string.h"
 #include "vfs/lorvan-vfs-util.h"
 #include "vfs/lorvan-vfs.h"
 #include "vfs/mime/lorvan-vfs-mime-database.h"
@@ -140,13 +141,19 @@ constexpr gunichar kFullStopLookAlikes[] = {
     0xFF65,          // halfwidth katakana middle dot
 };
 
-// The name as it reads: without invisible format characters, look-alike full stops as full stops, and
-// without the dots and blanks at its end that hide a suffix from the lookup but not from the eye.
+// Blanks, and what a reader takes for nothing at the end of a name.
+static bool looks_blank(gunichar c) {
+  return g_unichar_isspace(c) || g_unichar_type(c) == G_UNICODE_SPACE_SEPARATOR ||
+         g_unichar_type(c) == G_UNICODE_CONTROL || c == 0x2800;  // braille pattern blank
+}
+
+// The name as it reads: without the code points that draw nothing, look-alike full stops as full stops, and
+// without the dots, blanks and controls at its end that hide a suffix from the lookup but not from the eye.
 static std::string name_as_read(const char *name) {
   std::string read;
   for (const char *p = name; *p; p = g_utf8_next_char(p)) {
     gunichar c = g_utf8_get_char(p);
-    if (g_unichar_type(c) == G_UNICODE_FORMAT)
+    if (zov_unichar_is_default_ignorable(c))
       continue;
     if (std::ranges::find(kFullStopLookAlikes, c) != std::end(kFullStopLookAlikes))
       c = '.';
@@ -156,7 +163,7 @@ static std::string name_as_read(const char *name) {
   while (!read.empty()) {
     const char *last = g_utf8_find_prev_char(read.c_str(), read.c_str() + read.size());
     gunichar c = g_utf8_get_char(last);
-    if (c != '.' && !g_unichar_isspace(c) && g_unichar_type(c) != G_UNICODE_SPACE_SEPARATOR)
+    if (c != '.' && !looks_blank(c))
       break;
     read.erase(last - read.c_str());
   }
@@ -168,7 +175,13 @@ static bool has_a_document_suffix(const char *name) {
   return guess != lorvan_vfs_mime_application_octet_stream && guess != lorvan_vfs_mime_application_x_desktop;
 }
 
+// A name that changes the direction of its text can put any suffix before the reader's eyes, whatever it
+// says in stored order.
 static bool looks_like_a_document(const char *name) {
+  for (const char *p = name; *p; p = g_utf8_next_char(p)) {
+    if (zov_unichar_is_bidi_control(g_utf8_get_char(p)))
+      return true;
+  }
   return has_a_document_suffix(name) || has_a_document_suffix(name_as_read(name).c_str());
 }
 
