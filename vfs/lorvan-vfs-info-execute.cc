@@ -7,11 +7,13 @@
 
 #include "util/vusk-rc.h"
 #include "util/zov-filename.h"
+#include "util/zov-string.h"
 #include "vfs/extra-resource.h"
 #include "vfs/lorvan-vfs-exec.h"
 #include "vfs/lorvan-vfs-info.h"
 #include "vfs/lorvan-vfs-launch.h"
 #include "vfs/lorvan-vfs-util.h"
+#include "vfs/mime/lorvan-vfs-mime-application.h"
 
 constexpr int kMaxLinkDepth = 16;
 
@@ -22,6 +24,8 @@ struct Launch {
   GdkScreen *screen;
   GList *path_list;
   const char *working_directory;
+  // For a launcher that ran only once the user agreed: the command that the user saw.
+  const char *approved_command = nullptr;
 };
 
 }  // namespace
@@ -51,13 +55,10 @@ static bool run_program(const Launch &launch, GError **error) {
   return spawn(launch, argv, error);
 }
 
-// The program's own keys come first; only with them are variables expanded.
+// The same command that the applications' list would run: the program's own keys come first, and a blank
+// one counts as none.
 static const char *command_of(const VuskRc *entry, bool *own) {
-  const char *own_command = vusk_rc_read_entry_untranslated(
-      entry, "X-Varnholt-Command-Exec", vusk_rc_read_entry_untranslated(entry, "X-Varnholt-Env-Exec"));
-  if (own)
-    *own = own_command != nullptr;
-  return own_command ? own_command : vusk_rc_read_entry_untranslated(entry, "Exec");
+  return _lorvan_vfs_mime_application_read_command(entry, own);
 }
 
 static bool run_application(const Launch &launch, const VuskRc *entry, GError **error) {
@@ -97,6 +98,15 @@ static bool run_desktop_entry(const Launch &launch, GError **error) {
   vusk_rc_set_group(entry.get(), G_KEY_FILE_DESKTOP_GROUP);
 
   std::string_view type = vusk_rc_read_entry_untranslated(entry.get(), "Type", "Application");
+  // The file may have been rewritten while the user read the question: what runs is what was agreed to,
+  // from this one reading of the file.
+  if (launch.approved_command &&
+      (type != "Application" || !zov_str_equal(command_of(entry.get(), nullptr), launch.approved_command))) {
+    auto name = own(g_filename_display_basename(launch.filename.c_str()));
+    g_set_error(error, G_FILE_ERROR, G_FILE_ERROR_PERM,
+                _("The launcher \"%s\" has changed since it was shown"), name.get());
+    return false;
+  }
   if (type == "Application")
     return run_application(launch, entry.get(), error);
   if (type == "Link")
@@ -140,17 +150,18 @@ static std::optional<std::string> local_name(const LorvanVfsInfo *info, GError *
   return _lorvan_vfs_path_translate_dup_string(info->path, LORVAN_VFS_PATH_SCHEME_FILE, error);
 }
 
+// Without an approved command, an untrusted launcher is refused.
 static bool execute(const LorvanVfsInfo *info, GdkScreen *screen, GList *path_list,
-                    const char *working_directory, bool approved, GError **error) {
+                    const char *working_directory, const char *approved_command, GError **error) {
   auto filename = local_name(info, error);
   if (!filename)
     return false;
-  if (!approved && untrusted_command(info, *filename)) {
+  if (!approved_command && untrusted_command(info, *filename)) {
     g_set_error(error, G_FILE_ERROR, G_FILE_ERROR_PERM, _("The launcher \"%s\" is not marked executable"),
                 lorvan_vfs_path_dup_display_name(info->path).c_str());
     return false;
   }
-  Launch launch{*filename, screen, path_list, working_directory};
+  Launch launch{*filename, screen, path_list, working_directory, approved_command};
   return _lorvan_vfs_info_is_desktop_entry(info) ? run_desktop_entry(launch, error)
                                                  : run_program(launch, error);
 }
@@ -161,16 +172,17 @@ bool lorvan_vfs_info_execute(const LorvanVfsInfo *info, GdkScreen *screen, GList
   g_return_val_if_fail(error == NULL || *error == NULL, false);
   g_return_val_if_fail(screen == NULL || GDK_IS_SCREEN(screen), false);
   g_return_val_if_fail(working_directory == NULL || g_path_is_absolute(working_directory), false);
-  return execute(info, screen, path_list, working_directory, false, error);
+  return execute(info, screen, path_list, working_directory, nullptr, error);
 }
 
 bool lorvan_vfs_info_execute_approved(const LorvanVfsInfo *info, GdkScreen *screen, GList *path_list,
-                                      const char *working_directory, GError **error) {
+                                      const char *working_directory, const char *command, GError **error) {
   g_return_val_if_fail(info != NULL, false);
+  g_return_val_if_fail(command != NULL, false);
   g_return_val_if_fail(error == NULL || *error == NULL, false);
   g_return_val_if_fail(screen == NULL || GDK_IS_SCREEN(screen), false);
   g_return_val_if_fail(working_directory == NULL || g_path_is_absolute(working_directory), false);
-  return execute(info, screen, path_list, working_directory, true, error);
+  return execute(info, screen, path_list, working_directory, command, error);
 }
 
 std::optional<std::string> lorvan_vfs_info_get_untrusted_command(const LorvanVfsInfo *info) {

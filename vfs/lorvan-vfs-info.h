@@ -77,9 +77,11 @@ bool lorvan_vfs_info_execute(const LorvanVfsInfo *info, GdkScreen *screen, GList
 // file (also for a launcher without a command, which runs nothing).
 std::optional<std::string> lorvan_vfs_info_get_untrusted_command(const LorvanVfsInfo *info);
 
-// The same as lorvan_vfs_info_execute(), for a file that the user has agreed to run.
+// The same as lorvan_vfs_info_execute(), for a launcher that the user has agreed to run with `command`, the
+// one that lorvan_vfs_info_get_untrusted_command() gave. A launcher that no longer has that command is
+// refused, as the user agreed to another.
 bool lorvan_vfs_info_execute_approved(const LorvanVfsInfo *info, GdkScreen *screen, GList *path_list,
-                                      const char *working_directory, GError **error);
+                                      const char *working_directory, const char *command, GError **error);
 
 // Gives the file the execute bits of those who may read it.
 bool lorvan_vfs_info_mark_executable(const LorvanVfsInfo *info, GError **error);

@@ -39,16 +39,16 @@ LorvanFileRunResult lorvan_file_run(LorvanFile *file, gpointer parent, GList *pa
                                                            : LorvanFileRunResult::kFailed;
 
   int answer = ask_about_launcher(parent, file, *command);
-  if (answer == kMarkExecutable) {
-    if (!lorvan_vfs_info_mark_executable(lorvan_file_get_info(file), error))
-      return LorvanFileRunResult::kFailed;
-  } else if (answer != kLaunchAnyway) {
+  if (answer != kMarkExecutable && answer != kLaunchAnyway)
     return LorvanFileRunResult::kDeclined;
-  }
-  // The record is read again, as the dialog gave the file time to change.
-  return lorvan_vfs_info_execute_approved(lorvan_file_get_info(file), screen, paths, nullptr, error)
-             ? LorvanFileRunResult::kRan
-             : LorvanFileRunResult::kFailed;
+  // The dialog gave the file time to change: only the command that it showed may run, and only a launcher
+  // that ran so is marked.
+  LorvanVfsInfo *info = lorvan_file_get_info(file);
+  if (!lorvan_vfs_info_execute_approved(info, screen, paths, nullptr, command->c_str(), error))
+    return LorvanFileRunResult::kFailed;
+  if (answer == kMarkExecutable && !lorvan_vfs_info_mark_executable(info, error))
+    return LorvanFileRunResult::kFailed;
+  return LorvanFileRunResult::kRan;
 }
 
 bool lorvan_file_launch(LorvanFile *file, gpointer parent, GError **error) {

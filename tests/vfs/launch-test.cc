@@ -122,6 +122,11 @@ TEST_F(Launch, ALauncherThatCameFromOutsideRunsOnlyOnceApproved) {
             "app downloaded"},
            {write_file("Downloads/link.desktop", "[Desktop Entry]\nType=Link\nURL=file://" + downloaded),
             std::nullopt},
+           // A blank command is none, and the next key is read.
+           {write_file("Downloads/blank-own.desktop",
+                       "[Desktop Entry]\nExec=app plain\nX-Varnholt-Command-Exec=\n"),
+            "app plain"},
+           {write_file("Downloads/blank.desktop", "[Desktop Entry]\nExec= \n"), std::nullopt},
            {write_file("Downloads/empty.desktop", "[Desktop Entry]\nName=N\n"), std::nullopt},
            {write_file("Downloads/a.sh", "[Desktop Entry]\nExec=app\n"), std::nullopt},
        })
@@ -134,7 +139,12 @@ TEST_F(Launch, ALauncherThatCameFromOutsideRunsOnlyOnceApproved) {
   EXPECT_FALSE(
       lorvan_vfs_info_execute(info("Downloads/link.desktop").get(), nullptr, nullptr, "/", out(error)));
   EXPECT_THAT(failure(), HasSubstr("is not marked executable"));
-  ASSERT_TRUE(lorvan_vfs_info_execute_approved(entry, nullptr, nullptr, "/", nullptr));
+  // The approval holds for the command that the user saw, and for no other.
+  for (const char *other : {"app downloaded --and-more", "app"}) {
+    EXPECT_FALSE(lorvan_vfs_info_execute_approved(entry, nullptr, nullptr, "/", other, out(error)));
+    EXPECT_EQ(failure(), "The launcher \"app.desktop\" has changed since it was shown");
+  }
+  ASSERT_TRUE(lorvan_vfs_info_execute_approved(entry, nullptr, nullptr, "/", "app downloaded", nullptr));
   EXPECT_EQ(runs(1), Strings{"/|downloaded"});
 
   chmod(downloaded.c_str(), 0640);

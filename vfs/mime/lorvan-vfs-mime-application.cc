@@ -87,11 +87,14 @@ static Ref<LorvanVfsMimeApplication> make_application(const char *desktop_id,
   return application;
 }
 
-const char *_lorvan_vfs_mime_application_read_command(VuskRc *rc) {
+const char *_lorvan_vfs_mime_application_read_command(const VuskRc *rc, bool *own) {
   for (const char *key : {"X-Varnholt-Command-Exec", "X-Varnholt-Env-Exec", "Exec"}) {
     const char *command = vusk_rc_read_entry_untranslated(rc, key);
-    if (has_command(command))
+    if (has_command(command)) {
+      if (own)
+        *own = !g_str_equal(key, "Exec");
       return command;
+    }
   }
   return nullptr;
 }

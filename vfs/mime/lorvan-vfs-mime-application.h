@@ -49,8 +49,9 @@ std::optional<std::string> _lorvan_vfs_mime_application_get_program(const char *
 std::optional<std::string> _lorvan_vfs_mime_application_missing_program(const char *command);
 
 // The command of an entry's current group: the first of the program's own keys and Exec that names
-// something to run, since a blank one would leave only the file to run. Null when none does.
-const char *_lorvan_vfs_mime_application_read_command(VuskRc *rc);
+// something to run, since a blank one would leave only the file to run. Null when none does. `own`, which may
+// be null, tells whether it came from one of the program's own keys, in which variables are expanded.
+const char *_lorvan_vfs_mime_application_read_command(const VuskRc *rc, bool *own = nullptr);
 
 // The file that a desktop id stands for.
 std::optional<std::string> _lorvan_vfs_mime_application_find_file(const char *desktop_id);

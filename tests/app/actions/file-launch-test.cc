@@ -100,6 +100,40 @@ TEST_F(FileLaunch, FilesDroppedOnADownloadedLauncherWaitForTheAnswer) {
   gtk_widget_destroy(window);
 }
 
+TEST_F(FileLaunch, ALauncherRewrittenWhileAskedRunsNothing) {
+  std::string tool = write_recorder("bin/tool", "log");
+  auto download = [&](const std::string &argument) {
+    chmod(write_desktop_entry("Downloads/invoice.desktop", "Name=Invoice\nExec=" + tool + " " + argument)
+              .c_str(),
+          0644);
+  };
+  for (const char *button : {"Launch Anyway", "Mark Executable"}) {
+    download("shown");
+    ModalScript script{[&](GtkDialog *dialog) {
+      download("swapped");
+      press(button)(dialog);
+    }};
+    Owned<GError> error;
+    EXPECT_FALSE(lorvan_file_launch(file("Downloads/invoice.desktop").get(), nullptr, out(error))) << button;
+    EXPECT_TRUE(script.done());
+    ASSERT_TRUE(error) << button;
+    EXPECT_STREQ(error->message, "The launcher \"invoice.desktop\" has changed since it was shown");
+    EXPECT_EQ(access(home_path("Downloads/invoice.desktop").c_str(), X_OK), -1) << button;
+  }
+
+  // Asked again, the user sees the new command, and that runs.
+  ModalScript script{press("Launch Anyway", {"The launcher \"" + home_path("Downloads/invoice.desktop") +
+                                             "\" is not marked executable, and it is not an installed "
+                                             "application. Launching it runs this command:\n\n" +
+                                             tool +
+                                             " swapped\n\nLaunch it only if you trust where the "
+                                             "file came from."})};
+  EXPECT_TRUE(lorvan_file_launch(file("Downloads/invoice.desktop").get(), nullptr, nullptr));
+  EXPECT_TRUE(script.done());
+  ASSERT_EVENTUALLY(exists("log"));
+  EXPECT_EQ(read_file("log"), "swapped\n");
+}
+
 // A command of any length is shown cut, so that the question comes up at once.
 TEST_F(FileLaunch, TheQuestionShowsAVastCommandCut) {
   std::string launcher =
