@@ -13,6 +13,31 @@ enum LauncherAnswer { kMarkExecutable = 1, kLaunchAnyway };
 
 }  // namespace
 
+// The command on one line, with each character that would break the line, reorder the text around it or draw
+// nothing written out as an escape, so that all of it is seen as it runs. A backslash is doubled, as a
+// desktop entry writes it, so that an escape cannot be mistaken for the characters that spell it.
+static std::string command_as_shown(const std::string &command) {
+  std::string text = zov_str_make_valid(command), shown;
+  for (const char *p = text.c_str(); *p; p = g_utf8_next_char(p)) {
+    gunichar c = g_utf8_get_char(p);
+    GUnicodeType type = g_unichar_type(c);
+    if (c == '\\')
+      shown += "\\\\";
+    else if (c == '\n')
+      shown += "\\n";
+    else if (c == '\t')
+      shown += "\\t";
+    else if (c == '\r')
+      shown += "\\r";
+    else if (type == G_UNICODE_CONTROL || type == G_UNICODE_LINE_SEPARATOR ||
+             type == G_UNICODE_PARAGRAPH_SEPARATOR || zov_unichar_is_default_ignorable(c))
+      shown += c <= 0xFFFF ? strprintf("\\u%04X", c) : strprintf("\\U%08X", c);
+    else
+      shown.append(p, g_utf8_skip[static_cast<guchar>(*p)]);
+  }
+  return zov_str_cap_shown(shown);
+}
+
 // Names the file by its name on disk, since the name that the launcher gives itself may pose as another.
 static int ask_about_launcher(gpointer parent, LorvanFile *file, const std::string &command) {
   LorvanVfsPath *path = lorvan_file_get_path(file);
@@ -22,7 +47,7 @@ static int ask_about_launcher(gpointer parent, LorvanFile *file, const std::stri
   std::string detail = strprintf(_("The launcher \"%s\" is not marked executable, and it is not an installed "
                                    "application. Launching it runs this command:\n\n%s\n\nLaunch it only if "
                                    "you trust where the file came from."),
-                                 where.get(), zov_str_cap_shown(command).c_str());
+                                 where.get(), command_as_shown(command).c_str());
   GtkWidget *dialog = lorvan_dialogs_new_message(GTK_MESSAGE_WARNING, question, detail);
   gtk_dialog_add_buttons(GTK_DIALOG(dialog), GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, _("Mark _Executable"),
                          kMarkExecutable, _("_Launch Anyway"), kLaunchAnyway, nullptr);

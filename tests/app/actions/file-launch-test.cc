@@ -134,6 +134,28 @@ TEST_F(FileLaunch, ALauncherRewrittenWhileAskedRunsNothing) {
   EXPECT_EQ(read_file("log"), "swapped\n");
 }
 
+// The command shows on one line and in the order that it runs, whatever characters it holds.
+TEST_F(FileLaunch, TheQuestionShowsEveryCharacterOfTheCommand) {
+  for (auto [exec, shown] : {
+           std::pair<const char *, const char *>{"sh -c 'touch x' \u202efdp.tropeR nepo-gdx",
+                                                 "sh -c 'touch x' \\u202Efdp.tropeR nepo-gdx"},
+           {"sh -c 'echo ok #\\ncurl x\\t|sh'", "sh -c 'echo ok #\\ncurl x\\t|sh'"},
+           {"sh -c 'echo ok #\\\\n'", "sh -c 'echo ok #\\\\n'"},
+           {"run\u2028\u2029\u0085\u0007end", "run\\u2028\\u2029\\u0085\\u0007end"},
+           {"run\u200b\u2066\u034f\ufe0f\u3164\U000e0041 \u00e9t\u00e9",
+            "run\\u200B\\u2066\\u034F\\uFE0F\\u3164\\U000E0041 \u00e9t\u00e9"},
+       }) {
+    chmod(write_desktop_entry("Downloads/odd.desktop", std::string("Name=Odd\nExec=") + exec).c_str(), 0644);
+    ModalScript script{
+        press("Cancel", {"The launcher \"" + home_path("Downloads/odd.desktop") +
+                         "\" is not marked executable, and it is not an installed "
+                         "application. Launching it runs this command:\n\n" +
+                         shown + "\n\nLaunch it only if you trust where the file came from."})};
+    EXPECT_TRUE(lorvan_file_launch(file("Downloads/odd.desktop").get(), nullptr, nullptr)) << exec;
+    EXPECT_TRUE(script.done()) << exec;
+  }
+}
+
 // A command of any length is shown cut, so that the question comes up at once.
 TEST_F(FileLaunch, TheQuestionShowsAVastCommandCut) {
   std::string launcher =
