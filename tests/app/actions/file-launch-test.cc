@@ -95,8 +95,8 @@ TEST_F(FileLaunch, FilesDroppedOnADownloadedLauncherWaitForTheAnswer) {
               performed);
     EXPECT_TRUE(script.done());
   }
-  ASSERT_EVENTUALLY(exists("log"));
-  EXPECT_EQ(read_file("log"), home_path("letter.txt") + "\n");
+  // The recorder makes its log before it writes to it.
+  ASSERT_EVENTUALLY(exists("log") && read_file("log") == home_path("letter.txt") + "\n");
   gtk_widget_destroy(window);
 }
 
@@ -130,8 +130,7 @@ TEST_F(FileLaunch, ALauncherRewrittenWhileAskedRunsNothing) {
                                              "file came from."})};
   EXPECT_TRUE(lorvan_file_launch(file("Downloads/invoice.desktop").get(), nullptr, nullptr));
   EXPECT_TRUE(script.done());
-  ASSERT_EVENTUALLY(exists("log"));
-  EXPECT_EQ(read_file("log"), "swapped\n");
+  ASSERT_EVENTUALLY(exists("log") && read_file("log") == "swapped\n");
 }
 
 // The command shows on one line and in the order that it runs, whatever characters it holds.
