@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "tests/e2e/program.h"
 
 using testing::ElementsAre;
@@ -44,4 +46,22 @@ TEST(CustomActions, MadeInTheEditorRunsOnMatchingFilesOnlyAlsoAfterARestart) {
   choose_from_context_menu(program, "matching");
   ASSERT_EVENTUALLY(read_file("log") == name + "\n" + name + "\n");
   EXPECT_THAT(list_folder("matching"), ElementsAre(name));
+}
+
+// A script handed to a shell reads the name inside a command substitution inside double quotes, one reader
+// deeper than the line that the action starts.
+TEST(CustomActions, ANameReachesAScriptForAnotherShellWhole) {
+  std::string name = "x)\";touch${IFS}pwned;\"";
+  write_file("names/" + name);
+  Program program({"names"});
+  program.focus_folder("names");
+  create_action(program, "_Quote",
+                "bash -c \"printf %s \\\"\\$(basename %f)\\\" > " + home_path("out") + "\"", "*");
+  choose_from_context_menu(program, "names");
+  ASSERT_EVENTUALLY(exists("out"));
+  ASSERT_EVENTUALLY(read_file("out") == name) << read_file("out");
+
+  for (const auto &entry : std::filesystem::recursive_directory_iterator(home_path()))
+    EXPECT_NE(entry.path().filename(), "pwned") << entry.path();
+  EXPECT_THAT(list_folder("names"), ElementsAre(name));
 }
