@@ -1,112 +1,510 @@
+// A command line passes through a chain of readers before a program gets its arguments: the shell that runs
+// it, and inside that a script handed to another shell (sh -c SCRIPT, su -c SCRIPT, eval WORDS), a
+// backquoted command, the body of a here-document. Each reader takes some characters as syntax and hands
+// what is left to the reader inside it.
+//
+// To write a value, the text so far is read reader by reader down to the innermost one that will see the
+// value. The value is quoted for that reader first; then each reader outward escapes that text so that it
+// hands it on unchanged. Where a reader cannot be sure of its state, the value takes a form that no reader
+// turns into syntax.
 #include "util/zov-shell-line.h"
 
 #include <algorithm>
 #include <cstring>
-
-using Reader = ZovShellLine::Reader;
-
-constexpr std::string_view kShells[] = {"sh", "ash", "bash", "dash", "ksh", "mksh", "zsh", "su", "$SHELL"};
-constexpr std::string_view kTerminalNameParts[] = {"term", "rxvt", "konsole"};
-
-// After one of these, it takes a whole shell parser to be sure which quotes are open.
-constexpr std::string_view kIntricateSyntax[] = {"`", "$(", "${", "$[", "$'", "<<", "(("};
+#include <deque>
 
 namespace {
 
-// A command, as far as it has been read.
-struct Command {
-  char closer = '\0';  // what ends it, when it is nested in another: ')'
-  char quote = '\0';
-  Strings words;
-  std::optional<std::string> word;  // the unfinished one, without its quotes
+enum class Style {
+  kWhole,
+  kOneLine,  // the written text may hold no line break, since a line of it could end a here-document
 };
 
-// A command between backquotes. The shell first takes some backslashes out of its text and then reads what
-// is left as a script of its own, so that inside "`...`" the text \" opens a quote.
-struct Backquoted {
-  bool in_double_quotes = false;  // which adds '"' to the characters that a backslash escapes
-  bool after_backslash = false;
-  std::string script;  // as the shell will read it
-
-  bool is_escaped_by_backslash(char character) const {
-    return (character != '\0' && strchr("$`\\", character)) || (in_double_quotes && character == '"');
-  }
-};
-
-// Reads a text to its end, to tell in what surroundings the next character would stand.
-class Surroundings {
+class Reader {
  public:
-  Surroundings(Reader reader, std::string_view text) : is_shell_(reader == ZovShellLine::kShell) {
-    for (char character : text) {
-      read(character);
-      previous_ = character;
-    }
-  }
+  virtual ~Reader() = default;
+  virtual void read(char character) = 0;
+  // What must follow the text read so far for the values to arrive whole.
+  virtual std::string spell(const Strings &values, Style style) const = 0;
 
-  const Command &command() const { return commands_.back(); }
-  const std::optional<Backquoted> &backquoted() const { return backquoted_; }
-  bool after_backslash() const { return escaped_; }
-  bool in_comment() const { return in_comment_; }
+  void read_all(std::string_view text) {
+    for (char character : text)
+      read(character);
+  }
+};
+
+// Text that nothing takes apart, such as the body of a here-document that cat reads.
+class DataReader final : public Reader {
+ public:
+  void read(char) override {}
+  std::string spell(const Strings &values, Style) const override { return join(values, " "); }
+};
+
+bool contains(std::string_view set, char character) {
+  return character != '\0' && set.find(character) != set.npos;
+}
+
+std::string escaped(std::string_view text, std::string_view special) {
+  std::string result;
+  for (char character : text) {
+    if (contains(special, character))
+      result += '\\';
+    result += character;
+  }
+  return result;
+}
+
+// Text inside single quotes, where nothing but the closing quote is special.
+std::string single_quoted_text(std::string_view text) {
+  std::string result;
+  for (char character : text)
+    result += character == '\'' ? std::string("'\\''") : std::string(1, character);
+  return result;
+}
+
+// The quotes that a reader may have open where the value comes.
+enum Quote : char {
+  kUnquoted = '\0',
+  kSingle = '\'',
+  kDouble = '"',
+  kAnsiC = '$',     // $'...', whose backslashes escape
+  kHereText = 'H',  // the body of an unquoted here-document: like double quotes, but '"' is ordinary
+};
+
+// How text is written inside `quote` so that the reader hands on exactly `text`, for the shell and the
+// word splitter alike.
+std::string escaped_for(Quote quote, std::string_view text) {
+  switch (quote) {
+    case kUnquoted:
+      return "'" + single_quoted_text(text) + "'";
+    case kSingle:
+      return single_quoted_text(text);
+    case kDouble:
+      return escaped(text, "$`\"\\");
+    case kAnsiC:
+      return escaped(text, "'\\");
+    case kHereText:
+      return escaped(text, "$`\\");
+  }
+  return {};
+}
+
+bool is_inert(char character) {
+  return g_ascii_isalnum(character) || guchar(character) >= 128 || contains(" /._+,:@", character);
+}
+
+// A word that gives the value though none of its special characters stands in it, so that it does no harm
+// even where the quotes around it were misjudged.
+std::string encoded_word(std::string_view value, Style style) {
+  // A substitution drops the line breaks at its end; in one line they are lost.
+  size_t end = style == Style::kOneLine ? value.size() : value.find_last_not_of('\n') + 1;
+  std::string word = "\"$(printf '";
+  for (char character : value.substr(0, end))
+    word += is_inert(character) ? std::string(1, character) : strprintf("\\%03o", guchar(character));
+  word += "')\"";
+  return end == value.size() ? word : word + '"' + std::string(value.substr(end)) + '"';
+}
+
+std::string_view program_name(std::string_view word) {
+  return word.substr(word.rfind('/') + 1);
+}
+
+bool is_option(std::string_view word) {
+  return word.size() >= 2 && word.front() == '-';
+}
+
+bool is_assignment(std::string_view word) {
+  size_t equals = word.find('=');
+  auto is_name_character = [](char character) { return g_ascii_isalnum(character) || character == '_'; };
+  return equals != word.npos && equals > 0 && !g_ascii_isdigit(word.front()) &&
+         std::all_of(word.begin(), word.begin() + equals, is_name_character);
+}
+
+// Whether `word` is one of the space-separated `words`.
+bool is_among(std::string_view word, std::string_view words) {
+  size_t at = 0;
+  while (at < words.size()) {
+    size_t end = std::min(words.find(' ', at), words.size());
+    if (words.substr(at, end - at) == word)
+      return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+constexpr std::string_view kShells = "sh ash bash dash ksh mksh zsh $SHELL ${SHELL}";
+constexpr std::string_view kTerminalNameParts[] = {"term", "rxvt", "konsole"};
+constexpr std::string_view kReservedWords = "! { } if then else elif fi do done while until time";
+
+// The options of programs that run another command, in their own syntax.
+struct Starter {
+  std::string_view name;
+  std::string_view short_arguments;  // letters of the options that take an argument
+  std::string_view long_arguments;   // the same for long options
+  bool takes_assignments;            // env NAME=VALUE command
+};
+constexpr Starter kStarters[] = {
+    {"sudo", "CDgpRrtTUu",
+     "--close-from --chdir --group --prompt --chroot --role --type --command-timeout "
+     "--other-user --user --host",
+     false},
+    {"env", "uCS", "--unset --chdir --split-string", true},
+    {"nice", "n", "--adjustment", false},
+    {"nohup", "", "", false},
+};
+
+// su reads its options wherever they stand, before or after the user's name, up to "--".
+constexpr std::string_view kSuShortArguments = "sgGw";
+constexpr std::string_view kSuLongArguments = "--shell --group --supp-group --whitelist-environment";
+constexpr std::string_view kSuLongScripts = "--command --session-command";
+
+// The words of one simple command as far as they have been read, and what its program makes of them:
+// chiefly, whether the word being read is a script for a shell.
+class Invocation {
+ public:
+  explicit Invocation(bool takes_assignments) : takes_assignments_(takes_assignments) {}
+
+  void take(const std::string &word);
+
+  // Where the word being read holds a script for a shell: the offset of the script in it.
+  std::optional<size_t> script_in(std::string_view word) const;
+
+  bool awaits_program() const { return state_ == kProgram; }
+  bool is_eval() const { return state_ == kEval; }
+  // The script that eval will read, up to the word being read.
+  std::string eval_script(std::string_view word) const { return eval_words_ + std::string(word); }
+  // Whether its program reads a script from its standard input: sh, su with no -c.
+  bool reads_script_from_input() const;
 
  private:
-  void read(char character);
-  void read_backquoted(char character);
-  void read_escaped(char character);
-  void read_unquoted(char character);
-  bool read_nesting(char character);
-  void extend_word(std::string_view text);
-  void end_word();
+  enum State { kProgram, kShell, kSu, kStarter, kTerminal, kEval, kDone };
 
-  bool is_shell_;
-  std::vector<Command> commands_{1};
-  std::optional<Backquoted> backquoted_;  // the outermost; one nested in it is part of its script
-  char previous_ = ' ';
-  bool escaped_ = false;
-  bool in_comment_ = false;
+  void take_shell_word(const std::string &word);
+  void take_su_word(const std::string &word);
+  void take_starter_word(const std::string &word);
+  void take_terminal_word(const std::string &word);
+  void begin_program(const std::string &word);
+
+  bool takes_assignments_;
+  State state_ = kProgram;
+  const Starter *starter_ = nullptr;
+  bool options_ended_ = false;
+  bool argument_follows_ = false;  // the next word belongs to the option before it
+  bool script_follows_ = false;    // the next word is the script: sh -c, su -c, xterm -e
+  bool script_given_ = false;      // a script was named, so input is no script
+  std::string eval_words_;         // the words after eval, each followed by a space
 };
 
-}  // namespace
+void Invocation::take(const std::string &word) {
+  switch (state_) {
+    case kProgram:
+      if (is_among(word, kReservedWords) || (takes_assignments_ && is_assignment(word)))
+        return;
+      return begin_program(word);
+    case kShell:
+      return take_shell_word(word);
+    case kSu:
+      return take_su_word(word);
+    case kStarter:
+      return take_starter_word(word);
+    case kTerminal:
+      return take_terminal_word(word);
+    case kEval:
+      eval_words_ += word + ' ';
+      return;
+    case kDone:
+      return;
+  }
+}
 
-void Surroundings::extend_word(std::string_view text) {
-  auto &word = commands_.back().word;
+void Invocation::begin_program(const std::string &word) {
+  std::string_view name = program_name(word);
+  auto is_terminal = [&](std::string_view part) { return name.find(part) != name.npos; };
+  auto starter = std::ranges::find(kStarters, name, &Starter::name);
+  options_ended_ = argument_follows_ = script_follows_ = script_given_ = false;
+  if (takes_assignments_ && word == "eval") {
+    state_ = kEval;
+  } else if (is_among(name, kShells)) {
+    state_ = kShell;
+  } else if (name == "su") {
+    state_ = kSu;
+  } else if (starter != std::end(kStarters)) {
+    state_ = kStarter;
+    starter_ = &*starter;
+  } else if (std::ranges::any_of(kTerminalNameParts, is_terminal)) {
+    state_ = kTerminal;
+  } else {
+    state_ = kDone;
+  }
+}
+
+// sh [-abc...] [-o name] [+o name] [--rcfile file] [--] [script [name [arguments]]]: with -c, the first word
+// after the options is a script, whatever follows it.
+void Invocation::take_shell_word(const std::string &word) {
+  if (std::exchange(argument_follows_, false))
+    return;
+  bool is_shell_option = !options_ended_ && word.size() >= 2 && contains("-+", word.front());
+  if (!options_ended_ && word == "--") {
+    options_ended_ = true;
+  } else if (is_shell_option && word.starts_with("--")) {
+    argument_follows_ = word == "--rcfile" || word == "--init-file";
+  } else if (is_shell_option) {
+    script_follows_ |= word.front() == '-' && word.find('c') != word.npos;
+    argument_follows_ = word.ends_with('o') || word.ends_with('O');
+  } else {
+    script_given_ = true;
+    state_ = kDone;  // the script, or the file that holds it
+  }
+}
+
+// su [options] [-] [user [arguments]], with its options anywhere: -c takes the command, and -s, -g, -G and -w
+// an argument, attached or in the next word.
+void Invocation::take_su_word(const std::string &word) {
+  if (std::exchange(script_follows_, false)) {
+    script_given_ = true;
+    return;
+  }
+  if (std::exchange(argument_follows_, false) || options_ended_ || !is_option(word))
+    return;
+  if (word == "--") {
+    options_ended_ = true;
+  } else if (word.starts_with("--")) {
+    script_given_ |= word.find('=') != word.npos && is_among(word.substr(0, word.find('=')), kSuLongScripts);
+    script_follows_ = is_among(word, kSuLongScripts);
+    argument_follows_ = is_among(word, kSuLongArguments);
+  } else {
+    for (size_t at = 1; at < word.size(); ++at) {
+      bool attached = at + 1 < word.size();
+      if (word[at] == 'c') {
+        (attached ? script_given_ : script_follows_) = true;
+        break;
+      }
+      if (contains(kSuShortArguments, word[at])) {
+        argument_follows_ = !attached;
+        break;
+      }
+    }
+  }
+}
+
+// sudo, env, nice and nohup: their options, then the command that they run.
+void Invocation::take_starter_word(const std::string &word) {
+  if (std::exchange(argument_follows_, false))
+    return;
+  if (!options_ended_ && word == "--") {
+    options_ended_ = true;
+  } else if (!options_ended_ && word.starts_with("--")) {
+    argument_follows_ = word.find('=') == word.npos && is_among(word, starter_->long_arguments);
+  } else if (!options_ended_ && is_option(word) && !g_ascii_isdigit(word[1])) {
+    size_t with_argument = word.find_first_of(starter_->short_arguments, 1);
+    argument_follows_ = with_argument == word.size() - 1;
+  } else if (!(starter_->takes_assignments && is_assignment(word))) {
+    state_ = kProgram;
+    take(word);
+  }
+}
+
+// A terminal runs what follows -e: a command line when it holds a space, else a program and its arguments.
+void Invocation::take_terminal_word(const std::string &word) {
+  if (std::exchange(script_follows_, false)) {
+    if (word.find(' ') != word.npos) {
+      state_ = kDone;
+    } else {
+      state_ = kProgram;
+      take(word);
+    }
+  } else if (word == "-x" || word == "--") {
+    state_ = kProgram;  // the rest is a program and its arguments
+  } else {
+    script_follows_ = word == "-e" || word == "--command";
+    if (word.starts_with("--command=") && word.find(' ') != word.npos)
+      state_ = kDone;
+  }
+}
+
+std::optional<size_t> Invocation::script_in(std::string_view word) const {
+  switch (state_) {
+    case kShell:
+      if (script_follows_ && !argument_follows_ &&
+          (options_ended_ || !(word.size() >= 2 && contains("-+", word[0]))))
+        return 0;
+      return std::nullopt;
+    case kSu:
+      if (script_follows_)
+        return 0;
+      if (options_ended_ || argument_follows_ || !is_option(word))
+        return std::nullopt;
+      for (std::string_view option : {"--command=", "--session-command="}) {
+        if (word.starts_with(option))
+          return option.size();
+      }
+      for (size_t at = 1; at < word.size() && word[1] != '-'; ++at) {
+        if (word[at] == 'c')
+          return at + 1;
+        if (contains(kSuShortArguments, word[at]))
+          break;
+      }
+      return std::nullopt;
+    case kTerminal:
+      if (script_follows_ && word.find(' ') != word.npos)
+        return 0;
+      if (word.starts_with("--command=") && word.find(' ') != word.npos)
+        return sizeof "--command=" - 1;
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+bool Invocation::reads_script_from_input() const {
+  return (state_ == kShell || state_ == kSu) && !script_follows_ && !script_given_;
+}
+
+// A here-document: its delimiter, and who reads its body.
+struct HereDocument {
+  std::string delimiter;
+  bool quoted = false;       // <<'END': nothing in the body is special
+  bool strips_tabs = false;  // <<-END
+  bool read_as_script = false;
+};
+
+// The POSIX shell, with its quotes, substitutions, here-documents and comments.
+class ShellReader final : public Reader {
+ public:
+  ShellReader() = default;
+  // The expansions in the body of an unquoted here-document.
+  explicit ShellReader(const HereDocument &document);
+
+  void read(char character) override;
+  std::string spell(const Strings &values, Style style) const override;
+
+ private:
+  enum class Kind { kCommands, kParameter, kArithmetic, kHereBody };
+
+  // A command list, or an expansion, inside the one before it.
+  struct Frame {
+    Kind kind = Kind::kCommands;
+    char closer = '\0';  // what ends it: ')' for $( and (, '}' for ${, ']' for $[, '\0' for the whole text
+    Quote quote = kUnquoted;
+    bool in_double_quotes = false;  // an expansion inside "...", where single quotes are ordinary
+    int parentheses = 0;            // open inside an arithmetic expansion
+    bool closing = false;           // the first ')' of an arithmetic expansion's "))" has come
+    Invocation invocation{true};
+    std::optional<std::string> word;  // the unfinished one, as its program will see it
+    bool word_quoted = false;
+    bool redirection = false;     // the word names the file of a redirection
+    int here_document = 0;        // 1 after "<<", 2 after "<<-": the word is a delimiter
+    int case_depth = 0;           // open case commands, whose patterns end in ')'
+    bool read_as_script = false;  // a here-document's body that a shell reads
+  };
+
+  struct Backquoted {
+    bool in_double_quotes = false;  // which adds '"' to the characters that a backslash escapes
+    bool after_backslash = false;
+    std::string script;  // as the shell inside will read it
+
+    std::string_view special() const { return in_double_quotes ? "$`\\\"" : "$`\\"; }
+  };
+
+  struct HereBody {
+    HereDocument document;
+    std::string text;  // the lines read so far, raw
+    std::string line;
+  };
+
+  Frame &frame() { return frames_.back(); }
+  void extend_word(std::string_view text);
+  void end_word();
+  void end_command();
+  void read_here_body(char character);
+  void read_backquoted(char character);
+  void read_escaped(char character);
+  bool read_after_dollar(char character);
+  void read_unquoted(char character);
+  void read_in_expansion(char character);
+  bool is_unsure() const;
+
+  std::string spell_in_here_document(const Strings &values, Style style) const;
+  std::string spell_in_frame(const Strings &values, Style style) const;
+
+  std::vector<Frame> frames_{1};
+  std::optional<Backquoted> backquoted_;  // the outermost; one nested in it is part of its script
+  std::deque<HereDocument> pending_documents_;
+  std::optional<HereBody> here_body_;
+  bool escaped_ = false;
+  bool after_dollar_ = false;
+  bool in_comment_ = false;
+  char current_ = ' ';   // the character being read
+  char previous_ = ' ';  // the one before it
+};
+
+ShellReader::ShellReader(const HereDocument &document) {
+  frame().kind = Kind::kHereBody;
+  frame().quote = kHereText;
+  frame().read_as_script = document.read_as_script;
+  frame().word.emplace();
+}
+
+void ShellReader::extend_word(std::string_view text) {
+  auto &word = frame().word;
   (word ? *word : word.emplace()) += text;
 }
 
-void Surroundings::end_word() {
-  if (auto word = std::exchange(commands_.back().word, std::nullopt))
-    commands_.back().words.push_back(*word);
-}
-
-void Surroundings::read_escaped(char character) {
-  if (command().quote == '"' && !strchr("$`\"\\\n", character))
-    extend_word("\\");
-  if (character != '\n')
-    extend_word({&character, 1});
-}
-
-// Whether the character starts or ends a command inside the current one.
-bool Surroundings::read_nesting(char character) {
-  bool quoted = command().quote != '\0';
-  if (character == command().closer && !quoted && commands_.size() > 1) {
-    commands_.pop_back();
-    return true;
+void ShellReader::end_word() {
+  Frame &current = frame();
+  auto word = std::exchange(current.word, std::nullopt);
+  bool quoted = std::exchange(current.word_quoted, false);
+  if (!word)
+    return;
+  if (int kind = std::exchange(current.here_document, 0)) {
+    pending_documents_.push_back({.delimiter = *word,
+                                  .quoted = quoted,
+                                  .strips_tabs = kind == 2,
+                                  .read_as_script = current.invocation.reads_script_from_input()});
+    current.redirection = false;
+    return;
   }
-  if (character == '`') {
-    extend_word("");
-    backquoted_ = Backquoted{.in_double_quotes = command().quote == '"'};
-    return true;
+  if (std::exchange(current.redirection, false))
+    return;
+  if (current.invocation.awaits_program()) {
+    if (*word == "case")
+      ++current.case_depth;
+    else if (*word == "esac" && current.case_depth > 0)
+      --current.case_depth;
   }
-  if (character != '(' || (quoted && previous_ != '$'))
-    return false;
-  extend_word("");
-  commands_.push_back({.closer = ')'});
-  return true;
+  current.invocation.take(*word);
 }
 
-void Surroundings::read_backquoted(char character) {
+void ShellReader::end_command() {
+  end_word();
+  frame().invocation = Invocation(true);
+}
+
+void ShellReader::read_here_body(char character) {
+  HereBody &body = *here_body_;
+  if (character != '\n') {
+    body.line += character;
+    return;
+  }
+  std::string_view line = body.line;
+  if (body.document.strips_tabs)
+    line.remove_prefix(std::min(line.find_first_not_of('\t'), line.size()));
+  if (line == body.document.delimiter) {
+    here_body_.reset();
+    if (!pending_documents_.empty()) {
+      here_body_ = HereBody{.document = pending_documents_.front()};
+      pending_documents_.pop_front();
+    }
+    return;
+  }
+  body.text += body.line + '\n';
+  body.line.clear();
+}
+
+void ShellReader::read_backquoted(char character) {
   Backquoted &backquoted = *backquoted_;
   if (std::exchange(backquoted.after_backslash, false)) {
-    if (!backquoted.is_escaped_by_backslash(character))
+    if (!contains(backquoted.special(), character))
       backquoted.script += '\\';
     backquoted.script += character;
   } else if (character == '\\') {
@@ -118,168 +516,364 @@ void Surroundings::read_backquoted(char character) {
   }
 }
 
-void Surroundings::read_unquoted(char character) {
-  bool starts_comment = is_shell_ ? !command().word : previous_ == ' ' || previous_ == '\n';
-  if (character == '#' && starts_comment) {
+void ShellReader::read_escaped(char character) {
+  Quote quote = frame().quote;
+  bool takes_backslash = quote == kDouble     ? contains("$`\"\\\n", character)
+                         : quote == kHereText ? contains("$`\\\n", character)
+                                              : true;
+  if (quote == kAnsiC || !takes_backslash)
+    extend_word("\\");
+  if (character != '\n' || quote == kAnsiC)
+    extend_word({&character, 1});
+  if (quote == kUnquoted && character != '\n')
+    frame().word_quoted = true;
+}
+
+// After a '$' where it is special: whether the character opens an expansion.
+bool ShellReader::read_after_dollar(char character) {
+  Frame &current = frame();
+  bool in_double_quotes = current.quote != kUnquoted;
+  if (character == '(') {
+    frames_.push_back({.closer = ')'});
+  } else if (character == '{') {
+    frames_.push_back({.kind = Kind::kParameter, .closer = '}', .in_double_quotes = in_double_quotes});
+  } else if (character == '[') {
+    frames_.push_back({.kind = Kind::kArithmetic, .closer = ']'});
+  } else if (character == '\'' && current.quote == kUnquoted && current.kind == Kind::kCommands) {
+    current.quote = kAnsiC;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void ShellReader::read_unquoted(char character) {
+  Frame &current = frame();
+  if (character == '#' && !current.word) {
     in_comment_ = true;
   } else if (character == '\'' || character == '"') {
-    commands_.back().quote = character;
+    current.quote = Quote(character);
+    current.word_quoted = true;
     extend_word("");
-  } else if (is_shell_ && strchr(";&|\n", character)) {
-    commands_.back() = {.closer = command().closer};
-  } else if (strchr(is_shell_ ? " \t<>)" : " \t\n", character)) {
+  } else if (character == ')') {
+    end_word();
+    if (current.case_depth > 0)
+      current.invocation = Invocation(true);  // the end of a pattern, and a command follows
+    else if (current.closer == ')' && frames_.size() > 1)
+      frames_.pop_back();
+  } else if (character == '(') {
+    bool arithmetic =
+        previous_ == '(' && current.closer == ')' && !current.word && current.invocation.awaits_program();
+    if (arithmetic && frames_.size() > 1) {
+      current.kind = Kind::kArithmetic;
+    } else {
+      end_word();
+      frames_.push_back({.closer = ')'});
+    }
+  } else if (contains(";&|\n", character)) {
+    end_command();
+    if (character == '\n' && !pending_documents_.empty()) {
+      here_body_ = HereBody{.document = pending_documents_.front()};
+      pending_documents_.pop_front();
+    }
+  } else if (character == '<' && previous_ == '<' && !current.word) {
+    current.here_document = current.here_document == 0 ? 1 : 0;  // "<<<" gives a word, not a document
+    current.redirection = current.here_document == 0;
+  } else if (character == '-' && current.here_document == 1 && previous_ == '<' && !current.word) {
+    current.here_document = 2;
+  } else if (contains("<>", character)) {
+    end_word();
+    current.redirection = true;
+  } else if (contains(" \t", character)) {
     end_word();
   } else {
     extend_word({&character, 1});
   }
 }
 
-void Surroundings::read(char character) {
+// Inside ${...}, $((...)) and $[...], which hold no commands of their own.
+void ShellReader::read_in_expansion(char character) {
+  Frame &current = frame();
+  if (current.kind == Kind::kParameter && !current.in_double_quotes && contains("'\"", character)) {
+    current.quote = Quote(character);
+  } else if (current.kind == Kind::kParameter && current.in_double_quotes && character == '"') {
+    current.quote = kDouble;
+  } else if (current.kind == Kind::kArithmetic && current.closer == ')' && character == '(') {
+    ++current.parentheses;
+  } else if (current.kind == Kind::kArithmetic && current.closer == ')' && character == ')') {
+    if (current.parentheses > 0)
+      --current.parentheses;
+    else if (std::exchange(current.closing, true))
+      frames_.pop_back();
+    return;
+  } else if (character == current.closer) {
+    frames_.pop_back();
+    return;
+  }
+  extend_word({&character, 1});
+}
+
+void ShellReader::read(char character) {
+  if (here_body_)
+    return read_here_body(character);
   if (backquoted_)
     return read_backquoted(character);
   if (in_comment_ && character != '\n')
     return;
   in_comment_ = false;
 
-  char quote = command().quote;
+  previous_ = std::exchange(current_, character);
   if (std::exchange(escaped_, false))
-    read_escaped(character);
-  else if (quote != '\0' && character == quote)
-    commands_.back().quote = '\0';
-  else if (quote != '\'' && character == '\\')
-    escaped_ = true;
-  else if (quote != '\'' && is_shell_ && read_nesting(character))
+    return read_escaped(character);
+  if (std::exchange(after_dollar_, false) && read_after_dollar(character))
     return;
-  else if (quote != '\0')
+
+  Frame &current = frame();
+  Quote quote = current.quote;
+  if (quote == kSingle || quote == kAnsiC) {
+    if (character == '\'')
+      current.quote = kUnquoted;
+    else if (quote == kAnsiC && character == '\\')
+      escaped_ = true;
+    else
+      extend_word({&character, 1});
+  } else if (character == '\\') {
+    escaped_ = true;
+  } else if (character == '`') {
+    extend_word("");
+    backquoted_ = Backquoted{.in_double_quotes = quote == kDouble};
+  } else if (character == '$') {
+    extend_word("$");
+    after_dollar_ = true;
+  } else if (quote == kDouble && character == '"') {
+    current.quote = kUnquoted;
+  } else if (quote != kUnquoted) {
     extend_word({&character, 1});
-  else
+  } else if (current.kind == Kind::kCommands) {
     read_unquoted(character);
-}
-
-static bool contains_any(std::string_view text, const auto &parts) {
-  return std::ranges::any_of(parts, [&](std::string_view part) { return text.find(part) != text.npos; });
-}
-
-static std::string_view program_name(std::string_view word) {
-  return word.substr(word.rfind('/') + 1);
-}
-
-static bool is_shell(const std::string &word) {
-  return std::ranges::count(kShells, program_name(word)) > 0;
-}
-
-// Whether a shell's option is followed by its argument: -o pipefail, -eo pipefail, +O extglob.
-static bool takes_argument(std::string_view option) {
-  if (option.starts_with("--"))
-    return option == "--rcfile" || option == "--init-file";
-  return option.ends_with('o') || option.ends_with('O');
-}
-
-// Whether the words end with a shell and its own options, one of which asks for a script that has not come
-// yet. The shell takes the first word after its options as the script, whatever stands behind it. The
-// shell is the last one named, since another may start it: su -s /bin/sh -c.
-static bool awaits_script(const Strings &words) {
-  auto shell = std::find_if(words.rbegin(), words.rend(), is_shell);
-  if (shell == words.rend())
-    return false;
-  bool asks_for_script = false;
-  bool argument_follows = program_name(*shell) == "su";  // the user's name
-  for (auto word = shell.base(); word != words.end(); ++word) {
-    if (std::exchange(argument_follows, false))
-      continue;
-    if (*word == "--")
-      return asks_for_script && word + 1 == words.end();
-    if (word->size() < 2 || !strchr("-+", word->front()))
-      return false;
-    asks_for_script |= word->starts_with('-') && !word->starts_with("--") && word->find('c') != word->npos;
-    argument_follows = takes_argument(*word);
+  } else {
+    read_in_expansion(character);
   }
-  return asks_for_script && !argument_follows;
 }
 
-// A terminal hands a command that it gets in one piece to a shell.
-static bool is_terminal_command(const Strings &words, const std::string &word) {
-  auto is_terminal = [](const std::string &each) {
-    return contains_any(program_name(each), kTerminalNameParts);
+bool ShellReader::is_unsure() const {
+  return std::ranges::any_of(frames_, [](const Frame &each) { return each.case_depth > 0; });
+}
+
+// The words of `values`, quoted for this shell where it stands.
+static std::string quoted_words(Quote quote, Strings values, Style style, bool unsure) {
+  if (quote != kUnquoted)
+    values = {join(values, " ")};
+  for (std::string &value : values) {
+    bool encoded = unsure || (style == Style::kOneLine && value.find('\n') != value.npos);
+    value = encoded ? encoded_word(value, style) : take_string(g_shell_quote(value.c_str()));
+  }
+  // Open quotes are closed before the words, and opened again after them.
+  std::string closer = quote == kUnquoted ? "" : quote == kDouble ? "\"" : "'";
+  std::string opener = quote == kAnsiC ? "$'" : closer;
+  return closer + join(values, " ") + opener;
+}
+
+// Arithmetic computes with what it is given, and bash evaluates even a quoted name there (a[$(command)]),
+// so only a number is written; anything else gives a text that every shell's arithmetic refuses, and the
+// command fails instead of computing with a name.
+static std::string arithmetic_words(const Strings &values) {
+  constexpr std::string_view kNotANumber = ".";
+  auto is_number = [](const std::string &value) {
+    size_t digits = value.starts_with('-') ? 1 : 0;
+    return value.size() > digits &&
+           std::all_of(value.begin() + digits, value.end(), [](char each) { return g_ascii_isdigit(each); });
   };
-  bool is_command = words.back() == "-e" || words.back() == "--command" || word.starts_with("--command=");
-  return is_command && word.find(' ') != word.npos && std::ranges::any_of(words, is_terminal);
+  return std::ranges::all_of(values, is_number) ? join(values, " ") : std::string(kNotANumber);
 }
 
-// Whether the unfinished word is a command line in its turn.
-static bool is_in_script(const Command &command) {
-  return !command.words.empty() &&
-         (awaits_script(command.words) || is_terminal_command(command.words, command.word.value_or("")));
-}
+std::string ShellReader::spell_in_frame(const Strings &values, Style style) const {
+  const Frame &current = frames_.back();
+  // A backslash that waits for a character would take the quote that comes next, so it gets a second one.
+  std::string backslash = escaped_ ? "\\" : "";
+  std::string word = current.word.value_or("") + backslash;
 
-static bool is_inert(char character) {
-  return g_ascii_isalnum(character) || guchar(character) >= 128 || strchr(" /._+,:@", character);
-}
-
-// A word that gives the value though none of its special characters stands in it, so that it does no harm
-// even where the quotes around it were misjudged.
-static std::string encoded_word(std::string_view value) {
-  // A substitution drops the line breaks at its end.
-  size_t end = value.find_last_not_of('\n') + 1;
-  std::string word = "\"$(printf '";
-  for (char character : value.substr(0, end))
-    word += is_inert(character) ? std::string(1, character) : strprintf("\\%03o", character);
-  word += "')\"";
-  return end == value.size() ? word : word + '"' + std::string(value.substr(end)) + '"';
-}
-
-static std::string word_for(const std::string &value, bool intricate) {
-  if (!intricate)
-    return take_string(g_shell_quote(value.c_str()));
-  // Double quotes, since inside "${...}" single ones are ordinary characters.
-  auto is_harmless = [](char character) { return is_inert(character) || character == '-'; };
-  return std::ranges::all_of(value, is_harmless) ? '"' + value + '"' : encoded_word(value);
-}
-
-static std::string spell(Reader reader, std::string_view text, Strings values);
-
-// Text that the shell turns into `script` when it takes the backslashes out of a backquoted command.
-static std::string backquoted_text(const std::string &script, const Backquoted &backquoted) {
-  std::string text;
-  for (char character : script) {
-    if (backquoted.is_escaped_by_backslash(character))
-      text += '\\';
-    text += character;
+  switch (current.kind) {
+    case Kind::kParameter:
+      // Double quotes, since inside "${...}" single ones are ordinary characters.
+      return backslash + encoded_word(join(values, " "), style);
+    case Kind::kArithmetic:
+      return backslash + arithmetic_words(values);
+    case Kind::kHereBody: {
+      std::unique_ptr<Reader> reader =
+          current.read_as_script ? std::unique_ptr<Reader>(new ShellReader) : std::make_unique<DataReader>();
+      reader->read_all(word);
+      return backslash + escaped_for(kHereText, reader->spell(values, style));
+    }
+    case Kind::kCommands:
+      break;
   }
-  return text;
+
+  std::optional<std::string> script;
+  if (current.invocation.is_eval())
+    script = current.invocation.eval_script(word);
+  else if (auto offset = current.invocation.script_in(current.word.value_or("")))
+    script = word.substr(*offset);
+  if (script) {
+    ShellReader inner;
+    inner.read_all(*script);
+    return backslash + escaped_for(current.quote, inner.spell(values, style));
+  }
+  bool unsure = is_unsure() || after_dollar_;
+  return backslash + quoted_words(current.quote, values, style, unsure);
 }
 
-// What must follow `text` for the values to arrive.
-static std::string spell(Reader reader, std::string_view text, Strings values) {
-  Surroundings surroundings(reader, text);
-  if (const auto &backquoted = surroundings.backquoted()) {
+// Whether a line of `text`, written after `line`, would end the here-document.
+static bool ends_document(const HereDocument &document, std::string_view line, std::string_view text) {
+  std::string lines = std::string(line) + std::string(text);
+  for (size_t start = 0, end; (end = lines.find('\n', start)) != lines.npos; start = end + 1) {
+    std::string_view each = std::string_view(lines).substr(start, end - start);
+    if (document.strips_tabs)
+      each.remove_prefix(std::min(each.find_first_not_of('\t'), each.size()));
+    if (each == document.delimiter)
+      return true;
+  }
+  return false;
+}
+
+// Puts `breaker` at the start of each line of `text` that would end the document.
+static std::string broken_lines(const HereDocument &document, std::string_view line, std::string_view text,
+                                std::string_view breaker) {
+  std::string result;
+  std::string_view before = line;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = std::min(text.find('\n', start), text.size());
+    std::string_view piece = text.substr(start, end - start);
+    if (end < text.size() && ends_document(document, before, std::string(piece) + '\n'))
+      result += breaker;
+    result += piece;
+    if (end < text.size())
+      result += '\n';
+    before = "";
+    start = end + 1;
+  }
+  return result;
+}
+
+std::string ShellReader::spell_in_here_document(const Strings &values, Style style) const {
+  const HereBody &body = *here_body_;
+  std::string text = body.text + body.line;
+  auto spelled = [&](Style each) {
+    std::unique_ptr<Reader> reader;
+    if (!body.document.quoted)
+      reader = std::make_unique<ShellReader>(body.document);
+    else if (body.document.read_as_script)
+      reader = std::make_unique<ShellReader>();
+    else
+      reader = std::make_unique<DataReader>();
+    reader->read_all(text);
+    return reader->spell(values, each);
+  };
+  std::string result = spelled(style);
+  if (!ends_document(body.document, body.line, result))
+    return result;
+  // A line break in the value must not make a line that ends the document early, and run the rest as
+  // commands. Written in one line, it cannot; text that nothing expands keeps its line, which is changed.
+  result = spelled(Style::kOneLine);
+  if (!ends_document(body.document, body.line, result))
+    return result;
+  return broken_lines(body.document, body.line, result, body.document.quoted ? " " : "$(:)");
+}
+
+std::string ShellReader::spell(const Strings &values, Style style) const {
+  if (here_body_)
+    return spell_in_here_document(values, style);
+  if (const auto &backquoted = backquoted_) {
     // A backslash that waits gets a second one, and the script sees a backslash that waits.
     std::string backslash = backquoted->after_backslash ? "\\" : "";
-    std::string script = backquoted->script + backslash;
-    return backslash + backquoted_text(spell(ZovShellLine::kShell, script, values), *backquoted);
+    ShellReader inner;
+    inner.read_all(backquoted->script + backslash);
+    return backslash + escaped(inner.spell(values, style), backquoted->special());
   }
-  const Command &command = surroundings.command();
-  if (surroundings.in_comment())
+  if (in_comment_)
     return "";
-
-  // A backslash that waits for a character would take the quote that comes next, so it gets a second one.
-  std::string backslash = surroundings.after_backslash() ? "\\" : "";
-  if (is_in_script(command))
-    values = {spell(ZovShellLine::kShell, command.word.value_or("") + backslash, values)};
-  else if (command.quote != '\0')
-    values = {join(values, " ")};
-
-  bool intricate =
-      reader == ZovShellLine::kShell && (text.ends_with('$') || contains_any(text, kIntricateSyntax));
-  for (std::string &value : values)
-    value = word_for(value, intricate);
-
-  // Open quotes are closed before the words, and opened again after them.
-  std::string quote = command.quote != '\0' ? std::string(1, command.quote) : "";
-  return backslash + quote + join(values, " ") + quote;
+  return spell_in_frame(values, style);
 }
 
+// g_shell_parse_argv(): quotes, backslashes and comments, and words split at blanks.
+class WordSplitter final : public Reader {
+ public:
+  void read(char character) override;
+  std::string spell(const Strings &values, Style style) const override;
+
+ private:
+  void end_word();
+
+  Quote quote_ = kUnquoted;
+  bool escaped_ = false;
+  bool in_comment_ = false;
+  char previous_ = ' ';
+  std::optional<std::string> word_;
+  Invocation invocation_{false};
+};
+
+void WordSplitter::end_word() {
+  if (auto word = std::exchange(word_, std::nullopt))
+    invocation_.take(*word);
+}
+
+void WordSplitter::read(char character) {
+  char previous = std::exchange(previous_, character);
+  auto extend = [&](std::string_view text) { (word_ ? *word_ : word_.emplace()) += text; };
+  if (in_comment_) {
+    in_comment_ = character != '\n';
+  } else if (std::exchange(escaped_, false)) {
+    if (quote_ == kDouble && !contains("\"\\`$\n", character))
+      extend("\\");
+    if (character != '\n')
+      extend({&character, 1});
+  } else if (quote_ == kSingle) {
+    quote_ = character == '\'' ? kUnquoted : quote_;
+    if (character != '\'')
+      extend({&character, 1});
+  } else if (character == '\\') {
+    escaped_ = true;
+  } else if (quote_ == kDouble) {
+    quote_ = character == '"' ? kUnquoted : quote_;
+    if (character != '"')
+      extend({&character, 1});
+  } else if (character == '#' && !word_ && contains(" \n", previous)) {
+    in_comment_ = true;
+  } else if (character == '\'' || character == '"') {
+    quote_ = Quote(character);
+    extend("");
+  } else if (contains(" \t\n", character)) {
+    end_word();
+  } else {
+    extend({&character, 1});
+  }
+}
+
+std::string WordSplitter::spell(const Strings &values, Style style) const {
+  if (in_comment_)
+    return "";
+  std::string backslash = escaped_ ? "\\" : "";
+  std::string word = word_.value_or("");
+  if (auto offset = invocation_.script_in(word)) {
+    ShellReader inner;
+    inner.read_all(word.substr(*offset) + backslash);
+    return backslash + escaped_for(quote_, inner.spell(values, style));
+  }
+  // This reader is the outermost, so the value may hold line breaks.
+  return backslash + quoted_words(quote_, values, style, false);
+}
+
+}  // namespace
+
 void ZovShellLine::append_values(const Strings &values) {
-  if (!values.empty())
-    text_ += spell(reader_, text_, values);
+  if (values.empty())
+    return;
+  std::unique_ptr<::Reader> reader;
+  if (reader_ == kShell)
+    reader = std::make_unique<ShellReader>();
+  else
+    reader = std::make_unique<WordSplitter>();
+  reader->read_all(text_);
+  text_ += reader->spell(values, Style::kWhole);
 }

@@ -1,6 +1,7 @@
 // Builds a command line from text that is syntax and values that are data, such as file names. A value
-// keeps every byte and gains no meaning, whatever quotes the text around it has opened, and also inside a
-// script that the line hands to another shell: sh -c 'cat VALUE'.
+// keeps every byte and gains no meaning, whatever the text around it has opened: quotes, substitutions,
+// here-documents, and scripts that the line hands to another shell (sh -c 'cat VALUE', su -c, eval), at any
+// depth.
 #pragma once
 
 #include "util/kit.h"

@@ -108,3 +108,77 @@ TEST(ShellLine, SeveralValuesAreSeveralWordsUnlessQuoted) {
       run_program({"sh", "-c", fill(ZovShellLine::kShell, "sh -c 'printf %s, @'", {"a b", "c"})}).output,
       "a b,c,");
 }
+
+// The name that breaks a line when any part of it is read as syntax.
+constexpr const char *kBreakingName = "x)\";touch${IFS}X;\"";
+
+// Stands in for su: reads its own options wherever they stand, and runs the command with the shell.
+constexpr std::string_view kSu = R"(#!/bin/sh
+command= shell=/bin/sh
+while [ $# -gt 0 ]; do
+  case $1 in
+    -c|--command|--session-command) command=$2; shift ;;
+    --command=*|--session-command=*) command=${1#*=} ;;
+    -s|--shell) shell=$2; shift ;;
+    -g|-G|-w|--group|--supp-group|--whitelist-environment) shift ;;
+  esac
+  shift
+done
+exec "$shell" -c "$command"
+)";
+
+TEST(ShellLine, ScriptsInsideScriptsGetEveryValueAsData) {
+  ASSERT_EQ(chdir(home_path().c_str()), 0);
+  write_file("bin/su", kSu, 0755);
+  g_setenv("PATH", (home_path("bin") + ":" + g_getenv("PATH")).c_str(), true);
+
+  Strings values = kHostileValues;
+  values.push_back(kBreakingName);
+  values.push_back("a\nEOF\ntouch X\nEOF");  // ends a here-document that it stands in
+  // How the value arrives.
+  enum Arrival {
+    kWhole,
+    kSubstituted,      // through $(...), which drops its final line breaks
+    kLiteralDocument,  // in a here-document that expands nothing, where a line that would end it gains a
+                       // space
+  };
+  struct {
+    const char *pattern;
+    Arrival arrival;
+    const char *around = "<%s>";
+  } rows[] = {
+      {R"(su -c 'printf %s "<@>"')", kWhole},
+      {R"(su -s /bin/sh -c 'printf %s "<@>"')", kWhole},
+      {R"(su - root -c 'printf %s "<@>"')", kWhole},
+      {R"(su -l -c 'printf %s "<@>"' root)", kWhole},
+      {R"(su -c "printf %s \"<\$(printf %s @)>\"")", kSubstituted},
+      {R"(bash -c "printf %s \"<\$(printf %s @)>\"")", kSubstituted},
+      {R"(bash -c "printf %s \"<\`printf %s @\`>\"")", kSubstituted},
+      {R"(bash -c "bash -c 'printf %s \"<\$(printf %s @)>\"'")", kSubstituted},
+      {R"(sh -c 'sh -c "printf %s \"<\$(printf %s @)>\""')", kSubstituted},
+      {R"(eval printf %s \"\<\"@\"\>\")", kWhole},
+      {R"(eval 'printf %s "<@>"')", kWhole},
+      {R"(eval "printf %s \"<@>\"")", kWhole},
+      {"printf %s \"$(cat <<EOF\n<@>\nEOF\n)\"", kWhole},
+      {"printf %s \"$(cat <<'EOF'\n<@>\nEOF\n)\"", kLiteralDocument},
+      {"printf %s \"$(cat <<\"EOF\"\n<@>\nEOF\n)\"", kLiteralDocument},
+      {"sh <<EOF\nprintf %s \"<@>\"\nEOF", kWhole},
+      {"sh <<'EOF'\nprintf %s \"<@>\"\nEOF", kWhole},
+      {R"x(printf %s "\$(@)")x", kWhole, "$(%s)"},
+  };
+  for (auto [pattern, arrival, around] : rows) {
+    for (const std::string &value : values) {
+      std::string line = fill(ZovShellLine::kShell, pattern, {value});
+      std::string arrived = value;
+      if (arrival == kSubstituted)
+        arrived.erase(arrived.find_last_not_of('\n') + 1);
+      for (size_t at = 0; arrival == kLiteralDocument && (at = arrived.find("\nEOF\n", at)) != arrived.npos;)
+        arrived.insert(at += 1, " ");
+      for (const char *shell : {"dash", "bash"})
+        EXPECT_EQ(run_program({shell, "-c", line}).output, strprintf(around, arrived.c_str()))
+            << shell << ": " << line;
+      EXPECT_FALSE(exists("X")) << line;
+      unlink("X");
+    }
+  }
+}
