@@ -31,7 +31,7 @@ constexpr int kSplitLineCases = 500;
 constexpr int kMaximumDepth = 3;
 constexpr int kFailuresShown = 4;
 constexpr size_t kOutputShown = 300;
-constexpr unsigned kThreads = 8;
+constexpr unsigned kThreads = 8;  // at most; a case mostly waits for its processes
 
 // A case that has not ended by then hangs, and fails.
 constexpr int kCaseTimeout = 30'000;  // milliseconds
@@ -217,59 +217,19 @@ static const Context kSplitLineContexts[] = {
     {"xterm -e 'S'", [](const std::string &script, int) { return "xterm -e " + in_single_quotes(script); }},
 };
 
+// The pieces that names are made of. None makes a line that ends a here-document of the templates, since in
+// a quoted one nothing could keep such a line from ending it.
+// clang-format off
 static const char *const kNameParts[] = {
-    "a",
-    "b c",
-    " ",
-    "\t",
-    "\n",
-    "'",
-    "\"",
-    "\\",
-    "\\\\",
-    "`",
-    "$",
-    "$(",
-    ")",
-    "(",
-    "}",
-    "{",
-    "${IFS}",
-    "$IFS",
-    "*",
-    "?",
-    "[a]",
-    "#",
-    "~",
-    "=",
-    "!",
-    "&",
-    "|",
-    ";",
-    "<",
-    ">",
-    "%",
-    "%f",
-    "-n",
-    "-e",
-    "/",
-    "é",
-    "ß",
-    "ж",
-    "名",
-    "$((1))",
-    "\\n",
-    "'\\''",
-    "-n ",
-    "-e x",
-    "\"$(touch marker)\"",
-    "$(touch marker)",
-    "`touch marker`",
-    ";touch marker;",
-    "';touch marker;'",
-    "\";touch marker;\"",
-    "x)\";touch${IFS}pwned;\"",
+    "a", "b c", " ", "\t", "\n", "\\n", "é", "ß", "ж", "名", "/", "%", "%f",   // letters, blanks, line breaks
+    "'", "\"", "\\", "\\\\", "`", "'\\''",                                    // quotes and backslashes
+    "$", "$(", ")", "(", "{", "}", "${IFS}", "$IFS", "$((1))",                // expansions
+    "*", "?", "[a]", "#", "~", "=", "!", "&", "|", ";", "<", ">",             // other syntax
+    "-n", "-e", "-n ", "-e x",                                                // options
+    "$(touch marker)", "\"$(touch marker)\"", "`touch marker`",               // commands
+    ";touch marker;", "';touch marker;'", "\";touch marker;\"", "x)\";touch${IFS}pwned;\"",
 };
+// clang-format on
 
 template <typename Item, size_t count>
 static const Item &pick(std::mt19937 &random, const Item (&items)[count]) {
