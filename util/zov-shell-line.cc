@@ -13,6 +13,8 @@
 #include <cstring>
 #include <deque>
 
+#include "util/zov-shell-invocation.h"
+
 namespace {
 
 enum class Style {
@@ -105,261 +107,6 @@ std::string encoded_word(std::string_view value, Style style) {
   return end == value.size() ? word : word + '"' + std::string(value.substr(end)) + '"';
 }
 
-std::string_view program_name(std::string_view word) {
-  return word.substr(word.rfind('/') + 1);
-}
-
-bool is_option(std::string_view word) {
-  return word.size() >= 2 && word.front() == '-';
-}
-
-bool is_assignment(std::string_view word) {
-  size_t equals = word.find('=');
-  auto is_name_character = [](char character) { return g_ascii_isalnum(character) || character == '_'; };
-  return equals != word.npos && equals > 0 && !g_ascii_isdigit(word.front()) &&
-         std::all_of(word.begin(), word.begin() + equals, is_name_character);
-}
-
-// Whether `word` is one of the space-separated `words`.
-bool is_among(std::string_view word, std::string_view words) {
-  size_t at = 0;
-  while (at < words.size()) {
-    size_t end = std::min(words.find(' ', at), words.size());
-    if (words.substr(at, end - at) == word)
-      return true;
-    at = end + 1;
-  }
-  return false;
-}
-
-constexpr std::string_view kShells = "sh ash bash dash ksh mksh zsh $SHELL ${SHELL}";
-constexpr std::string_view kTerminalNameParts[] = {"term", "rxvt", "konsole"};
-constexpr std::string_view kReservedWords = "! { } if then else elif fi do done while until time";
-
-// The options of programs that run another command, in their own syntax.
-struct Starter {
-  std::string_view name;
-  std::string_view short_arguments;  // letters of the options that take an argument
-  std::string_view long_arguments;   // the same for long options
-  bool takes_assignments;            // env NAME=VALUE command
-};
-constexpr Starter kStarters[] = {
-    {"sudo", "CDgpRrtTUu",
-     "--close-from --chdir --group --prompt --chroot --role --type --command-timeout "
-     "--other-user --user --host",
-     false},
-    {"env", "uCS", "--unset --chdir --split-string", true},
-    {"nice", "n", "--adjustment", false},
-    {"nohup", "", "", false},
-};
-
-// su reads its options wherever they stand, before or after the user's name, up to "--".
-constexpr std::string_view kSuShortArguments = "sgGw";
-constexpr std::string_view kSuLongArguments = "--shell --group --supp-group --whitelist-environment";
-constexpr std::string_view kSuLongScripts = "--command --session-command";
-
-// The words of one simple command as far as they have been read, and what its program makes of them:
-// chiefly, whether the word being read is a script for a shell.
-class Invocation {
- public:
-  explicit Invocation(bool takes_assignments) : takes_assignments_(takes_assignments) {}
-
-  void take(const std::string &word);
-
-  // Where the word being read holds a script for a shell: the offset of the script in it.
-  std::optional<size_t> script_in(std::string_view word) const;
-
-  bool awaits_program() const { return state_ == kProgram; }
-  bool is_eval() const { return state_ == kEval; }
-  // The script that eval will read, up to the word being read.
-  std::string eval_script(std::string_view word) const { return eval_words_ + std::string(word); }
-  // Whether its program reads a script from its standard input: sh, su with no -c.
-  bool reads_script_from_input() const;
-
- private:
-  enum State { kProgram, kShell, kSu, kStarter, kTerminal, kEval, kDone };
-
-  void take_shell_word(const std::string &word);
-  void take_su_word(const std::string &word);
-  void take_starter_word(const std::string &word);
-  void take_terminal_word(const std::string &word);
-  void begin_program(const std::string &word);
-
-  bool takes_assignments_;
-  State state_ = kProgram;
-  const Starter *starter_ = nullptr;
-  bool options_ended_ = false;
-  bool argument_follows_ = false;  // the next word belongs to the option before it
-  bool script_follows_ = false;    // the next word is the script: sh -c, su -c, xterm -e
-  bool script_given_ = false;      // a script was named, so input is no script
-  std::string eval_words_;         // the words after eval, each followed by a space
-};
-
-void Invocation::take(const std::string &word) {
-  switch (state_) {
-    case kProgram:
-      if (is_among(word, kReservedWords) || (takes_assignments_ && is_assignment(word)))
-        return;
-      return begin_program(word);
-    case kShell:
-      return take_shell_word(word);
-    case kSu:
-      return take_su_word(word);
-    case kStarter:
-      return take_starter_word(word);
-    case kTerminal:
-      return take_terminal_word(word);
-    case kEval:
-      eval_words_ += word + ' ';
-      return;
-    case kDone:
-      return;
-  }
-}
-
-void Invocation::begin_program(const std::string &word) {
-  std::string_view name = program_name(word);
-  auto is_terminal = [&](std::string_view part) { return name.find(part) != name.npos; };
-  auto starter = std::ranges::find(kStarters, name, &Starter::name);
-  options_ended_ = argument_follows_ = script_follows_ = script_given_ = false;
-  if (takes_assignments_ && word == "eval") {
-    state_ = kEval;
-  } else if (is_among(name, kShells)) {
-    state_ = kShell;
-  } else if (name == "su") {
-    state_ = kSu;
-  } else if (starter != std::end(kStarters)) {
-    state_ = kStarter;
-    starter_ = &*starter;
-  } else if (std::ranges::any_of(kTerminalNameParts, is_terminal)) {
-    state_ = kTerminal;
-  } else {
-    state_ = kDone;
-  }
-}
-
-// sh [-abc...] [-o name] [+o name] [--rcfile file] [--] [script [name [arguments]]]: with -c, the first word
-// after the options is a script, whatever follows it.
-void Invocation::take_shell_word(const std::string &word) {
-  if (std::exchange(argument_follows_, false))
-    return;
-  bool is_shell_option = !options_ended_ && word.size() >= 2 && contains("-+", word.front());
-  if (!options_ended_ && word == "--") {
-    options_ended_ = true;
-  } else if (is_shell_option && word.starts_with("--")) {
-    argument_follows_ = word == "--rcfile" || word == "--init-file";
-  } else if (is_shell_option) {
-    script_follows_ |= word.front() == '-' && word.find('c') != word.npos;
-    argument_follows_ = word.ends_with('o') || word.ends_with('O');
-  } else {
-    script_given_ = true;
-    state_ = kDone;  // the script, or the file that holds it
-  }
-}
-
-// su [options] [-] [user [arguments]], with its options anywhere: -c takes the command, and -s, -g, -G and -w
-// an argument, attached or in the next word.
-void Invocation::take_su_word(const std::string &word) {
-  if (std::exchange(script_follows_, false)) {
-    script_given_ = true;
-    return;
-  }
-  if (std::exchange(argument_follows_, false) || options_ended_ || !is_option(word))
-    return;
-  if (word == "--") {
-    options_ended_ = true;
-  } else if (word.starts_with("--")) {
-    script_given_ |= word.find('=') != word.npos && is_among(word.substr(0, word.find('=')), kSuLongScripts);
-    script_follows_ = is_among(word, kSuLongScripts);
-    argument_follows_ = is_among(word, kSuLongArguments);
-  } else {
-    for (size_t at = 1; at < word.size(); ++at) {
-      bool attached = at + 1 < word.size();
-      if (word[at] == 'c') {
-        (attached ? script_given_ : script_follows_) = true;
-        break;
-      }
-      if (contains(kSuShortArguments, word[at])) {
-        argument_follows_ = !attached;
-        break;
-      }
-    }
-  }
-}
-
-// sudo, env, nice and nohup: their options, then the command that they run.
-void Invocation::take_starter_word(const std::string &word) {
-  if (std::exchange(argument_follows_, false))
-    return;
-  if (!options_ended_ && word == "--") {
-    options_ended_ = true;
-  } else if (!options_ended_ && word.starts_with("--")) {
-    argument_follows_ = word.find('=') == word.npos && is_among(word, starter_->long_arguments);
-  } else if (!options_ended_ && is_option(word) && !g_ascii_isdigit(word[1])) {
-    size_t with_argument = word.find_first_of(starter_->short_arguments, 1);
-    argument_follows_ = with_argument == word.size() - 1;
-  } else if (!(starter_->takes_assignments && is_assignment(word))) {
-    state_ = kProgram;
-    take(word);
-  }
-}
-
-// A terminal runs what follows -e: a command line when it holds a space, else a program and its arguments.
-void Invocation::take_terminal_word(const std::string &word) {
-  if (std::exchange(script_follows_, false)) {
-    if (word.find(' ') != word.npos) {
-      state_ = kDone;
-    } else {
-      state_ = kProgram;
-      take(word);
-    }
-  } else if (word == "-x" || word == "--") {
-    state_ = kProgram;  // the rest is a program and its arguments
-  } else {
-    script_follows_ = word == "-e" || word == "--command";
-    if (word.starts_with("--command=") && word.find(' ') != word.npos)
-      state_ = kDone;
-  }
-}
-
-std::optional<size_t> Invocation::script_in(std::string_view word) const {
-  switch (state_) {
-    case kShell:
-      if (script_follows_ && !argument_follows_ &&
-          (options_ended_ || !(word.size() >= 2 && contains("-+", word[0]))))
-        return 0;
-      return std::nullopt;
-    case kSu:
-      if (script_follows_)
-        return 0;
-      if (options_ended_ || argument_follows_ || !is_option(word))
-        return std::nullopt;
-      for (std::string_view option : {"--command=", "--session-command="}) {
-        if (word.starts_with(option))
-          return option.size();
-      }
-      for (size_t at = 1; at < word.size() && word[1] != '-'; ++at) {
-        if (word[at] == 'c')
-          return at + 1;
-        if (contains(kSuShortArguments, word[at]))
-          break;
-      }
-      return std::nullopt;
-    case kTerminal:
-      if (script_follows_ && word.find(' ') != word.npos)
-        return 0;
-      if (word.starts_with("--command=") && word.find(' ') != word.npos)
-        return sizeof "--command=" - 1;
-      return std::nullopt;
-    default:
-      return std::nullopt;
-  }
-}
-
-bool Invocation::reads_script_from_input() const {
-  return (state_ == kShell || state_ == kSu) && !script_follows_ && !script_given_;
-}
-
 // A here-document: its delimiter, and who reads its body.
 struct HereDocument {
   std::string delimiter;
@@ -389,7 +136,7 @@ class ShellReader final : public Reader {
     bool in_double_quotes = false;  // an expansion inside "...", where single quotes are ordinary
     int parentheses = 0;            // open inside an arithmetic expansion
     bool closing = false;           // the first ')' of an arithmetic expansion's "))" has come
-    Invocation invocation{true};
+    ZovShellInvocation invocation{true};
     std::optional<std::string> word;  // the unfinished one, as its program will see it
     bool word_quoted = false;
     bool redirection = false;     // the word names the file of a redirection
@@ -477,7 +224,7 @@ void ShellReader::end_word() {
 
 void ShellReader::end_command() {
   end_word();
-  frame().invocation = Invocation(true);
+  frame().invocation = ZovShellInvocation(true);
 }
 
 void ShellReader::read_here_body(char character) {
@@ -558,7 +305,7 @@ void ShellReader::read_unquoted(char character) {
   } else if (character == ')') {
     end_word();
     if (current.case_depth > 0)
-      current.invocation = Invocation(true);  // the end of a pattern, and a command follows
+      current.invocation = ZovShellInvocation(true);  // the end of a pattern, and a command follows
     else if (current.closer == ')' && frames_.size() > 1)
       frames_.pop_back();
   } else if (character == '(') {
@@ -810,7 +557,7 @@ class WordSplitter final : public Reader {
   bool in_comment_ = false;
   char previous_ = ' ';
   std::optional<std::string> word_;
-  Invocation invocation_{false};
+  ZovShellInvocation invocation_{false};
 };
 
 void WordSplitter::end_word() {

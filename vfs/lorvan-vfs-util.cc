@@ -161,10 +161,32 @@ bool lorvan_vfs_desktop_file_set_key(const char *filename, const char *key, cons
 bool lorvan_vfs_rename_without_replacing(const char *old_name, const char *new_name) {
   if (renameat2(AT_FDCWD, old_name, AT_FDCWD, new_name, RENAME_NOREPLACE) == 0)
     return true;
-  if (errno != EINVAL && errno != ENOSYS)
+  // EINVAL where the file system does not know the flag, as network ones and many in user space do; ENOSYS
+  // where the kernel or the C library does not know the call; EOPNOTSUPP from file systems that say so.
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
     return false;
+  return _lorvan_vfs_rename_without_replacing_in_steps(old_name, new_name);
+}
 
-  // Some file systems, network ones above all, cannot check and rename in one step.
+bool _lorvan_vfs_rename_without_replacing_in_steps(const char *old_name, const char *new_name) {
+  // Unlike a rename, a link is never made over a name that is taken: not over another link to the same file,
+  // nor over the same name in other letter case where the file system ignores case, so the old name is only
+  // removed once the file has another. With no flags a symbolic link is linked itself, not what it names.
+  if (linkat(AT_FDCWD, old_name, AT_FDCWD, new_name, 0) == 0) {
+    if (unlink(old_name) == 0)
+      return true;
+    // The file is not to be left under both names.
+    int error_number = errno;
+    unlink(new_name);
+    errno = error_number;
+    return false;
+  }
+
+  // A folder cannot be linked, nor anything on a file system without links, nor at times another user's
+  // file or one with all the links it may have. There the name can only be checked before the rename, and
+  // one that is taken in between is replaced.
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK)
+    return false;
   struct stat status;
   if (lstat(new_name, &status) == 0) {
     errno = EEXIST;

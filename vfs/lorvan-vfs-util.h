@@ -34,3 +34,6 @@ bool lorvan_vfs_desktop_file_set_key(const char *filename, const char *key, cons
 
 // rename() that fails with EEXIST when anything has the new name, even a dangling link. False with errno set.
 bool lorvan_vfs_rename_without_replacing(const char *old_name, const char *new_name);
+
+// The same in steps, as where the file system cannot do it in one.
+bool _lorvan_vfs_rename_without_replacing_in_steps(const char *old_name, const char *new_name);

@@ -150,7 +150,7 @@ static std::string format_action(const LorvanUcaModelItem &item) {
 }
 
 std::string lorvan_uca_format_file(const std::vector<LorvanUcaModelItem> &actions) {
-  std::string document = "<?xml encoding=\"UTF-8\" version=\"1.0\"?>\n<actions>";
+  std::string document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>";
   for (const LorvanUcaModelItem &item : actions)
     document += format_action(item);
   return document + "</actions>\n";

@@ -42,6 +42,12 @@ ZOV_DEFINE_TYPE(ActionFile, action_file, G_TYPE_OBJECT,
 static void action_file_class_init(ActionFileClass *) {}
 static void action_file_init(ActionFile *) {}
 
+// By a parser that takes nothing but XML. It comes with the toolkit's development files.
+static void expect_well_formed(const std::string &filename) {
+  ProgramResult check = run_program({"xmllint", "--noout", filename});
+  EXPECT_EQ(check.status, 0) << check.errors;
+}
+
 static std::string action(const std::string &name, const std::string &command,
                           const std::string &rest = "<text-files/>") {
   return "<action><name>" + name + "</name><command>" + command + "</command>" + rest + "</action>";
@@ -207,11 +213,21 @@ TEST_F(CustomActions, TheFileKeepsEveryField) {
       "<description>d</description><command>x\n'y'</command><directories/></action>");
   ASSERT_TRUE(lorvan_uca_model_save(model, nullptr));
   EXPECT_EQ(read_file(kFile),
-            "<?xml encoding=\"UTF-8\" version=\"1.0\"?>\n<actions><action><icon>i</icon>"
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions><action><icon>i</icon>"
             "<name>a &lt;&amp;&gt; b</name><command>x\n&apos;y&apos;</command><description>d</description>"
             "<patterns>*</patterns><directories/><video-files/></action></actions>\n");
   EXPECT_EQ(saved().at(0).command, "x\n'y'");
   EXPECT_THAT(list_folder(".config/Lorvan"), ElementsAre("uca.xml"));
+  expect_well_formed(home_path(kFile));
+}
+
+// Files written before the declaration had its version first are still about.
+TEST_F(CustomActions, TheDeclarationMayNameVersionAndEncodingInEitherOrder) {
+  for (const char *declaration :
+       {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<?xml encoding=\"UTF-8\" version=\"1.0\"?>"}) {
+    write_file(kFile, declaration + std::string("\n<actions>") + action("a", "x") + "</actions>\n");
+    EXPECT_EQ(saved_names(), "a") << declaration;
+  }
 }
 
 TEST_F(CustomActions, TheNameInTheClosestLanguageWinsWhereverItStands) {

@@ -1,5 +1,12 @@
+#include <sys/stat.h>
+
+#include <atomic>
+#include <thread>
+
 #include "tests/vfs/vfs-fixture.h"
 #include "vfs/lorvan-vfs-util.h"
+
+using testing::ElementsAre;
 
 using Path = VfsFixture;
 
@@ -116,4 +123,83 @@ TEST(FileSizes, ChangeUnitAboveEachPowerOf1024) {
                             {1048577, "1.0 MB"},
                             {5L << 40, "5120.0 GB"}})
     EXPECT_EQ(lorvan_vfs_humanize_size(size), text);
+}
+
+// The road where a file system cannot rename without replacing in one step. Gives 0 or the errno.
+static int rename_in_steps(const std::string &from, const std::string &to) {
+  return _lorvan_vfs_rename_without_replacing_in_steps(home_path(from).c_str(), home_path(to).c_str())
+             ? 0
+             : errno;
+}
+
+TEST(RenamingInSteps, MovesEveryKindOfFileButOntoNoTakenName) {
+  become_unprivileged();
+  write_file("d/file", "mine");
+  ASSERT_EQ(link(home_path("d/file").c_str(), home_path("d/alias").c_str()), 0);
+  make_link("d/link", "file");
+  make_link("d/dangling", "nowhere");
+  write_file("d/taken", "theirs");
+  make_folder("d/folder/inner");
+  write_file("fixed/file", "kept");
+  chmod(home_path("fixed").c_str(), 0555);
+  for (auto [from, to, outcome] : {std::tuple{"d/file", "d/taken", EEXIST},
+                                   {"d/file", "d/dangling", EEXIST},
+                                   {"d/file", "d/alias", EEXIST},
+                                   {"d/link", "d/taken", EEXIST},
+                                   {"d/folder", "d/taken", EEXIST},
+                                   {"d/missing", "d/new", ENOENT},
+                                   {"fixed/file", "d/new", EACCES},
+                                   {"d/file", "d/moved", 0},
+                                   {"d/link", "d/moved link", 0},
+                                   {"d/folder", "d/moved folder", 0}})
+    EXPECT_EQ(rename_in_steps(from, to), outcome) << from << " to " << to;
+
+  EXPECT_THAT(list_folder("d"),
+              ElementsAre("alias", "dangling", "moved", "moved folder", "moved link", "taken"));
+  EXPECT_EQ(read_file("d/moved"), "mine");
+  EXPECT_EQ(read_file("d/taken"), "theirs");
+  EXPECT_EQ(take_string(g_file_read_link(home_path("d/moved link").c_str(), nullptr)), "file");
+  EXPECT_THAT(list_folder("d/moved folder"), ElementsAre("inner"));
+  EXPECT_THAT(list_folder("fixed"), ElementsAre("file"));
+}
+
+// A rival keeps taking the name and giving it up, and would see if its file were ever replaced.
+TEST(RenamingInSteps, NeverReplacesANameTakenMeanwhile) {
+  constexpr int kRounds = 20000;
+  std::string theirs = write_file("theirs"), mine = write_file("mine"), target = home_path("target");
+  struct stat own;
+  ASSERT_EQ(lstat(theirs.c_str(), &own), 0);
+  std::atomic<bool> done = false;
+  std::atomic<int> replaced = 0;
+  std::thread rival([&] {
+    while (!done) {
+      if (link(theirs.c_str(), target.c_str()) != 0)
+        continue;
+      struct stat status;
+      if (lstat(target.c_str(), &status) == 0 && status.st_ino == own.st_ino)
+        unlink(target.c_str());
+      else
+        ++replaced;
+    }
+  });
+
+  // A file put in the rival's place is also taken away by it, which the next round sees.
+  int moved = 0, refused = 0;
+  bool kept = true;
+  for (int round = 0; round < kRounds && kept && !replaced; ++round) {
+    int outcome = rename_in_steps("mine", "target");
+    if (outcome == 0) {
+      ++moved;
+      kept = rename(target.c_str(), mine.c_str()) == 0;
+    } else {
+      ++refused;
+      kept = outcome == EEXIST;
+    }
+  }
+  done = true;
+  rival.join();
+  EXPECT_EQ(replaced, 0);
+  EXPECT_TRUE(kept) << "the file that was moved is gone";
+  EXPECT_GT(moved, 0);
+  EXPECT_GT(refused, 0);
 }

@@ -1,0 +1,47 @@
+// What a program that a command line runs makes of its words: chiefly, whether the word being read is a
+// script for a shell (sh -c SCRIPT, su -c SCRIPT, xterm -e 'SCRIPT', eval WORDS). Programs that start another
+// one (su, sudo, env, nice, nohup, terminals) are read with the syntax of their own options.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct ZovShellStarter;
+
+// The words of one simple command, as far as they have been read.
+class ZovShellInvocation {
+ public:
+  // A shell's command, unlike a split desktop-entry line, may begin with NAME=VALUE words and may be eval.
+  explicit ZovShellInvocation(bool takes_assignments) : takes_assignments_(takes_assignments) {}
+
+  void take(const std::string &word);
+
+  // Where the word being read holds a script for a shell: the offset of the script in it.
+  std::optional<size_t> script_in(std::string_view word) const;
+
+  bool awaits_program() const { return state_ == kProgram; }
+  bool is_eval() const { return state_ == kEval; }
+  // The script that eval will read, up to the word being read.
+  std::string eval_script(std::string_view word) const { return eval_words_ + std::string(word); }
+  // Whether its program reads a script from its standard input: sh, su with no -c.
+  bool reads_script_from_input() const;
+
+ private:
+  enum State { kProgram, kShell, kSu, kStarter, kTerminal, kEval, kDone };
+
+  void take_shell_word(const std::string &word);
+  void take_su_word(const std::string &word);
+  void take_starter_word(const std::string &word);
+  void take_terminal_word(const std::string &word);
+  void begin_program(const std::string &word);
+
+  bool takes_assignments_;
+  State state_ = kProgram;
+  const ZovShellStarter *starter_ = nullptr;
+  bool options_ended_ = false;
+  bool argument_follows_ = false;  // the next word belongs to the option before it
+  bool script_follows_ = false;    // the next word is the script: sh -c, su -c, xterm -e
+  bool script_given_ = false;      // a script was named, so input is no script
+  std::string eval_words_;         // the words after eval, each followed by a space
+};
