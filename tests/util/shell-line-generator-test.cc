@@ -172,13 +172,23 @@ static bool fits_words(const std::string &script) {
   return script.find_first_of("\n\t") == script.npos && script.find("  ") == script.npos;
 }
 
+// bash misreads a backquoted command that nests a here-document or another expansion, taking quotes inside
+// them for its own, even where the template runs as written in other shells.
+static bool fits_backquotes(const std::string &script) {
+  return script.find("<<") == script.npos && script.find("$(") == script.npos &&
+         script.find("${") == script.npos;
+}
+
 static const Context kShellContexts[] = {
     {"$(S)", [](const std::string &script, int) { return ": $(" + script + ")"; }},
     {"\"$(S)\"", [](const std::string &script, int) { return ": \"$(" + script + ")\""; }},
-    {"`S`", [](const std::string &script, int) { return ": `" + escaped(script, "\\`") + "`"; }},
-    {"\"`S`\"", [](const std::string &script, int) { return ": \"`" + escaped(script, "\\`\"") + "`\""; }},
+    {"`S`", [](const std::string &script, int) { return ": `" + escaped(script, "\\`") + "`"; },
+     fits_backquotes},
+    {"\"`S`\"", [](const std::string &script, int) { return ": \"`" + escaped(script, "\\`\"") + "`\""; },
+     fits_backquotes},
     {"\"${x:-$(S)}\"", [](const std::string &script, int) { return ": \"${x:-$(" + script + ")}\""; }},
-    {"${x:-`S`}", [](const std::string &script, int) { return ": ${x:-`" + escaped(script, "\\`") + "`}"; }},
+    {"${x:-`S`}", [](const std::string &script, int) { return ": ${x:-`" + escaped(script, "\\`") + "`}"; },
+     fits_backquotes},
     {"$(($(S) + 1))",
      [](const std::string &script, int) { return ": $(( $(" + then(script, "echo 0") + ") + 1 ))"; }},
     {"sh -c 'S'", [](const std::string &script, int) { return "sh -c " + in_single_quotes(script); }},
