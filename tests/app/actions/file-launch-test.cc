@@ -85,6 +85,20 @@ TEST_F(FileLaunch, ADownloadedLauncherRunsOnlyAsTheUserAnswers) {
   ASSERT_EVENTUALLY(lines() == 3u);
 }
 
+// A listing reads no launcher, and what it lists must be asked about all the same.
+TEST_F(FileLaunch, AListedLauncherIsAskedAboutBeforeItIsRead) {
+  std::string tool = write_recorder("bin/tool", "log");
+  chmod(write_desktop_entry("Downloads/invoice.desktop", "Name=Invoice\nExec=" + tool + " listed").c_str(),
+        0644);
+  auto listing = lorvan_folder_get_for_file(file("Downloads").get());
+  auto launcher = file("Downloads/invoice.desktop");
+  ASSERT_TRUE(lorvan_file_is_stale(launcher));
+  ModalScript script{press("Launch Anyway", {"Run the untrusted launcher \"invoice.desktop\"?"})};
+  EXPECT_TRUE(lorvan_file_launch(launcher.get(), nullptr, nullptr));
+  EXPECT_TRUE(script.done());
+  ASSERT_EVENTUALLY(exists("log") && read_file("log") == "listed\n");
+}
+
 TEST_F(FileLaunch, ALauncherThatCannotBeMarkedSaysSoAndDoesNotRun) {
   std::string tool = write_recorder("bin/tool", "log");
   auto download = [&](const std::string &argument) {
