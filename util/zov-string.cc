@@ -70,9 +70,12 @@ bool zov_unichar_is_default_ignorable(gunichar c) {
          std::ranges::any_of(kRanges, [c](auto range) { return range.first <= c && c <= range.second; });
 }
 
-bool zov_unichar_is_bidi_control(gunichar c) {
-  return (0x202A <= c && c <= 0x202E) || (0x2066 <= c && c <= 0x2069) || c == 0x200E || c == 0x200F ||
-         c == 0x061C;
+bool zov_unichar_reorders_text(gunichar c) {
+  constexpr std::pair<gunichar, gunichar> kRanges[] = {
+      {0x202A, 0x202E},  // the embeddings, their end and the overrides
+      {0x2066, 0x2069},  // the isolates and their end
+  };
+  return std::ranges::any_of(kRanges, [c](auto range) { return range.first <= c && c <= range.second; });
 }
 
 std::string zov_str_elide_underscores(const char *text) {

@@ -32,9 +32,11 @@ std::string zov_str_cap_shown(std::string_view text);
 // variation selectors, Hangul fillers and the rest that Unicode calls default ignorable.
 bool zov_unichar_is_default_ignorable(gunichar c);
 
-// Whether a code point sets or overrides the direction of the text around it, and so can reorder what the
-// reader sees.
-bool zov_unichar_is_bidi_control(gunichar c);
+// Whether a code point opens an embedding, override or isolate, which can turn the text after it around so
+// that the reader sees its parts in another order than they are stored in. The direction marks and the
+// joiners are no such code point: they only settle how the characters next to them are drawn, and the
+// names of right-to-left and Indic scripts are full of them.
+bool zov_unichar_reorders_text(gunichar c);
 
 // A label without its mnemonic: "_File" gives "File", "a__b" gives "a_b".
 std::string zov_str_elide_underscores(const char *text);

@@ -91,22 +91,37 @@ static bool follow_link(const Launch &launch, const VuskRc *entry, GError **erro
   return opened;
 }
 
-static bool run_desktop_entry(const Launch &launch, GError **error) {
-  auto entry = vusk_rc_open_file(launch.filename.c_str(), true);
-  if (!entry)
-    return fail(error, _("Failed to parse file"));
-  vusk_rc_set_group(entry.get(), G_KEY_FILE_DESKTOP_GROUP);
-
-  std::string_view type = vusk_rc_read_entry_untranslated(entry.get(), "Type", "Application");
-  // The file may have been rewritten while the user read the question: what runs is what was agreed to,
-  // from this one reading of the file.
-  if (launch.approved_command &&
-      (type != "Application" || !zov_str_equal(command_of(entry.get(), nullptr), launch.approved_command))) {
-    auto name = own(g_filename_display_basename(launch.filename.c_str()));
-    g_set_error(error, G_FILE_ERROR, G_FILE_ERROR_PERM,
-                _("The launcher \"%s\" has changed since it was shown"), name.get());
-    return false;
+static Owned<VuskRc> open_desktop_entry(const std::string &filename, GError **error) {
+  auto entry = vusk_rc_open_file(filename.c_str(), true);
+  if (!entry) {
+    fail(error, _("Failed to parse file"));
+    return nullptr;
   }
+  vusk_rc_set_group(entry.get(), G_KEY_FILE_DESKTOP_GROUP);
+  return entry;
+}
+
+// The file may have been rewritten while the user read the question: only what was agreed to may run.
+static bool has_approved_command(const VuskRc *entry, const std::string &filename, const char *approved,
+                                 GError **error) {
+  if (zov_str_equal(vusk_rc_read_entry_untranslated(entry, "Type", "Application"), "Application") &&
+      zov_str_equal(command_of(entry, nullptr), approved))
+    return true;
+  auto name = own(g_filename_display_basename(filename.c_str()));
+  g_set_error(error, G_FILE_ERROR, G_FILE_ERROR_PERM, _("The launcher \"%s\" has changed since it was shown"),
+              name.get());
+  return false;
+}
+
+static bool run_desktop_entry(const Launch &launch, GError **error) {
+  auto entry = open_desktop_entry(launch.filename, error);
+  if (!entry)
+    return false;
+  std::string_view type = vusk_rc_read_entry_untranslated(entry.get(), "Type", "Application");
+  // What runs is what was agreed to, from this one reading of the file.
+  if (launch.approved_command &&
+      !has_approved_command(entry.get(), launch.filename, launch.approved_command, error))
+    return false;
   if (type == "Application")
     return run_application(launch, entry.get(), error);
   if (type == "Link")
@@ -191,11 +206,16 @@ std::optional<std::string> lorvan_vfs_info_get_untrusted_command(const LorvanVfs
   return filename ? untrusted_command(info, *filename) : std::nullopt;
 }
 
-bool lorvan_vfs_info_mark_executable(const LorvanVfsInfo *info, GError **error) {
+bool lorvan_vfs_info_mark_executable(const LorvanVfsInfo *info, const char *command, GError **error) {
   g_return_val_if_fail(info != NULL, false);
+  g_return_val_if_fail(command != NULL, false);
   g_return_val_if_fail(error == NULL || *error == NULL, false);
   auto filename = local_name(info, error);
   if (!filename)
+    return false;
+  // Marked, the launcher runs from then on without a question, so it must be the one that was shown.
+  auto entry = open_desktop_entry(*filename, error);
+  if (!entry || !has_approved_command(entry.get(), *filename, command, error))
     return false;
   struct stat status;
   if (stat(filename->c_str(), &status) == 0) {

@@ -83,8 +83,9 @@ std::optional<std::string> lorvan_vfs_info_get_untrusted_command(const LorvanVfs
 bool lorvan_vfs_info_execute_approved(const LorvanVfsInfo *info, GdkScreen *screen, GList *path_list,
                                       const char *working_directory, const char *command, GError **error);
 
-// Gives the file the execute bits of those who may read it.
-bool lorvan_vfs_info_mark_executable(const LorvanVfsInfo *info, GError **error);
+// Gives the launcher the execute bits of those who may read it, once the user has agreed to `command` as
+// above; a launcher that no longer has that command is left as it is.
+bool lorvan_vfs_info_mark_executable(const LorvanVfsInfo *info, const char *command, GError **error);
 
 // For the back ends, on a record that is not shared yet. A new record has a path, the display name and the
 // hidden flag that go with it, and nothing else: it must be given a MIME info.

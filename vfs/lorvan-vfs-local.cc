@@ -175,11 +175,12 @@ static bool has_a_document_suffix(const char *name) {
   return guess != lorvan_vfs_mime_application_octet_stream && guess != lorvan_vfs_mime_application_x_desktop;
 }
 
-// A name that changes the direction of its text can put any suffix before the reader's eyes, whatever it
-// says in stored order.
+// A name that turns its text around can put any suffix before the reader's eyes, whatever it says in stored
+// order. The marks that a Hebrew or Arabic name holds cannot, and the reading sets them aside with the other
+// characters that draw nothing.
 static bool looks_like_a_document(const char *name) {
   for (const char *p = name; *p; p = g_utf8_next_char(p)) {
-    if (zov_unichar_is_bidi_control(g_utf8_get_char(p)))
+    if (zov_unichar_reorders_text(g_utf8_get_char(p)))
       return true;
   }
   return has_a_document_suffix(name) || has_a_document_suffix(name_as_read(name).c_str());

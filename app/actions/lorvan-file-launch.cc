@@ -66,12 +66,20 @@ LorvanFileRunResult lorvan_file_run(LorvanFile *file, gpointer parent, GList *pa
   int answer = ask_about_launcher(parent, file, *command);
   if (answer != kMarkExecutable && answer != kLaunchAnyway)
     return LorvanFileRunResult::kDeclined;
-  // The dialog gave the file time to change: only the command that it showed may run, and only a launcher
-  // that ran so is marked.
+  // The dialog gave the file time to change: only the command that it showed may be marked or run. What the
+  // user asked to mark runs only once it is marked, so that a launcher that stays untrusted runs only by
+  // Launch Anyway.
   LorvanVfsInfo *info = lorvan_file_get_info(file);
+  if (answer == kMarkExecutable) {
+    Owned<GError> failure;
+    if (!lorvan_vfs_info_mark_executable(info, command->c_str(), out(failure))) {
+      lorvan_dialogs_show_error(parent, failure.get(),
+                                _("The launcher \"%s\" could not be made executable, and did not run"),
+                                lorvan_vfs_path_dup_display_name(lorvan_file_get_path(file)).c_str());
+      return LorvanFileRunResult::kNotMarked;
+    }
+  }
   if (!lorvan_vfs_info_execute_approved(info, screen, paths, nullptr, command->c_str(), error))
-    return LorvanFileRunResult::kFailed;
-  if (answer == kMarkExecutable && !lorvan_vfs_info_mark_executable(info, error))
     return LorvanFileRunResult::kFailed;
   return LorvanFileRunResult::kRan;
 }

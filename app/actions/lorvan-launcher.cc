@@ -101,11 +101,13 @@ void _lorvan_launcher_open_selection_with(LorvanLauncher *self, LorvanVfsMimeHan
 static void execute_files(LorvanLauncher *self, const Files &files) {
   for (LorvanFile *file : files) {
     Owned<GError> error;
-    if (lorvan_file_run(file, priv(self).widget, nullptr, out(error)) == LorvanFileRunResult::kFailed) {
+    LorvanFileRunResult result = lorvan_file_run(file, priv(self).widget, nullptr, out(error));
+    if (result == LorvanFileRunResult::kFailed)
       lorvan_dialogs_show_error(priv(self).widget, error.get(), _("Failed to execute file \"%s\""),
                                 lorvan_file_get_shown_name(file).c_str());
+    // A failure, reported either way, ends the run of the others.
+    if (result == LorvanFileRunResult::kFailed || result == LorvanFileRunResult::kNotMarked)
       return;
-    }
   }
 }
 

@@ -133,7 +133,9 @@ GdkDragAction lorvan_file_accepts_actions(LorvanFile *file, GList *paths, GdkDra
 // Runs a program or a desktop entry, with the paths as its arguments. An untrusted launcher is refused.
 bool lorvan_file_execute(LorvanFile *file, GdkScreen *screen, GList *paths, GError **error);
 
-enum class LorvanFileRunResult { kRan, kDeclined, kFailed };
+// kNotMarked: the user asked to mark the launcher executable, which failed; it did not run, and the user has
+// been told why.
+enum class LorvanFileRunResult { kRan, kDeclined, kNotMarked, kFailed };
 
 // The same, but about an untrusted launcher (lorvan_vfs_info_get_untrusted_command) it asks the user, who may
 // let it run once, mark it executable and run it, or not run it. `parent` is a widget, a screen or null. The

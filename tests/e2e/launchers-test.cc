@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include "tests/e2e/program.h"
+#include "tests/support/applications.h"
 
 // The question has no title.
 constexpr const char *kQuestion = kUntitled;
@@ -100,4 +101,22 @@ TEST(DownloadedLauncherOnTheCommandLine, AsksFirstAndEndsWhenAnswered) {
     EXPECT_EQ(Program({entry}).wait_for_exit(), 0) << name;
     ASSERT_EVENTUALLY(exists(mark));
   }
+}
+
+// Hebrew and Arabic names often hold a right-to-left mark, which turns nothing around and poses as nothing.
+TEST(LauncherNamedInARightToLeftScript, ShowsItsNameInItsPropertiesAndRuns) {
+  const std::string name = "\u05e2\u05d5\u05e8\u05da \u05d8\u05e7\u05e1\u05d8\u200f";
+  std::string entry = write_desktop_entry(
+      "box/editor.desktop", "Type=Application\nName=" + name + "\nExec=touch " + home_path("ran"));
+  chmod(entry.c_str(), 0755);
+  Program program({home_path("box")});
+  program.focus_folder("box");
+  program.keys("ctrl+a alt+Return");
+  program.focus(name + " - Properties");
+  snapshot("right-to-left-launcher-properties");
+  program.close_window();
+
+  program.focus_folder("box");
+  open_the_file(program);
+  ASSERT_EVENTUALLY(exists("ran"));
 }

@@ -129,17 +129,30 @@ TEST_F(Info, ALauncherShowsItsNameUnlessItPosesAsADocument) {
             nullptr},
            {"a.desktop", "Exec=x\nName=invoice.pdf\u0085", "a.desktop x-lorvan/suspected-malware rw",
             nullptr},
+           {"a.desktop", "Exec=x\nName=bill.pdf\u200f", "a.desktop x-lorvan/suspected-malware rw", nullptr},
+           {"a.desktop", "Exec=x\nName=bill\u200d.pdf", "a.desktop x-lorvan/suspected-malware rw", nullptr},
            // A change of direction can show any suffix, "Invoice.pdf" here, so it poses whatever it says.
            {"a.desktop", "Exec=x\nName=Invoice\u202efdp.", "a.desktop x-lorvan/suspected-malware rw",
             nullptr},
            {"a.desktop", "Exec=x\nName=Invoice\u202efdp.desktop", "a.desktop x-lorvan/suspected-malware rw",
             nullptr},
-           {"a.desktop", "Exec=x\nName=Notes\u200f", "a.desktop x-lorvan/suspected-malware rw", nullptr},
+           {"a.desktop", "Exec=x\nName=Bill\u202bfdp.", "a.desktop x-lorvan/suspected-malware rw", nullptr},
+           {"a.desktop", "Exec=x\nName=Bill\u2067fdp.", "a.desktop x-lorvan/suspected-malware rw", nullptr},
+           // The marks and joiners of Hebrew, Arabic, Persian and Indic names turn nothing around.
+           {"a.desktop", "Exec=x\nName=\u05e2\u05d5\u05e8\u05da\u200f",
+            "\u05e2\u05d5\u05e8\u05da\u200f application/x-desktop xrw", nullptr},
+           {"a.desktop", "Exec=x\nName=\u0645\u062d\u0631\u0631 2\u061c",
+            "\u0645\u062d\u0631\u0631 2\u061c application/x-desktop xrw", nullptr},
+           {"a.desktop", "Exec=x\nName=\u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645",
+            "\u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645 application/x-desktop xrw", nullptr},
+           {"a.desktop", "Exec=x\nName=\u0915\u094d\u200d\u0937",
+            "\u0915\u094d\u200d\u0937 application/x-desktop xrw", nullptr},
+           {"a.desktop", "Exec=x\nName=Notes\u200e", "Notes\u200e application/x-desktop xrw", nullptr},
            {"a.desktop", "Exec=x\nName=Notes \u00b7 Draft", "Notes \u00b7 Draft application/x-desktop xrw",
             nullptr},
        }) {
     auto entry = info(write_file(row.file, std::string("[Desktop Entry]\n") + row.lines));
-    EXPECT_EQ(summary(entry), row.summary);
+    EXPECT_EQ(summary(entry), row.summary) << row.lines;
     EXPECT_STREQ(entry->custom_icon, row.icon);
   }
   EXPECT_STREQ(info(write_file(".directory", "[Desktop Entry]\nExec=x\nName=N\n"))->display_name,

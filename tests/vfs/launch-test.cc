@@ -148,10 +148,16 @@ TEST_F(Launch, ALauncherThatCameFromOutsideRunsOnlyOnceApproved) {
   EXPECT_EQ(runs(1), Strings{"/|downloaded"});
 
   chmod(downloaded.c_str(), 0640);
-  ASSERT_TRUE(lorvan_vfs_info_mark_executable(entry, nullptr));
-  struct stat status;
-  ASSERT_EQ(stat(downloaded.c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & ALLPERMS, 0750u);
+  auto mode = [&] {
+    struct stat status {};
+    stat(downloaded.c_str(), &status);
+    return status.st_mode & ALLPERMS;
+  };
+  EXPECT_FALSE(lorvan_vfs_info_mark_executable(entry, "app", out(error)));
+  EXPECT_EQ(failure(), "The launcher \"app.desktop\" has changed since it was shown");
+  EXPECT_EQ(mode(), 0640u);
+  ASSERT_TRUE(lorvan_vfs_info_mark_executable(entry, "app downloaded", nullptr));
+  EXPECT_EQ(mode(), 0750u);
   EXPECT_EQ(lorvan_vfs_info_get_untrusted_command(entry), std::nullopt);
   ASSERT_TRUE(lorvan_vfs_info_execute(entry, nullptr, nullptr, "/", nullptr));
   EXPECT_EQ(runs(1), Strings{"/|downloaded"});

@@ -5,6 +5,9 @@
 #include "tests/app/application-fixture.h"
 #include "tests/support/applications.h"
 
+constexpr char kNotMarked[] =
+    "The launcher \"invoice.desktop\" could not be made executable, and did not run.";
+
 class FileLaunch : public ApplicationFixture {
  protected:
   FileLaunch() { add_test_data_dir(); }
@@ -82,6 +85,46 @@ TEST_F(FileLaunch, ADownloadedLauncherRunsOnlyAsTheUserAnswers) {
   ASSERT_EVENTUALLY(lines() == 3u);
 }
 
+// A listing reads no launcher, and what it lists must be asked about all the same.
+TEST_F(FileLaunch, AListedLauncherIsAskedAboutBeforeItIsRead) {
+  std::string tool = write_recorder("bin/tool", "log");
+  chmod(write_desktop_entry("Downloads/invoice.desktop", "Name=Invoice\nExec=" + tool + " listed").c_str(),
+        0644);
+  auto listing = lorvan_folder_get_for_file(file("Downloads").get());
+  auto launcher = file("Downloads/invoice.desktop");
+  ASSERT_TRUE(lorvan_file_is_stale(launcher));
+  ModalScript script{press("Launch Anyway", {"Run the untrusted launcher \"invoice.desktop\"?"})};
+  EXPECT_TRUE(lorvan_file_launch(launcher.get(), nullptr, nullptr));
+  EXPECT_TRUE(script.done());
+  ASSERT_EVENTUALLY(exists("log") && read_file("log") == "listed\n");
+}
+
+TEST_F(FileLaunch, ALauncherThatCannotBeMarkedSaysSoAndDoesNotRun) {
+  std::string tool = write_recorder("bin/tool", "log");
+  auto download = [&](const std::string &argument) {
+    chmod(write_desktop_entry("Downloads/invoice.desktop", "Name=Invoice\nExec=" + tool + " " + argument)
+              .c_str(),
+          0644);
+  };
+  download("marked");
+  if (!mount_read_only("Downloads"))
+    GTEST_SKIP() << "no mounts here";
+  {
+    std::string why = strprintf("Failed to make \"invoice.desktop\" executable: %s.", g_strerror(EROFS));
+    ModalScript script{press("Mark Executable"), press("Close", {kNotMarked, why})};
+    EXPECT_TRUE(lorvan_file_launch(file("Downloads/invoice.desktop").get(), nullptr, nullptr));
+    EXPECT_TRUE(script.done());
+  }
+
+  // What a refused mark had started would be there before this run's line.
+  ASSERT_TRUE(mount_read_only("Downloads", false));
+  download("anyway");
+  ModalScript script{press("Launch Anyway")};
+  EXPECT_TRUE(lorvan_file_launch(file("Downloads/invoice.desktop").get(), nullptr, nullptr));
+  EXPECT_TRUE(script.done());
+  ASSERT_EVENTUALLY(exists("log") && read_file("log") == "anyway\n");
+}
+
 TEST_F(FileLaunch, FilesDroppedOnADownloadedLauncherWaitForTheAnswer) {
   std::string launcher = write_desktop_entry(
       "Downloads/invoice.desktop", "Name=Invoice\nExec=" + write_recorder("bin/tool", "log") + " %F");
@@ -107,19 +150,30 @@ TEST_F(FileLaunch, ALauncherRewrittenWhileAskedRunsNothing) {
               .c_str(),
           0644);
   };
-  for (const char *button : {"Launch Anyway", "Mark Executable"}) {
-    download("shown");
-    ModalScript script{[&](GtkDialog *dialog) {
+  constexpr char kChanged[] = "The launcher \"invoice.desktop\" has changed since it was shown";
+  auto swap_and_press = [&](const char *button) {
+    return [&, button](GtkDialog *dialog) {
       download("swapped");
       press(button)(dialog);
-    }};
+    };
+  };
+  download("shown");
+  {
+    ModalScript script{swap_and_press("Launch Anyway")};
     Owned<GError> error;
-    EXPECT_FALSE(lorvan_file_launch(file("Downloads/invoice.desktop").get(), nullptr, out(error))) << button;
+    EXPECT_FALSE(lorvan_file_launch(file("Downloads/invoice.desktop").get(), nullptr, out(error)));
     EXPECT_TRUE(script.done());
-    ASSERT_TRUE(error) << button;
-    EXPECT_STREQ(error->message, "The launcher \"invoice.desktop\" has changed since it was shown");
-    EXPECT_EQ(access(home_path("Downloads/invoice.desktop").c_str(), X_OK), -1) << button;
+    ASSERT_TRUE(error);
+    EXPECT_STREQ(error->message, kChanged);
   }
+  download("shown");
+  {
+    ModalScript script{swap_and_press("Mark Executable"),
+                       press("Close", {kNotMarked, std::string(kChanged) + "."})};
+    EXPECT_TRUE(lorvan_file_launch(file("Downloads/invoice.desktop").get(), nullptr, nullptr));
+    EXPECT_TRUE(script.done());
+  }
+  EXPECT_EQ(access(home_path("Downloads/invoice.desktop").c_str(), X_OK), -1);
 
   // Asked again, the user sees the new command, and that runs.
   ModalScript script{press("Launch Anyway", {"The launcher \"" + home_path("Downloads/invoice.desktop") +
