@@ -14,6 +14,7 @@ constexpr double kRowEdge = 1.0 / 6;
 struct LorvanShortcutsViewPrivate {
   Ref<LorvanShortcutsModel> model = lorvan_shortcuts_model_get_default();
   GtkCellRenderer *name_cell = nullptr;
+  std::string renaming_start;  // what the entry held when the renaming began
   LorvanDropTracker drops;
 };
 
@@ -50,8 +51,21 @@ static void start_renaming(LorvanShortcutsView *self, GtkTreePath *path) {
   gtk_tree_view_set_cursor_on_cell(view, path, gtk_tree_view_get_column(view, 0), priv(self).name_cell, TRUE);
 }
 
+// The cell shows a long name cut, and the entry starts from the whole one.
+static void begin_renaming(LorvanShortcutsView *self, GtkCellEditable *editable, const char *path) {
+  GtkTreeIter iter;
+  if (!GTK_IS_ENTRY(editable) || !gtk_tree_model_get_iter_from_string(model_of(self), &iter, path))
+    return;
+  auto name = get_cell<std::string>(model_of(self), &iter, LORVAN_SHORTCUTS_MODEL_COLUMN_NAME);
+  gtk_entry_set_text(GTK_ENTRY(editable), name.c_str());
+  gtk_editable_select_region(GTK_EDITABLE(editable), 0, -1);
+  priv(self).renaming_start = gtk_entry_get_text(GTK_ENTRY(editable));
+}
+
 static void finish_renaming(LorvanShortcutsView *self, const char *path, const char *name) {
   set_editable(self, false);
+  if (name == priv(self).renaming_start)
+    return;
   if (GtkTreeIter iter; gtk_tree_model_get_iter_from_string(model_of(self), &iter, path))
     lorvan_shortcuts_model_rename(priv(self).model, &iter, name);
 }
@@ -199,6 +213,9 @@ static void constructed(LorvanShortcutsView *self) {
   GtkCellRenderer *name = lorvan_places_view_set_up(LORVAN_PLACES_VIEW(self), priv(self).model);
   priv(self).name_cell = name;
   g_object_set(name, "ellipsize", PANGO_ELLIPSIZE_END, "width-chars", int(strlen(_("File System"))), nullptr);
+  connect_for_life(name, "editing-started", [self](GtkCellEditable *editable, const char *path) {
+    begin_renaming(self, editable, path);
+  });
   connect_for_life(name, "edited",
                    [self](const char *path, const char *text) { finish_renaming(self, path, text); });
   connect_for_life(name, "editing-canceled", [self] { set_editable(self, false); });
