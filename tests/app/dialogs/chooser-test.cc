@@ -184,6 +184,7 @@ TEST_F(Chooser, AVastApplicationNameIsShownCut) {
   write_file(kUser + "defaults.list", "application/x-test-note=mine-usercreated.desktop\n");
   std::string note = write_file("a.note");
   open_for(note);
+  snapshot("chooser-vast-name");
   EXPECT_THAT(rows(), Contains(" " + cut));
   go_to_row("0:0");
   DialogAnswer question(GTK_RESPONSE_CANCEL);

@@ -148,6 +148,7 @@ TEST_F(ShortcutsPane, ALongBookmarkNameIsShownCutAndRenamedWhole) {
   gtk_tree_view_column_cell_set_cell_data(column, model, &iter, false, false);
   auto cells = List<GtkCellRenderer *>::adopt(gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(column)));
   EXPECT_EQ(get_property<std::string>(cells.back(), "text"), zov_str_cap_shown(name));
+  snapshot("shortcuts-long-name");
 
   menu_of(name, "Rename Shortcut");
   xdotool({"key", "Return"});
