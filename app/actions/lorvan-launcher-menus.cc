@@ -40,8 +40,9 @@ static void describe_open(LorvanLauncher *self, const std::string &label, const 
                "stock-id", stock_id, nullptr);
 }
 
+// An application's or a volume's name, from a file that anybody may have written, as an item shows it.
 static std::string label_for(const char *name) {
-  return zov_str_replace(name, "_", "__");
+  return zov_str_replace(zov_str_cap_shown(name).c_str(), "_", "__");
 }
 
 static const char *icon_of(LorvanVfsMimeHandler *handler) {
@@ -79,7 +80,7 @@ static void add_handler_item(LorvanLauncher *self, const char *place, const char
 static std::string open_with_tooltip(LorvanVfsMimeApplication *application, size_t count) {
   return strprintf(
       ngettext("Use \"%s\" to open the selected file", "Use \"%s\" to open the selected files", count),
-      lorvan_vfs_mime_handler_get_name(LORVAN_VFS_MIME_HANDLER(application)));
+      zov_str_cap_shown(lorvan_vfs_mime_handler_get_name(LORVAN_VFS_MIME_HANDLER(application))).c_str());
 }
 
 static void offer_default_application(LorvanLauncher *self, LorvanVfsMimeApplication *application) {
@@ -203,7 +204,7 @@ static void update_sendto_menu(LorvanLauncher *self) {
 
   auto tooltip_for = [count](const char *name) {
     return strprintf(ngettext("Send the selected file to \"%s\"", "Send the selected files to \"%s\"", count),
-                     name);
+                     zov_str_cap_shown(name).c_str());
   };
   int index = 0;
   for (auto *volume :

@@ -40,8 +40,9 @@ struct LorvanChooserDialogPrivate {
 
 ZOV_DEFINE_TYPE(LorvanChooserDialog, lorvan_chooser_dialog, lorvan_abstract_dialog_get_type())
 
-static const char *name_of(LorvanVfsMimeApplication *application) {
-  return lorvan_vfs_mime_handler_get_name(LORVAN_VFS_MIME_HANDLER(application));
+// As the messages show it: an application's name comes from a file that anybody may have written.
+static std::string name_of(LorvanVfsMimeApplication *application) {
+  return zov_str_cap_shown(lorvan_vfs_mime_handler_get_name(LORVAN_VFS_MIME_HANDLER(application)));
 }
 
 static Ref<LorvanVfsMimeApplication> application_at(LorvanChooserDialog *self, GtkTreePath *path) {
@@ -184,13 +185,13 @@ static void remove_launcher(LorvanChooserDialog *self) {
   auto model = priv(self).model;
   GtkTreeIter row;
   auto application = selected_application(self, &row);
-  if (!application || !confirm_removal(self, name_of(application)) || !priv(self).file)
+  if (!application || !confirm_removal(self, name_of(application).c_str()) || !priv(self).file)
     return;
   Owned<GError> error;
   if (lorvan_chooser_model_remove(model, &row, out(error)))
     lorvan_file_changed(priv(self).file);
   else
-    lorvan_dialogs_show_error(self, error.get(), _("Failed to remove \"%s\""), name_of(application));
+    lorvan_dialogs_show_error(self, error.get(), _("Failed to remove \"%s\""), name_of(application).c_str());
 }
 
 static bool run_context_menu(LorvanChooserDialog *self, guint button, guint32 time) {
@@ -253,7 +254,7 @@ static void open_file(LorvanChooserDialog *self, LorvanFile *file, LorvanVfsMime
   Owned<GError> error;
   if (!lorvan_vfs_mime_handler_exec(LORVAN_VFS_MIME_HANDLER(application),
                                     gtk_widget_get_screen(GTK_WIDGET(self)), paths, out(error)))
-    lorvan_dialogs_show_error(self, error.get(), _("Failed to execute \"%s\""), name_of(application));
+    lorvan_dialogs_show_error(self, error.get(), _("Failed to execute \"%s\""), name_of(application).c_str());
 }
 
 static void respond(LorvanChooserDialog *self, int response) {

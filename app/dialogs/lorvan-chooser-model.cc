@@ -5,6 +5,7 @@
 #include <set>
 #include <thread>
 
+#include "util/zov-string.h"
 #include "vfs/extra-resource.h"
 
 constexpr guint kPollInterval = 200;
@@ -91,8 +92,10 @@ static void append_group(LorvanChooserModel *self, const char *title, const char
   for (LorvanVfsMimeApplication *application : applications) {
     LorvanVfsMimeHandler *handler = LORVAN_VFS_MIME_HANDLER(application);
     const char *icon_name = lorvan_vfs_mime_handler_lookup_icon_name(handler, gtk_icon_theme_get_default());
+    // The list only shows the name, which comes from a file that anybody may have written.
+    std::string shown = zov_str_cap_shown(lorvan_vfs_mime_handler_get_name(handler));
     gtk_tree_store_insert_with_values(store, nullptr, &group, kAtEnd,
-                                      LORVAN_CHOOSER_MODEL_COLUMN_NAME, lorvan_vfs_mime_handler_get_name(handler),
+                                      LORVAN_CHOOSER_MODEL_COLUMN_NAME, shown.c_str(),
                                       LORVAN_CHOOSER_MODEL_COLUMN_ICON, icon_name,
                                       LORVAN_CHOOSER_MODEL_COLUMN_APPLICATION, application, -1);
   }

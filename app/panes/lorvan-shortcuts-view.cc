@@ -7,6 +7,7 @@
 #include "app/core/lorvan-shortcuts-model.h"
 #include "util/zov-gtk-accessors.h"
 #include "util/zov-gtk-extensions.h"
+#include "util/zov-string.h"
 
 // This much of a row's height, at its top and at its bottom, counts as between the rows.
 constexpr double kRowEdge = 1.0 / 6;
@@ -14,6 +15,7 @@ constexpr double kRowEdge = 1.0 / 6;
 struct LorvanShortcutsViewPrivate {
   Ref<LorvanShortcutsModel> model = lorvan_shortcuts_model_get_default();
   GtkCellRenderer *name_cell = nullptr;
+  std::string renaming_start;  // what the entry held when the renaming began
   LorvanDropTracker drops;
 };
 
@@ -50,10 +52,27 @@ static void start_renaming(LorvanShortcutsView *self, GtkTreePath *path) {
   gtk_tree_view_set_cursor_on_cell(view, path, gtk_tree_view_get_column(view, 0), priv(self).name_cell, TRUE);
 }
 
+// The cell shows a long name cut, and the entry starts from the whole one.
+static void begin_renaming(LorvanShortcutsView *self, GtkCellEditable *editable, const char *path) {
+  GtkTreeIter iter;
+  if (!GTK_IS_ENTRY(editable) || !gtk_tree_model_get_iter_from_string(model_of(self), &iter, path))
+    return;
+  auto name = get_cell<std::string>(model_of(self), &iter, LORVAN_SHORTCUTS_MODEL_COLUMN_NAME);
+  gtk_entry_set_text(GTK_ENTRY(editable), name.c_str());
+  gtk_editable_select_region(GTK_EDITABLE(editable), 0, -1);
+  priv(self).renaming_start = gtk_entry_get_text(GTK_ENTRY(editable));
+}
+
 static void finish_renaming(LorvanShortcutsView *self, const char *path, const char *name) {
   set_editable(self, false);
-  if (GtkTreeIter iter; gtk_tree_model_get_iter_from_string(model_of(self), &iter, path))
-    lorvan_shortcuts_model_rename(priv(self).model, &iter, name);
+  GtkTreeIter iter;
+  if (name == priv(self).renaming_start || !gtk_tree_model_get_iter_from_string(model_of(self), &iter, path))
+    return;
+  // Should the entry have begun from the text shown, that text unchanged is no new name either.
+  auto whole = get_cell<std::string>(model_of(self), &iter, LORVAN_SHORTCUTS_MODEL_COLUMN_NAME);
+  if (whole != name && zov_str_cap_shown(whole) == name)
+    return;
+  lorvan_shortcuts_model_rename(priv(self).model, &iter, name);
 }
 
 static void fill_menu(LorvanShortcutsView *self, LorvanPlaceMenu &menu, GtkTreeIter *iter) {
@@ -199,6 +218,9 @@ static void constructed(LorvanShortcutsView *self) {
   GtkCellRenderer *name = lorvan_places_view_set_up(LORVAN_PLACES_VIEW(self), priv(self).model);
   priv(self).name_cell = name;
   g_object_set(name, "ellipsize", PANGO_ELLIPSIZE_END, "width-chars", int(strlen(_("File System"))), nullptr);
+  connect_for_life(name, "editing-started", [self](GtkCellEditable *editable, const char *path) {
+    begin_renaming(self, editable, path);
+  });
   connect_for_life(name, "edited",
                    [self](const char *path, const char *text) { finish_renaming(self, path, text); });
   connect_for_life(name, "editing-canceled", [self] { set_editable(self, false); });

@@ -4,6 +4,7 @@
 #include "util/zov-gtk-accessors.h"
 #include "util/zov-gtk-extensions.h"
 #include "util/zov-manual.h"
+#include "util/zov-string.h"
 #include "vfs/lorvan-vfs-launch.h"
 #include "widgets/zov-dialog-layout.h"
 #include "widgets/zov-error-dialog.h"
@@ -88,7 +89,8 @@ static void lorvan_uca_chooser_down_clicked(LorvanUcaChooser *self) {
 static bool confirm_deletion(LorvanUcaChooser *self, const std::string &name) {
   auto question = retain(gtk_message_dialog_new(
       GTK_WINDOW(self), GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_QUESTION,
-      GTK_BUTTONS_NONE, _("Are you sure that you want to delete\naction \"%s\"?"), name.c_str()));
+      GTK_BUTTONS_NONE, _("Are you sure that you want to delete\naction \"%s\"?"),
+      zov_str_cap_shown(name).c_str()));
   g_object_set(question, "secondary-text", _("If you delete a custom action, it is permanently lost."),
                nullptr);
   GtkDialog *dialog = GTK_DIALOG(question.get());

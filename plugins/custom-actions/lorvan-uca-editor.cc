@@ -1,5 +1,7 @@
 #include "plugins/custom-actions/lorvan-uca-editor.h"
 
+#include <map>
+
 #include "util/zov-gtk-accessors.h"
 #include "util/zov-icon-names.h"
 #include "util/zov-pixbuf.h"
@@ -37,6 +39,9 @@ struct LorvanUcaEditorPrivate {
   GtkEntry *patterns_entry;
   GtkWidget *icon_button;
   std::vector<std::pair<LorvanUcaTypes, GtkToggleButton *>> kind_buttons;
+
+  // Each loaded text, and what its entry then held: less than the text when that is too long for an entry.
+  std::map<GtkEntry *, std::pair<std::string, std::string>> loaded;
 };
 
 LORVANX_DEFINE_TYPE(LorvanUcaEditor, lorvan_uca_editor, GTK_TYPE_DIALOG)
@@ -232,8 +237,19 @@ void lorvan_uca_editor_load(LorvanUcaEditor *uca_editor, LorvanUcaModel *uca_mod
   for (auto [entry, column] : {std::pair{editor.description_entry, LORVAN_UCA_MODEL_COLUMN_DESCRIPTION},
                                {editor.patterns_entry, LORVAN_UCA_MODEL_COLUMN_PATTERNS},
                                {editor.command_entry, LORVAN_UCA_MODEL_COLUMN_COMMAND},
-                               {editor.name_entry, LORVAN_UCA_MODEL_COLUMN_NAME}})
-    gtk_entry_set_text(entry, get_cell<std::string>(model, iter, column).c_str());
+                               {editor.name_entry, LORVAN_UCA_MODEL_COLUMN_NAME}}) {
+    std::string text = get_cell<std::string>(model, iter, column);
+    gtk_entry_set_text(entry, text.c_str());
+    editor.loaded[entry] = {text, gtk_entry_get_text(entry)};
+  }
+}
+
+// What an entry cut off a text is no edit.
+static const char *text_of(LorvanUcaEditor *self, GtkEntry *entry) {
+  const char *text = gtk_entry_get_text(entry);
+  auto loaded = priv(self).loaded.find(entry);
+  return loaded != priv(self).loaded.end() && loaded->second.second == text ? loaded->second.first.c_str()
+                                                                            : text;
 }
 
 void lorvan_uca_editor_save(LorvanUcaEditor *uca_editor, LorvanUcaModel *uca_model, GtkTreeIter *iter) {
@@ -243,8 +259,8 @@ void lorvan_uca_editor_save(LorvanUcaEditor *uca_editor, LorvanUcaModel *uca_mod
     if (gtk_toggle_button_get_active(button))
       types |= kind;
   }
-  lorvan_uca_model_update(uca_model, iter, gtk_entry_get_text(editor.name_entry),
-                          gtk_entry_get_text(editor.description_entry), icon_name_of(uca_editor),
-                          gtk_entry_get_text(editor.command_entry), gtk_entry_get_text(editor.patterns_entry),
-                          types);
+  lorvan_uca_model_update(uca_model, iter, text_of(uca_editor, editor.name_entry),
+                          text_of(uca_editor, editor.description_entry), icon_name_of(uca_editor),
+                          text_of(uca_editor, editor.command_entry),
+                          text_of(uca_editor, editor.patterns_entry), types);
 }

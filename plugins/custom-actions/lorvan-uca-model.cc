@@ -12,6 +12,7 @@
 #include "util/zov-gtk-extensions.h"
 #include "util/zov-icon-names.h"
 #include "util/zov-replace-file.h"
+#include "util/zov-string.h"
 #include "vfs/extra-resource.h"
 #include "vfs/lorvan-vfs-util.h"
 
@@ -75,8 +76,8 @@ static std::string text_in_column(LorvanUcaModel *self, LorvanUcaModelItem &item
         register_icon(self, item);
       return item.stock_id;
     case LORVAN_UCA_MODEL_COLUMN_ABSTRACT:
-      return take_string(
-          g_markup_printf_escaped("<b>%s</b>\n%s", item.name.c_str(), item.description.c_str()));
+      return take_string(g_markup_printf_escaped("<b>%s</b>\n%s", zov_str_cap_shown(item.name).c_str(),
+                                                 zov_str_cap_shown(item.description).c_str()));
   }
   g_return_val_if_reached("");
 }

@@ -5,6 +5,7 @@
 #include "plugins/custom-actions/lorvan-uca-context.h"
 #include "plugins/custom-actions/lorvan-uca-model.h"
 #include "util/zov-filename.h"
+#include "util/zov-string.h"
 #include "vfs/lorvan-vfs-monitor.h"
 #include "widgets/zov-error-dialog.h"
 
@@ -75,10 +76,16 @@ static Ref<GtkAction> new_action(LorvanUcaProvider *self, GtkTreePath *path, Lor
   GtkTreeIter iter;
   gtk_tree_model_get_iter(model, &iter, path);
   auto cell = [&](int column) { return get_cell<std::optional<std::string>>(model, &iter, column); };
+  // The label and the tooltip are only shown, and whatever wrote the file may have made them of any length.
+  auto shown = [&](int column) -> std::optional<std::string> {
+    if (auto text = cell(column))
+      return zov_str_cap_shown(*text);
+    return std::nullopt;
+  };
 
   std::string name = strprintf("LorvanUca::action-%d", ++priv(self).last_action_id);
-  auto action = adopt(gtk_action_new(name.c_str(), c_str(cell(LORVAN_UCA_MODEL_COLUMN_NAME)),
-                                     c_str(cell(LORVAN_UCA_MODEL_COLUMN_DESCRIPTION)),
+  auto action = adopt(gtk_action_new(name.c_str(), c_str(shown(LORVAN_UCA_MODEL_COLUMN_NAME)),
+                                     c_str(shown(LORVAN_UCA_MODEL_COLUMN_DESCRIPTION)),
                                      c_str(cell(LORVAN_UCA_MODEL_COLUMN_STOCK_ID))));
   g_object_set_data_full(G_OBJECT(action.get()), kRowKey, gtk_tree_row_reference_new(model, path),
                          [](gpointer row) { own(static_cast<GtkTreeRowReference *>(row)); });

@@ -3,6 +3,8 @@
 #include "tests/e2e/program.h"
 
 using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
 
 static void create_action(Program &program, const std::string &name, const std::string &command,
                           const std::string &patterns) {
@@ -64,4 +66,21 @@ TEST(CustomActions, ANameReachesAScriptForAnotherShellWhole) {
   for (const auto &entry : std::filesystem::recursive_directory_iterator(home_path()))
     EXPECT_NE(entry.path().filename(), "pwned") << entry.path();
   EXPECT_THAT(list_folder("names"), ElementsAre(name));
+}
+
+// Whatever wrote the file may have made a label of any length; its menu item shows it cut, at once and
+// without a complaint from the toolkit about the size of the menu.
+TEST(CustomActions, AVastLabelIsShownCutInTheContextMenu) {
+  write_file(".config/Lorvan/uca.xml",
+             "<actions><action><name>_Quote" + std::string(100000, 'W') +
+                 "</name><command>echo %n >>~/log</command><patterns>*.txt</patterns>"
+                 "<text-files/></action></actions>");
+  write_file("vast/a.txt");
+  Program program({"vast"});
+  program.focus_folder("vast");
+  program.keys("ctrl+a Menu");
+  snapshot("custom-action-vast-label");
+  EXPECT_THAT(program.errors(), Not(HasSubstr("Gdk")));
+  program.keys("q");
+  ASSERT_EVENTUALLY(read_file("log") == "a.txt\n");
 }

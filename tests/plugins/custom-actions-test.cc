@@ -9,6 +9,7 @@
 #include "tests/support/modal.h"
 #include "tests/support/widget-tree.h"
 #include "tests/vfs/vfs-fixture.h"
+#include "util/zov-string.h"
 #include "vfs/lorvan-vfs-monitor.h"
 
 using testing::ElementsAre;
@@ -372,4 +373,32 @@ TEST_F(CustomActions, AFailedSaveIsReported) {
   FileSizeLimit full_disk(8);
   click("down");
   EXPECT_EQ(saved_names(), "ab");
+}
+
+// Whatever wrote the file may have made a label of any length; the menus and the list show it cut, and the
+// file keeps it whole through an edit, though longer than an entry holds.
+TEST_F(CustomActions, AVastLabelIsShownCutAndKeptWhole) {
+  const std::string vast(100000, 'W'), cut = zov_str_cap_shown(vast);
+  start(action(vast, "x", "<description>" + vast + "</description><text-files/>"));
+  auto items = menu({write_file("a.txt")});
+  GtkAction *item = items.front();
+  EXPECT_EQ(gtk_action_get_label(item), cut);
+  EXPECT_EQ(gtk_action_get_tooltip(item), cut);
+
+  open_chooser();
+  GtkTreeIter iter = row(0);
+  EXPECT_EQ(get_cell<std::string>(rows(), &iter, LORVAN_UCA_MODEL_COLUMN_ABSTRACT),
+            "<b>" + cut + "</b>\n" + cut);
+  ModalScript script{press("Cancel", {"Are you sure that you want to delete\naction \"" + cut + "\"?"}),
+                     [](GtkDialog *editor) {
+                       enter(editor, "Command:", "y");
+                       gtk_dialog_response(editor, GTK_RESPONSE_OK);
+                     }};
+  select(0);
+  click("Delete");
+  click("Edit");
+  ASSERT_EQ(saved().size(), 1u);
+  EXPECT_EQ(saved()[0].name, vast);
+  EXPECT_EQ(saved()[0].description, vast);
+  EXPECT_EQ(saved()[0].command, "y");
 }

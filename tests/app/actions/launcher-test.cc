@@ -8,6 +8,7 @@
 #include "tests/app/test-volume.h"
 #include "tests/support/applications.h"
 #include "tests/support/widget-tree.h"
+#include "util/zov-string.h"
 #include "vfs/mime/lorvan-vfs-mime-database.h"
 
 constexpr char kNote[] = "application/x-test-note";
@@ -28,10 +29,15 @@ class Launcher : public ApplicationFixture {
 
   // The application writes its arguments into the file of its name.
   void install(const std::string &name, const std::string &type, const std::string &more = "") {
-    write_desktop_entry(kSystemApplications + name + ".desktop",
-                        "Name=" + name + "\nExec=" + write_recorder("bin/" + name, name) +
+    install_named(name, name, type, more);
+  }
+
+  void install_named(const std::string &id, const std::string &name, const std::string &type,
+                     const std::string &more = "") {
+    write_desktop_entry(kSystemApplications + id + ".desktop",
+                        "Name=" + name + "\nExec=" + write_recorder("bin/" + id, id) +
                             " %F\nMimeType=" + type + ";\n" + more);
-    associations_[type] += name + ".desktop;";
+    associations_[type] += id + ".desktop;";
   }
 
   void start(bool new_process = false) {
@@ -130,6 +136,32 @@ TEST_F(Launcher, TheMenuFollowsTheSelection) {
 
   lorvan_component_set_ui_manager(LORVAN_COMPONENT(launcher), nullptr);
   EXPECT_EQ(gtk_ui_manager_get_widget(ui_manager, "/file-context-menu"), nullptr);
+}
+
+// An application's name comes from a file that anybody may have written, and may be of any length.
+TEST_F(Launcher, VastApplicationNamesAreShownCut) {
+  const std::string vast(100000, 'W'), cut = zov_str_cap_shown(vast);
+  install_named("a", vast, kNote,
+                "Actions=Print;\n[Desktop Action Print]\nName=" + vast + "\nExec=true %f\n");
+  install_named("b", vast, kNote);
+  write_desktop_entry(".local/share/Lorvan/sendto/friend.desktop", "Name=" + vast + "\nExec=true %F\n");
+  start();
+  select({"1.note"});
+  for (const char *submenu : {"", "/sendto-menu"}) {
+    SCOPED_TRACE(submenu);
+    size_t labels_cut = 0, tooltips_cut = 0;
+    for (GtkWidget *item : menu_items(submenu)) {
+      std::string label = texts_within(item).front();
+      GtkAction *action = gtk_activatable_get_related_action(GTK_ACTIVATABLE(item));
+      std::string tooltip = gtk_action_get_tooltip(action) ? gtk_action_get_tooltip(action) : "";
+      labels_cut += label == cut;
+      tooltips_cut += tooltip.find(cut) != std::string::npos;
+      EXPECT_EQ((label + tooltip).find(vast), std::string::npos) << label.substr(0, 10);
+    }
+    // The default application, another one and the first one's extra action; the send-to handler.
+    EXPECT_EQ(labels_cut, *submenu ? 1u : 3u);
+    EXPECT_EQ(tooltips_cut, *submenu ? 1u : 2u);
+  }
 }
 
 TEST_F(Launcher, TheMenuFollowsAFileThatStaysSelected) {

@@ -4,6 +4,7 @@
 #include "app/dialogs/lorvan-chooser-dialog.h"
 #include "tests/app/dialogs/dialog-fixture.h"
 #include "tests/support/leaks.h"
+#include "util/zov-string.h"
 
 static const std::string kUser = kUserApplications;
 static const std::string kSystem = kSystemApplications;
@@ -174,4 +175,31 @@ TEST_F(Chooser, TheButtonOffersTheDefaultFirstAndChangesIt) {
   gtk_button_pressed(GTK_BUTTON(button));
   EXPECT_EQ(menu.texts, (Strings{"Editor*", "Pager*", "Other Application..."}));
   EXPECT_EQ(shown_texts(chooser), Strings{"Pager*"});
+}
+
+// An application's name comes from a file that anybody may have written, and may be of any length.
+TEST_F(Chooser, AVastApplicationNameIsShownCut) {
+  const std::string vast(100000, 'W'), cut = zov_str_cap_shown(vast + "*");
+  install(kUser + "mine-usercreated.desktop", vast, "application/x-test-note");
+  write_file(kUser + "defaults.list", "application/x-test-note=mine-usercreated.desktop\n");
+  std::string note = write_file("a.note");
+  open_for(note);
+  snapshot("chooser-vast-name");
+  EXPECT_THAT(rows(), Contains(" " + cut));
+  go_to_row("0:0");
+  DialogAnswer question(GTK_RESPONSE_CANCEL);
+  MenuAnswer remove("Remove Launcher");
+  gboolean handled;
+  g_signal_emit_by_name(list, "popup-menu", &handled);
+  EXPECT_THAT(question.texts, Contains("Are you sure that you want to remove \"" + cut + "\"?"));
+  gtk_widget_destroy(dialog);
+
+  GtkWidget *chooser = lorvan_chooser_button_new();
+  TestWindow window(chooser);
+  g_object_set(chooser, "file", file_at(note).get(), nullptr);
+  EXPECT_EQ(shown_texts(chooser), Strings{cut});
+  MenuAnswer menu("Other Application...");
+  DialogAnswer other(GTK_RESPONSE_CANCEL);
+  gtk_button_pressed(GTK_BUTTON(shown_widgets(chooser, GTK_TYPE_BUTTON).front()));
+  EXPECT_THAT(menu.texts, Contains(cut));
 }

@@ -1,6 +1,8 @@
+#include "app/core/lorvan-shortcuts-model.h"
 #include "app/panes/lorvan-shortcuts-pane.h"
 #include "tests/app/panes/pane-fixture.h"
 #include "tests/app/test-volume.h"
+#include "util/zov-string.h"
 
 using testing::HasSubstr;
 
@@ -133,4 +135,25 @@ TEST_F(ShortcutsPane, SendToOffersSelectedFoldersThatHaveNoRow) {
   gtk_action_activate(action);
   EXPECT_EQ(bookmarks(), "a,b,c,x");
   EXPECT_FALSE(gtk_action_get_sensitive(action));
+}
+
+// The bookmarks file may give a name of any length. The pane shows it cut, and renaming starts from all of
+// it.
+TEST_F(ShortcutsPane, ALongBookmarkNameIsShownCutAndRenamedWhole) {
+  const std::string name(1500, 'W');
+  GtkTreeIter iter;
+  ASSERT_TRUE(gtk_tree_model_get_iter(model, &iter, row("c").get()));
+  lorvan_shortcuts_model_rename(LORVAN_SHORTCUTS_MODEL(model), &iter, name.c_str());
+  GtkTreeViewColumn *column = gtk_tree_view_get_column(view, 0);
+  gtk_tree_view_column_cell_set_cell_data(column, model, &iter, false, false);
+  auto cells = List<GtkCellRenderer *>::adopt(gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(column)));
+  EXPECT_EQ(get_property<std::string>(cells.back(), "text"), zov_str_cap_shown(name));
+  snapshot("shortcuts-long-name");
+
+  menu_of(name, "Rename Shortcut");
+  xdotool({"key", "Return"});
+  EXPECT_EQ(bookmarks(), "a,b," + name);
+  menu_of(name, "Rename Shortcut");
+  xdotool({"key", "End", "x", "Return"});
+  EXPECT_EQ(bookmarks(), "a,b," + name + "x");
 }
