@@ -49,18 +49,23 @@ struct ZovShellStarter {
   std::string_view name;
   std::string_view short_arguments;  // letters of the options that take an argument
   std::string_view long_arguments;   // the same for long options
-  bool takes_assignments;            // env NAME=VALUE command
+  bool takes_assignments = false;    // env NAME=VALUE command
+  int operands = 0;                  // words before the command: timeout DURATION command, ssh HOST command
+  bool joins = false;  // hands the command's words, joined by blanks, to a shell, as eval does: ssh
 };
 namespace {
 
 constexpr ZovShellStarter kStarters[] = {
     {"sudo", "CDgpRrtTUu",
-     "--close-from --chdir --group --prompt --chroot --role --type --command-timeout "
-     "--other-user --user --host",
-     false},
+     "--close-from --chdir --group --prompt --chroot --role --type --command-timeout --other-user --user "
+     "--host"},
     {"env", "uCS", "--unset --chdir --split-string", true},
-    {"nice", "n", "--adjustment", false},
-    {"nohup", "", "", false},
+    {"nice", "n", "--adjustment"},
+    {"nohup", "", ""},
+    {"exec", "a", ""},
+    {"command", "", ""},
+    {"timeout", "ks", "--kill-after --signal", false, 1},
+    {"ssh", "BbcDEeFIiJLlmOopQRSWw", "", false, 1, true},
 };
 
 // su reads its options wherever they stand, before or after the user's name, up to "--".
@@ -97,6 +102,7 @@ void ZovShellInvocation::begin_program(const std::string &word) {
   auto is_terminal = [&](std::string_view part) { return name.find(part) != name.npos; };
   auto starter = std::ranges::find(kStarters, name, &ZovShellStarter::name);
   options_ended_ = argument_follows_ = script_follows_ = script_given_ = false;
+  operands_ = 0;
   if (takes_assignments_ && word == "eval") {
     state_ = kEval;
   } else if (is_among(name, kShells)) {
@@ -106,6 +112,7 @@ void ZovShellInvocation::begin_program(const std::string &word) {
   } else if (starter != std::end(kStarters)) {
     state_ = kStarter;
     starter_ = &*starter;
+    operands_ = starter->operands;
   } else if (std::ranges::any_of(kTerminalNameParts, is_terminal)) {
     state_ = kTerminal;
   } else {
@@ -162,7 +169,7 @@ void ZovShellInvocation::take_su_word(const std::string &word) {
   }
 }
 
-// sudo, env, nice and nohup: their options, then the command that they run.
+// sudo, env, nice, ssh and the like: their options and operands, then the command that they run.
 void ZovShellInvocation::take_starter_word(const std::string &word) {
   if (std::exchange(argument_follows_, false))
     return;
@@ -170,9 +177,15 @@ void ZovShellInvocation::take_starter_word(const std::string &word) {
     options_ended_ = true;
   } else if (!options_ended_ && word.starts_with("--")) {
     argument_follows_ = word.find('=') == word.npos && is_among(word, starter_->long_arguments);
-  } else if (!options_ended_ && is_option(word) && !g_ascii_isdigit(word[1])) {
+  } else if (!options_ended_ && is_option(word)) {
+    // nice -5 is a number, not options.
     size_t with_argument = word.find_first_of(starter_->short_arguments, 1);
-    argument_follows_ = with_argument == word.size() - 1;
+    argument_follows_ = !g_ascii_isdigit(word[1]) && with_argument == word.size() - 1;
+  } else if (operands_ > 0) {
+    --operands_;
+  } else if (starter_->joins) {
+    state_ = kEval;
+    take(word);
   } else if (!(starter_->takes_assignments && is_assignment(word))) {
     state_ = kProgram;
     take(word);
@@ -229,6 +242,17 @@ std::optional<size_t> ZovShellInvocation::script_in(std::string_view word) const
     default:
       return std::nullopt;
   }
+}
+
+std::optional<std::string> ZovShellInvocation::script_up_to(const std::string &word) const {
+  if (state_ == kEval)
+    return eval_words_ + word;
+  // The first word of the command that ssh joins.
+  if (state_ == kStarter && starter_->joins && operands_ == 0 && !argument_follows_ && !is_option(word))
+    return word;
+  if (auto offset = script_in(word))
+    return word.substr(*offset);
+  return std::nullopt;
 }
 
 bool ZovShellInvocation::reads_script_from_input() const {

@@ -17,17 +17,17 @@ class ZovShellInvocation {
 
   void take(const std::string &word);
 
-  // Where the word being read holds a script for a shell: the offset of the script in it.
-  std::optional<size_t> script_in(std::string_view word) const;
+  // The script for a shell that the word being read, `word` so far, holds or ends: the script of sh -c, or
+  // what eval and ssh make of their words. None when the word is no script.
+  std::optional<std::string> script_up_to(const std::string &word) const;
 
   bool awaits_program() const { return state_ == kProgram; }
-  bool is_eval() const { return state_ == kEval; }
-  // The script that eval will read, up to the word being read.
-  std::string eval_script(std::string_view word) const { return eval_words_ + std::string(word); }
   // Whether its program reads a script from its standard input: sh, su with no -c.
   bool reads_script_from_input() const;
 
  private:
+  std::optional<size_t> script_in(std::string_view word) const;
+
   enum State { kProgram, kShell, kSu, kStarter, kTerminal, kEval, kDone };
 
   void take_shell_word(const std::string &word);
@@ -43,5 +43,6 @@ class ZovShellInvocation {
   bool argument_follows_ = false;  // the next word belongs to the option before it
   bool script_follows_ = false;    // the next word is the script: sh -c, su -c, xterm -e
   bool script_given_ = false;      // a script was named, so input is no script
+  int operands_ = 0;               // still to come before a starter's command
   std::string eval_words_;         // the words after eval, each followed by a space
 };

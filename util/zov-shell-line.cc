@@ -456,14 +456,9 @@ std::string ShellReader::spell_in_frame(const Strings &values, Style style) cons
       break;
   }
 
-  std::optional<std::string> script;
-  if (current.invocation.is_eval())
-    script = current.invocation.eval_script(word);
-  else if (auto offset = current.invocation.script_in(current.word.value_or("")))
-    script = word.substr(*offset);
-  if (script) {
+  if (auto script = current.invocation.script_up_to(current.word.value_or(""))) {
     ShellReader inner;
-    inner.read_all(*script);
+    inner.read_all(*script + backslash);
     return backslash + escaped_for(current.quote, inner.spell(values, style));
   }
   bool unsure = is_unsure() || after_dollar_;
@@ -601,10 +596,9 @@ std::string WordSplitter::spell(const Strings &values, Style style) const {
   if (in_comment_)
     return "";
   std::string backslash = escaped_ ? "\\" : "";
-  std::string word = word_.value_or("");
-  if (auto offset = invocation_.script_in(word)) {
+  if (auto script = invocation_.script_up_to(word_.value_or(""))) {
     ShellReader inner;
-    inner.read_all(word.substr(*offset) + backslash);
+    inner.read_all(*script + backslash);
     return backslash + escaped_for(quote_, inner.spell(values, style));
   }
   // This reader is the outermost, so the value may hold line breaks.

@@ -127,9 +127,24 @@ done
 exec "$shell" -c "$command"
 )";
 
+// Stands in for ssh: skips its options and the host, and hands the rest, joined, to a shell as the far end
+// does.
+constexpr std::string_view kSsh = R"(#!/bin/sh
+while [ $# -gt 0 ]; do
+  case $1 in
+    -[BbcDEeFIiJLlmOopQRSWw]) shift ;;
+    -*) ;;
+    *) shift; break ;;
+  esac
+  shift
+done
+exec sh -c "$*"
+)";
+
 TEST(ShellLine, ScriptsInsideScriptsGetEveryValueAsData) {
   ASSERT_EQ(chdir(home_path().c_str()), 0);
   write_file("bin/su", kSu, 0755);
+  write_file("bin/ssh", kSsh, 0755);
   g_setenv("PATH", (home_path("bin") + ":" + g_getenv("PATH")).c_str(), true);
 
   Strings values = kHostileValues;
@@ -165,6 +180,12 @@ TEST(ShellLine, ScriptsInsideScriptsGetEveryValueAsData) {
       {"sh <<EOF\nprintf %s \"<@>\"\nEOF", kWhole},
       {"sh <<'EOF'\nprintf %s \"<@>\"\nEOF", kWhole},
       {R"x(printf %s "\$(@)")x", kWhole, "$(%s)"},
+      {R"(exec sh -c 'printf %s "<@>"')", kWhole},
+      {R"(command sh -c 'printf %s "<@>"')", kWhole},
+      {R"(timeout -s KILL 60 sh -c 'printf %s "<@>"')", kWhole},
+      {R"(nice -5 sh -c 'printf %s "<@>"')", kWhole},
+      {R"(ssh -p 22 host printf %s @)", kWhole, "%s"},
+      {R"(ssh host "printf %s '<'@'>'")", kWhole},
   };
   for (auto [pattern, arrival, around] : rows) {
     for (const std::string &value : values) {
