@@ -94,7 +94,7 @@ static Ref<GdkPixbuf> load_from_file(LorvanIconFactory *self, const char *filena
   if (auto cached = priv(self).cache.find(filename, box, stamp))
     return cached;
 
-  auto image = zov_gdk_pixbuf_new_from_file_at_max_size(filename, box.width, box.height, true, nullptr);
+  auto image = zov_gdk_pixbuf_new_for_icon_file(filename, box.width, box.height);
   if (!image)
     return nullptr;
   // Like a themed icon, a small picture is drawn at the size asked.
