@@ -12,6 +12,7 @@
 constexpr int kColorChannels = 3;
 constexpr int kAlphaChannel = 3;
 constexpr size_t kReadSize = 64 * 1024;
+constexpr ssize_t kHeaderStep = 64;
 
 // Raster loaders fill the whole image before it is scaled, and a header of a few bytes may claim any size:
 // beyond this, about a gigabyte, the image is refused instead of taking the memory of the machine.
@@ -239,6 +240,45 @@ Ref<GdkPixbuf> zov_gdk_pixbuf_new_from_file_at_max_size(const char *filename, in
   return load_no_larger_than(filename, {max_width, max_height}, preserve_aspect_ratio, G_MAXINT, error);
 }
 
+// The format and size that the header of an image file gives. gdk_pixbuf_get_file_info() hands the
+// decoder 4 KiB at a time, and a PNG decoder works through all it is given even once it is told to stop:
+// for a one-bit image, tens of millions of pixels and a tenth of a second. Where the first bytes tell the
+// format, its decoder is given the file a few bytes at a time instead, and stops as soon as it knows the
+// size, however far into the file the header lies.
+static GdkPixbufFormat *read_header(const char *filename, Size &size) {
+  Fd file(open(filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  std::vector<guchar> buffer(kReadSize);
+  ssize_t length = file ? TEMP_FAILURE_RETRY(read(file.get(), buffer.data(), buffer.size())) : -1;
+  auto type =
+      length > 0 ? take_string(g_content_type_guess(nullptr, buffer.data(), length, nullptr)) : std::string();
+  auto mime_type = take_optional(g_content_type_get_mime_type(type.c_str()));
+  auto loader =
+      mime_type ? adopt(gdk_pixbuf_loader_new_with_mime_type(mime_type->c_str(), nullptr)) : nullptr;
+  if (!loader)
+    return gdk_pixbuf_get_file_info(filename, &size.width, &size.height);
+
+  bool known = false;
+  connect_for_life(loader, "size-prepared", [&](int width, int height) {
+    size = {width, height};
+    known = true;
+    gdk_pixbuf_loader_set_size(loader, 0, 0);
+  });
+  bool failed = false;
+  while (length > 0 && !known && !failed) {
+    for (ssize_t offset = 0; offset < length && !known && !failed; offset += kHeaderStep)
+      failed = !gdk_pixbuf_loader_write(loader, buffer.data() + offset,
+                                        std::min<ssize_t>(kHeaderStep, length - offset), nullptr);
+    if (!known && !failed)
+      length = TEMP_FAILURE_RETRY(read(file.get(), buffer.data(), buffer.size()));
+  }
+  // Some decoders tell the size only once they have the whole file.
+  failed = !gdk_pixbuf_loader_close(loader, nullptr) && !known;
+  if (known)
+    return gdk_pixbuf_loader_get_format(loader);
+  // The first bytes may have told the format wrongly; the decoders stop early at what is no image.
+  return failed ? gdk_pixbuf_get_file_info(filename, &size.width, &size.height) : nullptr;
+}
+
 bool zov_gdk_pixbuf_icon_file_is_usable(const char *filename, GError **error) {
   g_return_val_if_fail(error == NULL || *error == NULL, false);
   g_return_val_if_fail(filename != NULL, false);
@@ -252,7 +292,7 @@ bool zov_gdk_pixbuf_icon_file_is_usable(const char *filename, GError **error) {
     return false;
   }
   Size size{};
-  GdkPixbufFormat *format = gdk_pixbuf_get_file_info(filename, &size.width, &size.height);
+  GdkPixbufFormat *format = read_header(filename, size);
   if (!format) {
     g_set_error(error, GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_UNKNOWN_TYPE,
                 _("Failed to load image \"%s\": Unknown image format"),

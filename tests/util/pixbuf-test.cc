@@ -71,7 +71,12 @@ TEST(Pixbuf, AnIconFileIsDecodedAtTheDrawnSizeUnlessTooLargeToBeAnIcon) {
   write_file("vast.png", vast_png(16000, 16000));
   write_file("long.png", vast_png(kLargestIconImageSide + 1, 1));
   write_file("largest.png", vast_png(kLargestIconImageSide, kLargestIconImageSide));
-  write_file("photo.jpg", encode_image(test_picture(400, 300).get(), "jpeg"));
+  std::string photo = encode_image(test_picture(400, 300).get(), "jpeg");
+  write_file("photo.jpg", photo);
+  // A header that lies beyond the first few KiB, behind a large segment of metadata.
+  std::string metadata(10000, 'x');
+  write_file("late.jpg", with_segment(photo, 0xE1, metadata));
+  write_file("vast-late.jpg", with_segment(with_frame_size(photo, 17000, 16000), 0xE1, metadata));
   write_file("small.png", encode_image(test_picture(20, 10).get(), "png"));
   write_file("vast.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='100000' height='50000'/>");
   write_file("notes.txt", "Not a picture at all.\n");
@@ -87,6 +92,8 @@ TEST(Pixbuf, AnIconFileIsDecodedAtTheDrawnSizeUnlessTooLargeToBeAnIcon) {
         {"long.png", "none", GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY},
         {"largest.png", "64x64"},
         {"photo.jpg", "64x48"},
+        {"late.jpg", "64x48"},
+        {"vast-late.jpg", "none", GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY},
         {"small.png", "20x10"},
         {"vast.svg", "64x32"},
         {"notes.txt", "none", GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_UNKNOWN_TYPE},
