@@ -204,4 +204,10 @@ TEST_F(IconFactory, AnIconFileThatCannotBeDrawnLeavesTheThemedIcon) {
     auto tool = launcher(strprintf("%s.desktop", name), home_path(name));
     EXPECT_EQ(load(tool, {48, 48}).get(), themed.get()) << name;
   }
+
+  auto tool = launcher("tool.desktop", home_path("vast.png"));
+  EXPECT_EQ(load(tool, {48, 48}).get(), themed.get());
+  write_file("vast.png", png);
+  set_time("vast.png", 1000);
+  EXPECT_EQ(color_of(load(tool, {48, 48})), kGreen) << "once it has changed";
 }
