@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "util/zov-pixbuf.h"
+
 namespace {
 
 struct StandIns {
@@ -108,7 +110,7 @@ Strings zov_icon_theme_list_icons(GtkIconTheme *theme, const char *context) {
 
 bool zov_icon_is_available(const char *name) {
   if (g_path_is_absolute(name)) {
-    if (adopt(gdk_pixbuf_new_from_file(name, nullptr)))
+    if (zov_gdk_pixbuf_icon_file_is_usable(name))
       return true;
     g_warning("Failed to load icon file %s", name);
   } else {
@@ -117,6 +119,21 @@ bool zov_icon_is_available(const char *name) {
     g_warning("Failed to load theme icon %s", name);
   }
   return false;
+}
+
+Owned<GtkIconSource> zov_icon_source_new(const char *icon, GtkIconSize largest) {
+  auto source = own(gtk_icon_source_new());
+  if (!g_path_is_absolute(icon)) {
+    gtk_icon_source_set_icon_name(source.get(), zov_icon_name(icon));
+    return source;
+  }
+  int width = 0, height = 0;
+  gtk_icon_size_lookup(largest, &width, &height);
+  auto image = zov_gdk_pixbuf_new_for_icon_file(icon, std::max(width, 1), std::max(height, 1));
+  if (!image)
+    return nullptr;
+  gtk_icon_source_set_pixbuf(source.get(), image);
+  return source;
 }
 
 void zov_window_set_icon_name(GtkWindow *window, const char *name) {

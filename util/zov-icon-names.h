@@ -18,8 +18,14 @@ Ref<GdkPixbuf> zov_icon_theme_load_icon(GtkIconTheme *theme, const char *name, i
 // The names of a context, or with null all of them, in alphabetical order.
 Strings zov_icon_theme_list_icons(GtkIconTheme *theme, const char *context);
 
-// Whether an absolute file name loads as an image, or the default theme has any other name. Warns if not.
+// Whether an absolute file name is an image that may be shown as an icon, as its header tells, or the default
+// theme has any other name. Warns if not.
 bool zov_icon_is_available(const char *name);
+
+// A source for an icon set: the named icon, or an image file decoded for the largest toolkit size that the
+// set is drawn at, since the toolkit would decode a file whole. Null for a file that
+// zov_gdk_pixbuf_new_for_icon_file() refuses or cannot load.
+Owned<GtkIconSource> zov_icon_source_new(const char *icon, GtkIconSize largest);
 
 // Gives a window a themed icon. Left to itself the toolkit would send every size that the theme has, and
 // current themes have sizes that the X server refuses.

@@ -12,6 +12,7 @@
 constexpr int kColorChannels = 3;
 constexpr int kAlphaChannel = 3;
 constexpr size_t kReadSize = 64 * 1024;
+constexpr ssize_t kHeaderStep = 64;
 
 // Raster loaders fill the whole image before it is scaled, and a header of a few bytes may claim any size:
 // beyond this, about a gigabyte, the image is refused instead of taking the memory of the machine.
@@ -145,12 +146,20 @@ Ref<GdkPixbuf> zov_gdk_pixbuf_scale_ratio_rect(GdkPixbuf *src, int width, int he
   return !sampled || factor == step ? sampled : zov_gdk_pixbuf_scale_ratio_rect(sampled, width, height);
 }
 
+// Beyond `largest`, a limit on each side, or beyond the limit of any raster image.
+static bool is_too_large(GdkPixbufFormat *format, Size size, int largest) {
+  if (format && gdk_pixbuf_format_is_scalable(format))
+    return false;
+  return size.width > largest || size.height > largest ||
+         guint64(std::max(size.width, 0)) * guint64(std::max(size.height, 0)) > kLargestRasterPixels;
+}
+
 // False when the image is too large to be decoded at all; the loader then stops.
-static bool limit_size(GdkPixbufLoader *loader, Size size, Size box, bool preserve_aspect_ratio) {
+static bool limit_size(GdkPixbufLoader *loader, Size size, Size box, bool preserve_aspect_ratio,
+                       int largest) {
   GdkPixbufFormat *format = gdk_pixbuf_loader_get_format(loader);
   bool scalable = format && gdk_pixbuf_format_is_scalable(format);
-  if (!scalable &&
-      guint64(std::max(size.width, 0)) * guint64(std::max(size.height, 0)) > kLargestRasterPixels) {
+  if (is_too_large(format, size, largest)) {
     gdk_pixbuf_loader_set_size(loader, 0, 0);
     return false;
   }
@@ -181,14 +190,14 @@ static bool feed_loader(GdkPixbufLoader *loader, const Fd &file, const char *fil
   return gdk_pixbuf_loader_close(loader, error);
 }
 
-Ref<GdkPixbuf> zov_gdk_pixbuf_new_from_file_at_max_size(const char *filename, int max_width, int max_height,
-                                                        bool preserve_aspect_ratio, GError **error) {
-  g_return_val_if_fail(error == NULL || *error == NULL, nullptr);
-  g_return_val_if_fail(filename != NULL, nullptr);
-  g_return_val_if_fail(max_width > 0, nullptr);
-  g_return_val_if_fail(max_height > 0, nullptr);
-  _zov_i18n_init();
+static void set_too_large_error(GError **error, const char *filename, Size size) {
+  g_set_error(error, GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY,
+              _("Failed to load image \"%s\": At %dx%d pixels it is too large"),
+              zov_filename_display(filename).c_str(), size.width, size.height);
+}
 
+static Ref<GdkPixbuf> load_no_larger_than(const char *filename, Size box, bool preserve_aspect_ratio,
+                                          int largest, GError **error) {
   Fd file(open(filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   struct stat status;
   bool examined = file && fstat(file.get(), &status) == 0;
@@ -201,15 +210,13 @@ Ref<GdkPixbuf> zov_gdk_pixbuf_new_from_file_at_max_size(const char *filename, in
   auto loader = adopt(gdk_pixbuf_loader_new());
   std::optional<Size> refused;
   connect_for_life(loader, "size-prepared", [&](int width, int height) {
-    if (!limit_size(loader, {width, height}, {max_width, max_height}, preserve_aspect_ratio))
+    if (!limit_size(loader, {width, height}, box, preserve_aspect_ratio, largest))
       refused = Size{width, height};
   });
   Owned<GError> failure;
   if (!feed_loader(loader, file, filename, out(failure)) || refused) {
     if (refused)
-      g_set_error(error, GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY,
-                  _("Failed to load image \"%s\": At %dx%d pixels it is too large"),
-                  zov_filename_display(filename).c_str(), refused->width, refused->height);
+      set_too_large_error(error, filename, *refused);
     else
       g_propagate_error(error, failure.release());
     return nullptr;
@@ -221,6 +228,91 @@ Ref<GdkPixbuf> zov_gdk_pixbuf_new_from_file_at_max_size(const char *filename, in
                 _("Failed to load image \"%s\": Unknown reason, probably a corrupt image file"),
                 zov_filename_display(filename).c_str());
   return pixbuf;
+}
+
+Ref<GdkPixbuf> zov_gdk_pixbuf_new_from_file_at_max_size(const char *filename, int max_width, int max_height,
+                                                        bool preserve_aspect_ratio, GError **error) {
+  g_return_val_if_fail(error == NULL || *error == NULL, nullptr);
+  g_return_val_if_fail(filename != NULL, nullptr);
+  g_return_val_if_fail(max_width > 0, nullptr);
+  g_return_val_if_fail(max_height > 0, nullptr);
+  _zov_i18n_init();
+  return load_no_larger_than(filename, {max_width, max_height}, preserve_aspect_ratio, G_MAXINT, error);
+}
+
+// The format and size that the header of an image file gives. gdk_pixbuf_get_file_info() hands the
+// decoder 4 KiB at a time, and a PNG decoder works through all it is given even once it is told to stop:
+// for a one-bit image, tens of millions of pixels and a tenth of a second. Where the first bytes tell the
+// format, its decoder is given the file a few bytes at a time instead, and stops as soon as it knows the
+// size, however far into the file the header lies.
+static GdkPixbufFormat *read_header(const char *filename, Size &size) {
+  Fd file(open(filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  std::vector<guchar> buffer(kReadSize);
+  ssize_t length = file ? TEMP_FAILURE_RETRY(read(file.get(), buffer.data(), buffer.size())) : -1;
+  auto type =
+      length > 0 ? take_string(g_content_type_guess(nullptr, buffer.data(), length, nullptr)) : std::string();
+  auto mime_type = take_optional(g_content_type_get_mime_type(type.c_str()));
+  auto loader =
+      mime_type ? adopt(gdk_pixbuf_loader_new_with_mime_type(mime_type->c_str(), nullptr)) : nullptr;
+  if (!loader)
+    return gdk_pixbuf_get_file_info(filename, &size.width, &size.height);
+
+  bool known = false;
+  connect_for_life(loader, "size-prepared", [&](int width, int height) {
+    size = {width, height};
+    known = true;
+    gdk_pixbuf_loader_set_size(loader, 0, 0);
+  });
+  bool failed = false;
+  while (length > 0 && !known && !failed) {
+    for (ssize_t offset = 0; offset < length && !known && !failed; offset += kHeaderStep)
+      failed = !gdk_pixbuf_loader_write(loader, buffer.data() + offset,
+                                        std::min<ssize_t>(kHeaderStep, length - offset), nullptr);
+    if (!known && !failed)
+      length = TEMP_FAILURE_RETRY(read(file.get(), buffer.data(), buffer.size()));
+  }
+  // Some decoders tell the size only once they have the whole file.
+  failed = !gdk_pixbuf_loader_close(loader, nullptr) && !known;
+  if (known)
+    return gdk_pixbuf_loader_get_format(loader);
+  // The first bytes may have told the format wrongly; the decoders stop early at what is no image.
+  return failed ? gdk_pixbuf_get_file_info(filename, &size.width, &size.height) : nullptr;
+}
+
+bool zov_gdk_pixbuf_icon_file_is_usable(const char *filename, GError **error) {
+  g_return_val_if_fail(error == NULL || *error == NULL, false);
+  g_return_val_if_fail(filename != NULL, false);
+  _zov_i18n_init();
+
+  // A FIFO would keep the image loader waiting for ever.
+  struct stat status;
+  bool examined = stat(filename, &status) == 0;
+  if (!examined || !S_ISREG(status.st_mode)) {
+    set_file_error(error, _("Failed to open file \"%s\": %s"), filename, examined ? EINVAL : errno);
+    return false;
+  }
+  Size size{};
+  GdkPixbufFormat *format = read_header(filename, size);
+  if (!format) {
+    g_set_error(error, GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_UNKNOWN_TYPE,
+                _("Failed to load image \"%s\": Unknown image format"),
+                zov_filename_display(filename).c_str());
+    return false;
+  }
+  if (is_too_large(format, size, kLargestIconImageSide)) {
+    set_too_large_error(error, filename, size);
+    return false;
+  }
+  return true;
+}
+
+Ref<GdkPixbuf> zov_gdk_pixbuf_new_for_icon_file(const char *filename, int width, int height, GError **error) {
+  g_return_val_if_fail(width > 0, nullptr);
+  g_return_val_if_fail(height > 0, nullptr);
+  if (!zov_gdk_pixbuf_icon_file_is_usable(filename, error))
+    return nullptr;
+  // The file may have been replaced since its header was read.
+  return load_no_larger_than(filename, {width, height}, true, kLargestIconImageSide, error);
 }
 
 bool zov_gdk_pixbuf_has_opaque_border(GdkPixbuf *pixbuf) {

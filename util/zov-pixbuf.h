@@ -27,5 +27,20 @@ Ref<GdkPixbuf> zov_gdk_pixbuf_scale_ratio_rect(GdkPixbuf *src, int width, int he
 Ref<GdkPixbuf> zov_gdk_pixbuf_new_from_file_at_max_size(const char *filename, int max_width, int max_height,
                                                         bool preserve_aspect_ratio, GError **error);
 
+// An image that a file or a setting names, such as a launcher's icon, may come from anybody, and a header
+// of a few bytes may claim any size while the file compresses to almost nothing. Raster images larger than
+// this on a side are not decoded for an icon at all, which keeps one to 64 MiB however it is drawn.
+constexpr int kLargestIconImageSide = 4096;
+
+// Whether `filename` is a regular file whose header names an image that may be decoded as an icon: of a
+// known format and, unless scalable, no larger than kLargestIconImageSide on a side. Reads only the header.
+bool zov_gdk_pixbuf_icon_file_is_usable(const char *filename, GError **error = nullptr);
+
+// An icon from an image file that a file or a setting names: decoded to fit the box, keeping its ratio
+// (smaller raster images keep their size), and refused when its header or its loader tells of a size that
+// zov_gdk_pixbuf_icon_file_is_usable() refuses. Every such image is loaded through here.
+Ref<GdkPixbuf> zov_gdk_pixbuf_new_for_icon_file(const char *filename, int width, int height,
+                                                GError **error = nullptr);
+
 // Whether the outermost pixels are all fully opaque, as a photograph's are and an icon's are not.
 bool zov_gdk_pixbuf_has_opaque_border(GdkPixbuf *pixbuf);

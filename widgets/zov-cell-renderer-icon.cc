@@ -50,10 +50,10 @@ static Ref<GdkPixbuf> load_thumbnail(const char *path, int size, GError **error)
   return _zov_thumbnail_lookup_or_create_for_path(path, cached_size, error);
 }
 
-// An icon that the theme lacks is no error.
+// An icon that the theme lacks is no error. An image file too large to be an icon is not even thumbnailed.
 static Ref<GdkPixbuf> load_icon(GtkWidget *widget, const char *icon, int size, GError **error) {
   if (g_path_is_absolute(icon))
-    return load_thumbnail(icon, size, error);
+    return zov_gdk_pixbuf_icon_file_is_usable(icon, error) ? load_thumbnail(icon, size, error) : nullptr;
 
   GtkIconTheme *theme = gtk_icon_theme_get_for_screen(gtk_widget_get_screen(widget));
   if (const char *resolved = zov_icon_theme_resolve(theme, icon))

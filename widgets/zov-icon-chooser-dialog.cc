@@ -2,6 +2,7 @@
 
 #include "util/zov-gtk-accessors.h"
 #include "util/zov-gtk-extensions.h"
+#include "util/zov-pixbuf.h"
 #include "util/zov-setup.h"
 #include "widgets/icon-view/zov-icon-view.h"
 #include "widgets/zov-cell-renderer-ellipsized-text.h"
@@ -209,16 +210,12 @@ std::optional<std::string> zov_icon_chooser_dialog_run(GtkWindow *parent, const 
   return icon;
 }
 
-// A FIFO would keep the image loader waiting for ever.
-static bool is_image(const char *path) {
-  return g_file_test(path, G_FILE_TEST_IS_REGULAR) && gdk_pixbuf_get_file_info(path, nullptr, nullptr);
-}
-
 std::optional<std::string> zov_icon_chooser_dialog_get_icon(ZovIconChooserDialog *icon_chooser_dialog) {
   g_return_val_if_fail(ZOV_IS_ICON_CHOOSER_DIALOG(icon_chooser_dialog), std::nullopt);
   if (shows_files(icon_chooser_dialog)) {
     auto path = take_optional(gtk_file_chooser_get_filename(priv(icon_chooser_dialog).file_chooser));
-    return path && is_image(path->c_str()) ? path : std::nullopt;
+    // An image that could not be shown as an icon is not offered as one.
+    return path && zov_gdk_pixbuf_icon_file_is_usable(path->c_str()) ? path : std::nullopt;
   }
   GtkTreeModel *model = GTK_TREE_MODEL(filter_of(icon_chooser_dialog));
   GtkTreeIter iter;

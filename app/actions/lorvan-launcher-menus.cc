@@ -3,6 +3,7 @@
 
 #include "app/actions/lorvan-launcher-private.h"
 #include "app/core/lorvan-gtk-extensions.h"
+#include "app/icons/lorvan-icon-factory.h"
 #include "util/zov-string.h"
 #include "vfs/mime/lorvan-vfs-mime-action.h"
 #include "vfs/mime/lorvan-vfs-mime-application.h"
@@ -49,6 +50,22 @@ static const char *icon_of(LorvanVfsMimeHandler *handler) {
   return lorvan_vfs_mime_handler_lookup_icon_name(handler, gtk_icon_theme_get_default());
 }
 
+// The menus are made anew at every change of the selection, so an image file that an application names
+// comes from the icon factory, which keeps it. False for one that may not be shown, as for no icon.
+static bool insert_icon(LorvanLauncher *self, const char *stock_id, const char *icon) {
+  auto &launcher = priv(self);
+  if (!g_path_is_absolute(icon)) {
+    lorvan_gtk_icon_factory_insert_icon(launcher.icon_factory, stock_id, icon);
+    return true;
+  }
+  int size = 0;
+  gtk_icon_size_lookup(GTK_ICON_SIZE_MENU, nullptr, &size);
+  auto image = lorvan_icon_factory_load_icon(lorvan_icon_factory_get_default().get(), icon, size, false);
+  if (image)
+    lorvan_gtk_icon_factory_insert_image(launcher.icon_factory, stock_id, image);
+  return bool(image);
+}
+
 static void add_separator(LorvanLauncher *self, const char *place) {
   for (const char *menu : kMenus)
     priv(self).generated_items->add_separator(join_path(menu, place));
@@ -58,11 +75,10 @@ static void add_item(LorvanLauncher *self, const char *place, const char *kind, 
                      std::function<void()> activate) {
   auto &launcher = priv(self);
   std::string name = strprintf("lorvan-launcher-%s%d-%p", kind, index, static_cast<void *>(self));
-  if (look.icon)
-    lorvan_gtk_icon_factory_insert_icon(launcher.icon_factory, name.c_str(), look.icon);
+  bool has_icon = look.icon && insert_icon(self, name.c_str(), look.icon);
 
   auto action = adopt(gtk_action_new(name.c_str(), look.label.c_str(), c_str(look.tooltip),
-                                     look.icon ? name.c_str() : nullptr));
+                                     has_icon ? name.c_str() : nullptr));
   gtk_action_group_add_action(launcher.menus.group(), action);
   for (const char *menu : kMenus)
     launcher.generated_items->add_item(join_path(menu, place), action);
@@ -88,8 +104,9 @@ static void offer_default_application(LorvanLauncher *self, LorvanVfsMimeApplica
   launcher.default_handler = retain(LORVAN_VFS_MIME_HANDLER(application));
   std::string stock_id = GTK_STOCK_OPEN;
   if (const char *icon = icon_of(launcher.default_handler)) {
-    stock_id = strprintf("icon-with-name-%s", icon);
-    lorvan_gtk_icon_factory_insert_icon(launcher.icon_factory, stock_id.c_str(), icon);
+    std::string own_stock_id = strprintf("icon-with-name-%s", icon);
+    if (insert_icon(self, own_stock_id.c_str(), icon))
+      stock_id = own_stock_id;
   }
   describe_open(self, label_for(lorvan_vfs_mime_handler_get_name(launcher.default_handler)),
                 open_with_tooltip(application, launcher.selected_files.size()), stock_id.c_str());

@@ -14,16 +14,22 @@ void lorvan_gtk_action_group_set_action_sensitive(GtkActionGroup *group, const c
   gtk_action_set_sensitive(gtk_action_group_get_action(group, name), sensitive);
 }
 
+static void insert_source(GtkIconFactory *factory, const char *stock_id, GtkIconSource *source) {
+  auto set = adopt(gtk_icon_set_new());
+  gtk_icon_set_add_source(set, source);
+  gtk_icon_factory_add(factory, stock_id, set);
+}
+
 void lorvan_gtk_icon_factory_insert_icon(GtkIconFactory *factory, const char *stock_id, const char *icon) {
   auto source = own(gtk_icon_source_new());
-  if (g_path_is_absolute(icon))
-    gtk_icon_source_set_filename(source.get(), icon);
-  else
-    gtk_icon_source_set_icon_name(source.get(), zov_icon_name(icon));
+  gtk_icon_source_set_icon_name(source.get(), zov_icon_name(icon));
+  insert_source(factory, stock_id, source.get());
+}
 
-  auto set = adopt(gtk_icon_set_new());
-  gtk_icon_set_add_source(set, source.get());
-  gtk_icon_factory_add(factory, stock_id, set);
+void lorvan_gtk_icon_factory_insert_image(GtkIconFactory *factory, const char *stock_id, GdkPixbuf *image) {
+  auto source = own(gtk_icon_source_new());
+  gtk_icon_source_set_pixbuf(source.get(), image);
+  insert_source(factory, stock_id, source.get());
 }
 
 void lorvan_gtk_label_set_a11y_relation(GtkLabel *label, GtkWidget *widget) {

@@ -6,8 +6,12 @@
 void lorvan_gtk_action_set_tooltip(GtkAction *action, const char *format, ...) G_GNUC_PRINTF(2, 3);
 void lorvan_gtk_action_group_set_action_sensitive(GtkActionGroup *group, const char *name, bool sensitive);
 
-// `icon` is an absolute file name or the name of a themed icon.
+// `icon` is the name of a themed icon.
 void lorvan_gtk_icon_factory_insert_icon(GtkIconFactory *factory, const char *stock_id, const char *icon);
+
+// For an image of the program's own making, such as the icon factory's of an image file: the toolkit would
+// decode a file whole.
+void lorvan_gtk_icon_factory_insert_image(GtkIconFactory *factory, const char *stock_id, GdkPixbuf *image);
 
 // Tells assistive technology that the label describes the widget.
 void lorvan_gtk_label_set_a11y_relation(GtkLabel *label, GtkWidget *widget);

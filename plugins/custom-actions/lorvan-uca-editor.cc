@@ -48,9 +48,8 @@ LORVANX_DEFINE_TYPE(LorvanUcaEditor, lorvan_uca_editor, GTK_TYPE_DIALOG)
 
 static Ref<GdkPixbuf> load_icon(LorvanUcaEditor *self, const char *name) {
   GtkIconTheme *theme = gtk_icon_theme_get_for_screen(gtk_window_get_screen(GTK_WINDOW(self)));
-  auto icon = g_path_is_absolute(name)
-                  ? zov_gdk_pixbuf_new_from_file_at_max_size(name, kIconSize, kIconSize, true, nullptr)
-                  : zov_icon_theme_load_icon(theme, name, kIconSize);
+  auto icon = g_path_is_absolute(name) ? zov_gdk_pixbuf_new_for_icon_file(name, kIconSize, kIconSize)
+                                       : zov_icon_theme_load_icon(theme, name, kIconSize);
   return icon ? zov_gdk_pixbuf_scale_down(icon, true, kIconSize, kIconSize) : nullptr;
 }
 

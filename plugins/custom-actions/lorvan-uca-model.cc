@@ -46,11 +46,10 @@ static bool point_at(LorvanUcaModel *self, GtkTreeIter *iter, int position) {
 }
 
 static void register_icon(LorvanUcaModel *self, LorvanUcaModelItem &item) {
-  auto source = own(gtk_icon_source_new());
-  if (g_path_is_absolute(item.icon.c_str()))
-    gtk_icon_source_set_filename(source.get(), item.icon.c_str());
-  else
-    gtk_icon_source_set_icon_name(source.get(), zov_icon_name(item.icon.c_str()));
+  // Drawn in the menus, and larger in the list of actions.
+  auto source = zov_icon_source_new(item.icon.c_str(), GTK_ICON_SIZE_DND);
+  if (!source)
+    return;
   auto icon_set = adopt(gtk_icon_set_new());
   gtk_icon_set_add_source(icon_set, source.get());
 

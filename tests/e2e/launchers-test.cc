@@ -2,6 +2,7 @@
 
 #include "tests/e2e/program.h"
 #include "tests/support/applications.h"
+#include "tests/support/images.h"
 
 // The question has no title.
 constexpr const char *kQuestion = kUntitled;
@@ -119,4 +120,18 @@ TEST(LauncherNamedInARightToLeftScript, ShowsItsNameInItsPropertiesAndRuns) {
   program.focus_folder("box");
   open_the_file(program);
   ASSERT_EVENTUALLY(exists("ran"));
+}
+
+// Decoded whole, its icon would take 730 MiB, and its folder would not answer for seconds.
+TEST(LauncherWithAVastIcon, ShowsItsFolderWithoutTheImage) {
+  constexpr long kModestResidentKib = 100 * 1024;
+  write_file("vast.png", vast_png(16000, 16000));
+  write_file("Tools/vast.desktop",
+             "[Desktop Entry]\nType=Application\nName=Vast\nExec=true\nIcon=" + home_path("vast.png") + "\n",
+             0755);
+  Program program({"Tools"});
+  program.focus_folder("Tools");
+  snapshot("launcher-with-vast-icon");
+  EXPECT_LT(program.peak_resident_kib(), kModestResidentKib);
+  EXPECT_GT(program.peak_resident_kib(), 0);
 }

@@ -163,6 +163,12 @@ std::optional<int> Program::next_timer() const {
   return std::nullopt;
 }
 
+long Program::peak_resident_kib() const {
+  std::string status = read_file(strprintf("/proc/%d/status", pid_));
+  size_t start = status.find("\nVmHWM:");
+  return start == std::string::npos ? -1 : strtol(status.c_str() + start + strlen("\nVmHWM:"), nullptr, 10);
+}
+
 std::string Program::wakeups() const {
   std::string status = read_file(strprintf("/proc/%d/status", pid_));
   size_t start = status.find("\nvoluntary_ctxt_switches:");

@@ -87,6 +87,9 @@ class Program {
   // What it has written to standard error so far.
   std::string errors() const;
 
+  // The most memory that it has held at once so far, in KiB.
+  long peak_resident_kib() const;
+
  private:
   void require(const std::string &what, const std::function<bool()> &condition);
   void input(const Strings &arguments);

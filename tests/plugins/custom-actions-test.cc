@@ -5,6 +5,7 @@
 #include "plugins/custom-actions/lorvan-uca-model.h"
 #include "tests/support/applications.h"
 #include "tests/support/display.h"
+#include "tests/support/images.h"
 #include "tests/support/leaks.h"
 #include "tests/support/modal.h"
 #include "tests/support/widget-tree.h"
@@ -261,6 +262,30 @@ TEST_F(CustomActions, AFileThatWasReadInPartIsKeptBeforeItIsReplaced) {
   EXPECT_EQ(saved_names(), "a");
   EXPECT_THAT(list_folder(".config/Lorvan"), ElementsAre("uca.xml", "uca.xml.bak", "uca.xml.bak2"));
   EXPECT_EQ(read_file(older + "2"), "<actions>" + actions + "</actions>");
+}
+
+TEST_F(CustomActions, AnIconFileIsDrawnAtTheSizeOfItsMenuUnlessTooLargeToBeAnIcon) {
+  write_file("green.png", encode_image(plain_picture(300, 300, 0x00ff00ff).get(), "png"));
+  write_file("vast.png", vast_png(16000, 16000));
+  auto with_icon = [](const char *name, const char *file) {
+    return action(name, "x", "<icon>" + home_path(file) + "</icon><text-files/>");
+  };
+  start(with_icon("green", "green.png") + with_icon("vast", "vast.png"));
+  auto stock_id = [&](int position) {
+    GtkTreeIter iter = row(position);
+    return get_cell<std::optional<std::string>>(rows(), &iter, LORVAN_UCA_MODEL_COLUMN_STOCK_ID);
+  };
+
+  ASSERT_TRUE(stock_id(0));
+  for (auto [size, drawn] : {std::pair{GTK_ICON_SIZE_MENU, "16x16"}, {GTK_ICON_SIZE_DND, "32x32"}}) {
+    auto icon = adopt(gtk_widget_render_icon(parent(), stock_id(0)->c_str(), size, nullptr));
+    EXPECT_EQ(size_text(icon), drawn);
+    EXPECT_EQ(pixel_at(icon, 8, 8), 0x00ff00ffu);
+  }
+  ExpectedLog refused("Failed to load icon file " + home_path("vast.png"));
+  EXPECT_EQ(stock_id(1), std::nullopt);
+  write_file("notes.txt");
+  EXPECT_EQ(offered({"notes.txt"}), "green vast");
 }
 
 TEST_F(CustomActions, TheChooserReordersAndDeletes) {

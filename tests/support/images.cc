@@ -1,5 +1,7 @@
 #include "tests/support/images.h"
 
+#include <algorithm>
+
 std::string TestTiff::u16(guint16 number) const {
   char high = number >> 8, low = number;
   return big_endian ? std::string{high, low} : std::string{low, high};
@@ -46,6 +48,46 @@ std::string encode_image(GdkPixbuf *pixbuf, const char *format) {
   gsize length = 0;
   gdk_pixbuf_save_to_bufferv(pixbuf, out(data), &length, format, nullptr, nullptr, nullptr);
   return {data.get(), length};
+}
+
+static guint32 crc32_of(const std::string &bytes) {
+  guint32 crc = 0xffffffff;
+  for (unsigned char byte : bytes) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit)
+      crc = crc & 1 ? 0xedb88320 ^ (crc >> 1) : crc >> 1;
+  }
+  return ~crc;
+}
+
+static std::string compressed(const std::string &row, int count) {
+  auto compressor = adopt(g_zlib_compressor_new(G_ZLIB_COMPRESSOR_FORMAT_ZLIB, -1));
+  auto memory = adopt(g_memory_output_stream_new_resizable());
+  auto stream = adopt(g_converter_output_stream_new(memory, G_CONVERTER(compressor.get())));
+  constexpr int kRowsAWrite = 256;
+  std::string rows;
+  for (int i = 0; i < kRowsAWrite; ++i)
+    rows += row;
+  for (int written = 0; written < count; written += kRowsAWrite) {
+    size_t length = size_t(std::min(kRowsAWrite, count - written)) * row.size();
+    g_assert(g_output_stream_write_all(stream, rows.data(), length, nullptr, nullptr, nullptr));
+  }
+  g_assert(g_output_stream_close(stream, nullptr, nullptr));
+  auto *data = G_MEMORY_OUTPUT_STREAM(memory.get());
+  return {static_cast<const char *>(g_memory_output_stream_get_data(data)),
+          g_memory_output_stream_get_data_size(data)};
+}
+
+std::string vast_png(int width, int height) {
+  TestTiff big_endian{true};
+  auto chunk = [&](const std::string &type, const std::string &data) {
+    return big_endian.u32(data.size()) + type + data + big_endian.u32(crc32_of(type + data));
+  };
+  // Bit depth 1, grey, no interlacing; each row is a filter byte and its bits.
+  std::string header = big_endian.u32(width) + big_endian.u32(height) + std::string("\1\0\0\0\0", 5);
+  std::string row(1 + (width + 7) / 8, '\0');
+  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) +
+         chunk("IDAT", compressed(row, height)) + chunk("IEND", "");
 }
 
 std::string with_segment(std::string jpeg, guchar marker, const std::string &payload) {

@@ -35,6 +35,11 @@ std::string encode_image(GdkPixbuf *pixbuf, const char *format);
 // Of one colour, 0xRRGGBBAA.
 Ref<GdkPixbuf> plain_picture(int width, int height, guint32 color);
 
+// A black PNG image of any size that takes little room on disk, as a hostile one may be: one bit a pixel, and
+// every row alike, so that it compresses about a thousand to one. Decoded whole, it takes three bytes a
+// pixel.
+std::string vast_png(int width, int height);
+
 // `jpeg` with a segment right behind its start marker.
 std::string with_segment(std::string jpeg, guchar marker, const std::string &payload);
 std::string with_exif(std::string jpeg, const std::string &tiff);

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include "tests/support/images.h"
 #include "tests/support/test.h"
 #include "util/zov-pixbuf.h"
@@ -63,4 +65,46 @@ TEST(Pixbuf, RefusesARasterImageThatClaimsAVastSize) {
   EXPECT_FALSE(zov_gdk_pixbuf_new_from_file_at_max_size("vast.jpg", 128, 128, true, out(error)));
   EXPECT_TRUE(g_error_matches(error.get(), GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY))
       << error->message;
+}
+
+TEST(Pixbuf, AnIconFileIsDecodedAtTheDrawnSizeUnlessTooLargeToBeAnIcon) {
+  write_file("vast.png", vast_png(16000, 16000));
+  write_file("long.png", vast_png(kLargestIconImageSide + 1, 1));
+  write_file("largest.png", vast_png(kLargestIconImageSide, kLargestIconImageSide));
+  std::string photo = encode_image(test_picture(400, 300).get(), "jpeg");
+  write_file("photo.jpg", photo);
+  // A header that lies beyond the first few KiB, behind a large segment of metadata.
+  std::string metadata(10000, 'x');
+  write_file("late.jpg", with_segment(photo, 0xE1, metadata));
+  write_file("vast-late.jpg", with_segment(with_frame_size(photo, 17000, 16000), 0xE1, metadata));
+  write_file("small.png", encode_image(test_picture(20, 10).get(), "png"));
+  write_file("vast.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='100000' height='50000'/>");
+  write_file("notes.txt", "Not a picture at all.\n");
+  ASSERT_EQ(mkfifo("pipe", 0644), 0);
+  struct Case {
+    const char *name;
+    const char *size;
+    GQuark domain = 0;
+    int code = 0;
+  };
+  for (auto [name, size, domain, code] :
+       {Case{"vast.png", "none", GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY},
+        {"long.png", "none", GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY},
+        {"largest.png", "64x64"},
+        {"photo.jpg", "64x48"},
+        {"late.jpg", "64x48"},
+        {"vast-late.jpg", "none", GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY},
+        {"small.png", "20x10"},
+        {"vast.svg", "64x32"},
+        {"notes.txt", "none", GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_UNKNOWN_TYPE},
+        {"pipe", "none", G_FILE_ERROR, G_FILE_ERROR_INVAL},
+        {"missing.png", "none", G_FILE_ERROR, G_FILE_ERROR_NOENT}}) {
+    Owned<GError> error;
+    EXPECT_EQ(size_text(zov_gdk_pixbuf_new_for_icon_file(name, 64, 64, out(error))), size) << name;
+    if (domain)
+      EXPECT_TRUE(error && g_error_matches(error.get(), domain, code)) << name;
+    else
+      EXPECT_FALSE(error) << name << ": " << error->message;
+    EXPECT_EQ(zov_gdk_pixbuf_icon_file_is_usable(name), !domain) << name;
+  }
 }

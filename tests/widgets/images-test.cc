@@ -1,4 +1,6 @@
 // The widgets that show image files and icons: the cache, the preview, the icon cell and the icon chooser.
+#include "tests/support/images.h"
+
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -140,6 +142,11 @@ TEST(IconCell, FitsAndCentresItsImageAndFollowsTheState) {
   ExpectedLog warning("Failed to load \"/missing.png\"");
   g_object_set(cell, "icon", "/missing.png", nullptr);
   EXPECT_EQ(red_at(24), 0);
+
+  write_file("vast.png", vast_png(16000, 16000));
+  ExpectedLog too_large("At 16000x16000 pixels it is too large");
+  g_object_set(cell, "icon", home_path("vast.png").c_str(), nullptr);
+  EXPECT_EQ(red_at(24), 0);
 }
 
 TEST(IconChooser, ModelSortsAThemeAndFollowsItsChanges) {
@@ -193,6 +200,8 @@ TEST(IconChooser, PicksThemedIconsAndImageFiles) {
   snapshot("icon-chooser-files");
   write_file("photo.png", "no image after all");
   EXPECT_EQ(zov_icon_chooser_dialog_get_icon(chooser), std::nullopt);
+  write_file("photo.png", vast_png(16000, 16000));
+  EXPECT_EQ(zov_icon_chooser_dialog_get_icon(chooser), std::nullopt) << "too large to be an icon";
 
   EXPECT_TRUE(zov_icon_chooser_dialog_set_icon(chooser, "folder"));
   EXPECT_EQ(zov_icon_chooser_dialog_get_icon(chooser), "folder");

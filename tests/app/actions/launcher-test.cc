@@ -7,6 +7,7 @@
 #include "tests/app/application-fixture.h"
 #include "tests/app/test-volume.h"
 #include "tests/support/applications.h"
+#include "tests/support/images.h"
 #include "tests/support/widget-tree.h"
 #include "util/zov-string.h"
 #include "vfs/mime/lorvan-vfs-mime-database.h"
@@ -188,6 +189,39 @@ TEST_F(Launcher, TheMenuFollowsAFileThatStaysSelected) {
   chmod(home_path("script.sh").c_str(), 0755);
   lorvan_file_reload(file("script.sh").get());
   EXPECT_THAT(labels(), testing::StartsWith("Execute"));
+}
+
+TEST_F(Launcher, AnApplicationIconFileIsDrawnAtMenuSizeUnlessTooLargeToBeAnIcon) {
+  write_file("green.png", encode_image(plain_picture(300, 300, 0x00ff00ff).get(), "png"));
+  write_file("vast.png", vast_png(16000, 16000));
+  install("drawn", kNote, "Icon=" + home_path("green.png") + "\n");
+  install("vast", kNote, "Icon=" + home_path("vast.png") + "\n");
+  install("singer", kSong, "Icon=" + home_path("vast.png") + "\n");
+  start();
+  auto item = [&](const std::string &label) -> GtkWidget * {
+    for (GtkWidget *item : menu_items("")) {
+      if (texts_within(item).front() == label)
+        return item;
+    }
+    ADD_FAILURE() << label << " is not in " << labels();
+    return nullptr;
+  };
+  auto stock_id = [&](const std::string &label) {
+    return get_property<std::optional<std::string>>(
+        gtk_activatable_get_related_action(GTK_ACTIVATABLE(item(label))), "stock-id");
+  };
+
+  select({"1.note"});
+  ASSERT_EQ(labels(), "drawn|vast|Open With Other Application...");
+  auto drawn =
+      adopt(gtk_widget_render_icon(item("drawn"), c_str(stock_id("drawn")), GTK_ICON_SIZE_MENU, nullptr));
+  EXPECT_EQ(size_text(drawn), "16x16");
+  EXPECT_EQ(pixel_at(drawn, 8, 8), 0x00ff00ffu);
+  EXPECT_EQ(stock_id("vast"), std::nullopt) << "as for an application without an icon";
+
+  select({"1.song"});
+  ASSERT_EQ(labels(), "singer|Open With Other Application...");
+  EXPECT_EQ(stock_id("singer"), GTK_STOCK_OPEN);
 }
 
 TEST_F(Launcher, StartsEachApplicationOnceAndStopsAtAFileWithoutOne) {

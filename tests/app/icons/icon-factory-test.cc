@@ -1,6 +1,7 @@
 #include "tests/app/icons/icons-fixture.h"
 #include "tests/support/applications.h"
 #include "tests/support/sandbox.h"
+#include "util/zov-pixbuf.h"
 
 constexpr guint32 kGreen = 0x00ff00ff;
 constexpr guint32 kBlue = 0x0000ffff;
@@ -153,6 +154,7 @@ TEST_F(IconFactory, AnIconFileIsDrawnAtTheSizeAskedUntilItChanges) {
              "<rect width='16' height='16' fill='#00ff00'/></svg>");
   for (auto [name, width, height, expected] : {std::tuple{"square.png", 64, 64, "48x48"},
                                                {"wide.jpg", 100, 50, "48x24"},
+                                               {"photo.jpg", 4000, 2000, "48x24"},
                                                {"small.png", 16, 16, "48x48"},
                                                {"drawn.svg", 0, 0, "48x48"}}) {
     std::string icon_file = home_path(std::string("icons/") + name);
@@ -164,7 +166,7 @@ TEST_F(IconFactory, AnIconFileIsDrawnAtTheSizeAskedUntilItChanges) {
     EXPECT_EQ(size_text(drawn), expected) << name;
     EXPECT_NEAR(int(color_of(drawn) >> 16 & 0xff), 0xff, 2) << name;
     EXPECT_EQ(load(tool, {48, 48}).get(), drawn.get()) << name << " is cached";
-    EXPECT_EQ(size_text(load(tool, {160, 120})), width == 100 ? "160x80" : "120x120") << name;
+    EXPECT_EQ(size_text(load(tool, {160, 120})), width > height ? "160x80" : "120x120") << name;
   }
 
   auto tool = launcher("tool.desktop", home_path("icons/square.png"));
@@ -193,11 +195,19 @@ TEST_F(IconFactory, AnIconFileThatCannotBeDrawnLeavesTheThemedIcon) {
   write_file("vast.jpg",
              with_frame_size(encode_image(plain_picture(40, 30, kGreen).get(), "jpeg"), 17000, 16000));
   write_file("closed.png", png, 0);
+  write_file("vast.png", vast_png(16000, 16000));
+  write_file("long.png", vast_png(kLargestIconImageSide + 1, 1));
   auto plain = launcher("plain.desktop", "");
   auto themed = load(plain, {48, 48});
-  for (const char *name :
-       {"missing.png", "folder", "damaged.png", "cut-short.png", "vast.jpg", "closed.png"}) {
+  for (const char *name : {"missing.png", "folder", "damaged.png", "cut-short.png", "vast.jpg", "closed.png",
+                           "vast.png", "long.png"}) {
     auto tool = launcher(strprintf("%s.desktop", name), home_path(name));
     EXPECT_EQ(load(tool, {48, 48}).get(), themed.get()) << name;
   }
+
+  auto tool = launcher("tool.desktop", home_path("vast.png"));
+  EXPECT_EQ(load(tool, {48, 48}).get(), themed.get());
+  write_file("vast.png", png);
+  set_time("vast.png", 1000);
+  EXPECT_EQ(color_of(load(tool, {48, 48})), kGreen) << "once it has changed";
 }
