@@ -124,7 +124,11 @@ TEST(LauncherNamedInARightToLeftScript, ShowsItsNameInItsPropertiesAndRuns) {
 
 // Decoded whole, its icon would take 730 MiB, and its folder would not answer for seconds.
 TEST(LauncherWithAVastIcon, ShowsItsFolderWithoutTheImage) {
+#ifdef __SANITIZE_ADDRESS__
+  constexpr long kModestResidentKib = 300 * 1024;  // the sanitizer's own bookkeeping about triples it
+#else
   constexpr long kModestResidentKib = 100 * 1024;
+#endif
   write_file("vast.png", vast_png(16000, 16000));
   write_file("Tools/vast.desktop",
              "[Desktop Entry]\nType=Application\nName=Vast\nExec=true\nIcon=" + home_path("vast.png") + "\n",
