@@ -1,6 +1,9 @@
 #include "util/zov-string.h"
 
+#include <pango/pango.h>
+
 #include <algorithm>
+#include <span>
 #include <unordered_set>
 
 bool zov_str_equal(const char *a, const char *b) {
@@ -68,6 +71,42 @@ bool zov_unichar_is_default_ignorable(gunichar c) {
   };
   return g_unichar_type(c) == G_UNICODE_FORMAT ||
          std::ranges::any_of(kRanges, [c](auto range) { return range.first <= c && c <= range.second; });
+}
+
+std::string zov_str_in_drawn_order(const char *text) {
+  g_return_val_if_fail(text != NULL, "");
+  if (!g_utf8_validate(text, -1, nullptr))
+    return text;
+  PangoDirection direction = PANGO_DIRECTION_NEUTRAL;
+  Owned<guint8> levels(pango_log2vis_get_embedding_levels(text, -1, &direction));
+  std::vector<gunichar> characters;
+  for (const char *p = text; *p; p = g_utf8_next_char(p))
+    characters.push_back(g_utf8_get_char(p));
+  if (!levels || characters.empty())
+    return text;
+
+  // From the highest level down to the lowest odd one, each stretch at that level or above is turned around.
+  std::span<const guint8> level_of(levels.get(), characters.size());
+  int highest = *std::ranges::max_element(level_of);
+  for (int level = highest; level >= 1; --level) {
+    for (size_t start = 0; start < characters.size();) {
+      if (level_of[start] < level) {
+        ++start;
+        continue;
+      }
+      size_t end = start;
+      while (end < characters.size() && level_of[end] >= level)
+        ++end;
+      std::reverse(characters.begin() + start, characters.begin() + end);
+      start = end;
+    }
+  }
+  std::string drawn;
+  for (gunichar c : characters) {
+    char encoded[6];
+    drawn.append(encoded, g_unichar_to_utf8(c, encoded));
+  }
+  return drawn;
 }
 
 bool zov_unichar_reorders_text(gunichar c) {

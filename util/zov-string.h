@@ -34,9 +34,14 @@ bool zov_unichar_is_default_ignorable(gunichar c);
 
 // Whether a code point opens an embedding, override or isolate, which can turn the text after it around so
 // that the reader sees its parts in another order than they are stored in. The direction marks and the
-// joiners are no such code point: they only settle how the characters next to them are drawn, and the
-// names of right-to-left and Indic scripts are full of them.
+// joiners are no such code point, and the names of right-to-left and Indic scripts are full of them; yet a
+// mark is a right-to-left character, which reorders the runs of other scripts around it as letters do.
 bool zov_unichar_reorders_text(gunichar c);
+
+// The text in the order in which a one-line label draws it, from left to right: the runs of right-to-left
+// characters turned around as the toolkit's reading of their directions does, the paragraph's direction
+// taken from its first strong character.
+std::string zov_str_in_drawn_order(const char *text);
 
 // A label without its mnemonic: "_File" gives "File", "a__b" gives "a_b".
 std::string zov_str_elide_underscores(const char *text);

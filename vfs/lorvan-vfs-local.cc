@@ -176,14 +176,15 @@ static bool has_a_document_suffix(const char *name) {
 }
 
 // A name that turns its text around can put any suffix before the reader's eyes, whatever it says in stored
-// order. The marks that a Hebrew or Arabic name holds cannot, and the reading sets them aside with the other
-// characters that draw nothing.
+// order. The marks that a Hebrew or Arabic name holds turn around only the runs of other scripts beside
+// them, so such a name is read as it is drawn, too: "\u200fpdf\u200f.\u200fscan" shows "scan.pdf".
 static bool looks_like_a_document(const char *name) {
   for (const char *p = name; *p; p = g_utf8_next_char(p)) {
     if (zov_unichar_reorders_text(g_utf8_get_char(p)))
       return true;
   }
-  return has_a_document_suffix(name) || has_a_document_suffix(name_as_read(name).c_str());
+  return has_a_document_suffix(name) || has_a_document_suffix(name_as_read(name).c_str()) ||
+         has_a_document_suffix(name_as_read(zov_str_in_drawn_order(name).c_str()).c_str());
 }
 
 static void describe_desktop_entry(LorvanVfsInfo *info, const char *filename) {

@@ -138,6 +138,11 @@ TEST_F(Info, ALauncherShowsItsNameUnlessItPosesAsADocument) {
             nullptr},
            {"a.desktop", "Exec=x\nName=Bill\u202bfdp.", "a.desktop x-lorvan/suspected-malware rw", nullptr},
            {"a.desktop", "Exec=x\nName=Bill\u2067fdp.", "a.desktop x-lorvan/suspected-malware rw", nullptr},
+           // A mark turns around the runs of other scripts beside it, so that these show "scan 2024.pdf".
+           {"a.desktop", "Exec=x\nName=\u200fpdf\u200f.\u200fscan 2024",
+            "a.desktop x-lorvan/suspected-malware rw", nullptr},
+           {"a.desktop", "Exec=x\nName=\u061cpdf\u061c.\u061cscan 2024",
+            "a.desktop x-lorvan/suspected-malware rw", nullptr},
            // The marks and joiners of Hebrew, Arabic, Persian and Indic names turn nothing around.
            {"a.desktop", "Exec=x\nName=\u05e2\u05d5\u05e8\u05da\u200f",
             "\u05e2\u05d5\u05e8\u05da\u200f application/x-desktop xrw", nullptr},
