@@ -46,45 +46,60 @@ constexpr std::string_view kReservedWords = "! { } if then else elif fi do done 
 
 // The options of programs that run another command, in their own syntax.
 struct ZovShellStarter {
+  enum Command {
+    kProgram,  // the first other word is a program, the rest its arguments: sudo, env, nice
+    kJoined,   // the other words are joined into a script for a shell: ssh, sg
+    kNone,     // the other words are names; its options stand anywhere: su user, script file
+  };
+
   std::string_view name;
   std::string_view short_arguments;  // letters of the options that take an argument
   std::string_view long_arguments;   // the same for long options
-  bool takes_assignments = false;    // env NAME=VALUE command
-  int operands = 0;                  // words before the command: timeout DURATION command, ssh HOST command
-  bool joins = false;  // hands the command's words, joined by blanks, to a shell, as eval does: ssh
+  Command command = kProgram;
+  int operands = 0;               // words before the command: timeout DURATION, ssh HOST, flock FILE
+  std::string_view scripts = "";  // letters of the options whose argument is a script: su -c
+  std::string_view long_scripts = "";
+  bool takes_assignments = false;  // env NAME=VALUE command
 };
+
 namespace {
+
+constexpr std::string_view kSuArguments = "--shell --group --supp-group --whitelist-environment";
+constexpr std::string_view kSuScripts = "--command --session-command";
 
 constexpr ZovShellStarter kStarters[] = {
     {"sudo", "CDgpRrtTUu",
      "--close-from --chdir --group --prompt --chroot --role --type --command-timeout --other-user --user "
      "--host"},
-    {"env", "uCS", "--unset --chdir --split-string", true},
+    {"env", "uCS", "--unset --chdir --split-string", ZovShellStarter::kProgram, 0, "", "", true},
     {"nice", "n", "--adjustment"},
     {"nohup", "", ""},
     {"exec", "a", ""},
     {"command", "", ""},
-    {"timeout", "ks", "--kill-after --signal", false, 1},
-    {"ssh", "BbcDEeFIiJLlmOopQRSWw", "", false, 1, true},
+    {"timeout", "ks", "--kill-after --signal", ZovShellStarter::kProgram, 1},
+    {"flock", "wE", "--timeout --conflict-exit-code", ZovShellStarter::kProgram, 1, "c", "--command"},
+    {"ssh", "BbcDEeFIiJLlmOopQRSWw", "", ZovShellStarter::kJoined, 1},
+    {"sg", "", "", ZovShellStarter::kJoined, 1},
+    {"su", "sgGw", kSuArguments, ZovShellStarter::kNone, 0, "c", kSuScripts},
+    {"runuser", "sgGwu", kSuArguments, ZovShellStarter::kNone, 0, "c", kSuScripts},
+    {"script", "EIOBTm", "--echo --log-in --log-out --log-io --log-timing --logging-format",
+     ZovShellStarter::kNone, 0, "c", "--command"},
 };
-
-// su reads its options wherever they stand, before or after the user's name, up to "--".
-constexpr std::string_view kSuShortArguments = "sgGw";
-constexpr std::string_view kSuLongArguments = "--shell --group --supp-group --whitelist-environment";
-constexpr std::string_view kSuLongScripts = "--command --session-command";
 
 }  // namespace
 
 void ZovShellInvocation::take(const std::string &word) {
   switch (state_) {
     case kProgram:
-      if (is_among(word, kReservedWords) || (takes_assignments_ && is_assignment(word)))
+      // function NAME { ...; }
+      if (std::exchange(names_function_, false))
+        return;
+      names_function_ = takes_assignments_ && word == "function";
+      if (names_function_ || is_among(word, kReservedWords) || (takes_assignments_ && is_assignment(word)))
         return;
       return begin_program(word);
     case kShell:
       return take_shell_word(word);
-    case kSu:
-      return take_su_word(word);
     case kStarter:
       return take_starter_word(word);
     case kTerminal:
@@ -92,23 +107,36 @@ void ZovShellInvocation::take(const std::string &word) {
     case kEval:
       eval_words_ += word + ' ';
       return;
+    case kOther:
+      // A program of which nothing is known may still hand the command that its words make to a shell
+      // (pkexec sh -c, xargs sh -c, chroot / sh -c): taking one for a script costs quotes, never a command.
+      if (runs_commands(word))
+        begin_program(word);
+      return;
     case kDone:
       return;
   }
+}
+
+// Whether the word names a program that reads a script or runs a command.
+bool ZovShellInvocation::runs_commands(std::string_view word) const {
+  std::string_view name = program_name(word);
+  auto is_terminal = [&](std::string_view part) { return name.find(part) != name.npos; };
+  return word.starts_with('$') || is_among(name, kShells) ||
+         std::ranges::find(kStarters, name, &ZovShellStarter::name) != std::end(kStarters) ||
+         std::ranges::any_of(kTerminalNameParts, is_terminal);
 }
 
 void ZovShellInvocation::begin_program(const std::string &word) {
   std::string_view name = program_name(word);
   auto is_terminal = [&](std::string_view part) { return name.find(part) != name.npos; };
   auto starter = std::ranges::find(kStarters, name, &ZovShellStarter::name);
-  options_ended_ = argument_follows_ = script_follows_ = script_given_ = false;
+  options_ended_ = argument_follows_ = script_follows_ = script_given_ = user_given_ = false;
   operands_ = 0;
   if (takes_assignments_ && word == "eval") {
     state_ = kEval;
-  } else if (is_among(name, kShells)) {
-    state_ = kShell;
-  } else if (name == "su") {
-    state_ = kSu;
+  } else if (word.starts_with('$') || is_among(name, kShells)) {
+    state_ = kShell;  // "$SHELL", "${SHELL:-sh}": what it expands to may well be one
   } else if (starter != std::end(kStarters)) {
     state_ = kStarter;
     starter_ = &*starter;
@@ -116,7 +144,7 @@ void ZovShellInvocation::begin_program(const std::string &word) {
   } else if (std::ranges::any_of(kTerminalNameParts, is_terminal)) {
     state_ = kTerminal;
   } else {
-    state_ = kDone;
+    state_ = kOther;
   }
 }
 
@@ -139,54 +167,60 @@ void ZovShellInvocation::take_shell_word(const std::string &word) {
   }
 }
 
-// su [options] [-] [user [arguments]], with its options anywhere: -c takes the command, and -s, -g, -G and -w
-// an argument, attached or in the next word.
-void ZovShellInvocation::take_su_word(const std::string &word) {
-  if (std::exchange(script_follows_, false)) {
-    script_given_ = true;
-    return;
-  }
-  if (std::exchange(argument_follows_, false) || options_ended_ || !is_option(word))
-    return;
-  if (word == "--") {
-    options_ended_ = true;
-  } else if (word.starts_with("--")) {
-    script_given_ |= word.find('=') != word.npos && is_among(word.substr(0, word.find('=')), kSuLongScripts);
-    script_follows_ = is_among(word, kSuLongScripts);
-    argument_follows_ = is_among(word, kSuLongArguments);
-  } else {
-    for (size_t at = 1; at < word.size(); ++at) {
-      bool attached = at + 1 < word.size();
-      if (word[at] == 'c') {
-        (attached ? script_given_ : script_follows_) = true;
-        break;
-      }
-      if (contains(kSuShortArguments, word[at])) {
-        argument_follows_ = !attached;
-        break;
-      }
+// A group of short options, -lc or -ufred: the first that takes an argument takes the rest of the group, or
+// else the next word.
+void ZovShellInvocation::take_short_options(std::string_view word) {
+  for (size_t at = 1; at < word.size(); ++at) {
+    bool attached = at + 1 < word.size();
+    if (contains(starter_->scripts, word[at])) {
+      (attached ? script_given_ : script_follows_) = true;
+      return;
+    }
+    if (contains(starter_->short_arguments, word[at])) {
+      argument_follows_ = !attached;
+      return;
     }
   }
 }
 
-// sudo, env, nice, ssh and the like: their options and operands, then the command that they run.
+// sudo, env, nice, su, ssh and the like: their options and operands, then the command that they run.
 void ZovShellInvocation::take_starter_word(const std::string &word) {
+  const ZovShellStarter &starter = *starter_;
+  if (std::exchange(script_follows_, false)) {
+    script_given_ = true;
+    return;
+  }
   if (std::exchange(argument_follows_, false))
     return;
+  if (options_ended_ && starter.command == ZovShellStarter::kNone) {
+    // su -- user arguments: the arguments go to the user's shell, which may read -c SCRIPT among them.
+    if (std::exchange(user_given_, true)) {
+      state_ = kShell;
+      options_ended_ = false;
+      take_shell_word(word);
+    }
+    return;
+  }
   if (!options_ended_ && word == "--") {
     options_ended_ = true;
   } else if (!options_ended_ && word.starts_with("--")) {
-    argument_follows_ = word.find('=') == word.npos && is_among(word, starter_->long_arguments);
+    std::string_view name = std::string_view(word).substr(0, word.find('='));
+    bool attached = name.size() < word.size();
+    if (is_among(name, starter.long_scripts))
+      (attached ? script_given_ : script_follows_) = true;
+    else
+      argument_follows_ = !attached && is_among(name, starter.long_arguments);
   } else if (!options_ended_ && is_option(word)) {
-    // nice -5 is a number, not options.
-    size_t with_argument = word.find_first_of(starter_->short_arguments, 1);
-    argument_follows_ = !g_ascii_isdigit(word[1]) && with_argument == word.size() - 1;
+    if (!g_ascii_isdigit(word[1]))  // nice -5 is a number, not options
+      take_short_options(word);
+  } else if (starter.command == ZovShellStarter::kNone) {
+    user_given_ = true;
   } else if (operands_ > 0) {
     --operands_;
-  } else if (starter_->joins) {
+  } else if (starter.command == ZovShellStarter::kJoined) {
     state_ = kEval;
     take(word);
-  } else if (!(starter_->takes_assignments && is_assignment(word))) {
+  } else if (!(starter.takes_assignments && is_assignment(word))) {
     state_ = kProgram;
     take(word);
   }
@@ -204,7 +238,7 @@ void ZovShellInvocation::take_terminal_word(const std::string &word) {
   } else if (word == "-x" || word == "--") {
     state_ = kProgram;  // the rest is a program and its arguments
   } else {
-    script_follows_ = word == "-e" || word == "--command";
+    script_follows_ = word == "-e" || word == "--command" || word == "--exec";
     if (word.starts_with("--command=") && word.find(' ') != word.npos)
       state_ = kDone;
   }
@@ -217,19 +251,21 @@ std::optional<size_t> ZovShellInvocation::script_in(std::string_view word) const
           (options_ended_ || !(word.size() >= 2 && contains("-+", word[0]))))
         return 0;
       return std::nullopt;
-    case kSu:
+    case kStarter:
       if (script_follows_)
         return 0;
       if (options_ended_ || argument_follows_ || !is_option(word))
         return std::nullopt;
-      for (std::string_view option : {"--command=", "--session-command="}) {
-        if (word.starts_with(option))
-          return option.size();
+      if (word.starts_with("--")) {
+        size_t equals = word.find('=');
+        if (equals != word.npos && is_among(word.substr(0, equals), starter_->long_scripts))
+          return equals + 1;
+        return std::nullopt;
       }
-      for (size_t at = 1; at < word.size() && word[1] != '-'; ++at) {
-        if (word[at] == 'c')
+      for (size_t at = 1; at < word.size(); ++at) {
+        if (contains(starter_->scripts, word[at]))
           return at + 1;
-        if (contains(kSuShortArguments, word[at]))
+        if (contains(starter_->short_arguments, word[at]))
           break;
       }
       return std::nullopt;
@@ -248,7 +284,8 @@ std::optional<std::string> ZovShellInvocation::script_up_to(const std::string &w
   if (state_ == kEval)
     return eval_words_ + word;
   // The first word of the command that ssh joins.
-  if (state_ == kStarter && starter_->joins && operands_ == 0 && !argument_follows_ && !is_option(word))
+  if (state_ == kStarter && starter_->command == ZovShellStarter::kJoined && operands_ == 0 &&
+      !argument_follows_ && !script_follows_ && !is_option(word))
     return word;
   if (auto offset = script_in(word))
     return word.substr(*offset);
@@ -256,5 +293,8 @@ std::optional<std::string> ZovShellInvocation::script_up_to(const std::string &w
 }
 
 bool ZovShellInvocation::reads_script_from_input() const {
-  return (state_ == kShell || state_ == kSu) && !script_follows_ && !script_given_;
+  if (state_ == kStarter && starter_->command == ZovShellStarter::kJoined)
+    return operands_ == 0;  // ssh HOST with no command runs the shell there
+  bool reads_input = state_ == kShell || (state_ == kStarter && starter_->command == ZovShellStarter::kNone);
+  return reads_input && !script_follows_ && !script_given_;
 }

@@ -1,6 +1,6 @@
 // What a program that a command line runs makes of its words: chiefly, whether the word being read is a
 // script for a shell (sh -c SCRIPT, su -c SCRIPT, xterm -e 'SCRIPT', eval WORDS). Programs that start another
-// one (su, sudo, env, nice, nohup, terminals) are read with the syntax of their own options.
+// one (su, sudo, env, nice, nohup, ssh, terminals...) are read with the syntax of their own options.
 #pragma once
 
 #include <optional>
@@ -28,10 +28,19 @@ class ZovShellInvocation {
  private:
   std::optional<size_t> script_in(std::string_view word) const;
 
-  enum State { kProgram, kShell, kSu, kStarter, kTerminal, kEval, kDone };
+  enum State {
+    kProgram,
+    kShell,
+    kStarter,
+    kTerminal,
+    kEval,
+    kOther,  // a program of which nothing is known
+    kDone,
+  };
 
+  bool runs_commands(std::string_view word) const;
   void take_shell_word(const std::string &word);
-  void take_su_word(const std::string &word);
+  void take_short_options(std::string_view word);
   void take_starter_word(const std::string &word);
   void take_terminal_word(const std::string &word);
   void begin_program(const std::string &word);
@@ -43,6 +52,8 @@ class ZovShellInvocation {
   bool argument_follows_ = false;  // the next word belongs to the option before it
   bool script_follows_ = false;    // the next word is the script: sh -c, su -c, xterm -e
   bool script_given_ = false;      // a script was named, so input is no script
+  bool user_given_ = false;        // su's
+  bool names_function_ = false;    // the word after "function"
   int operands_ = 0;               // still to come before a starter's command
   std::string eval_words_;         // the words after eval, each followed by a space
 };

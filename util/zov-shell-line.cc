@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <functional>
 
 #include "util/zov-shell-invocation.h"
 
@@ -314,7 +315,11 @@ void ShellReader::read_unquoted(char character) {
     if (arithmetic && frames_.size() > 1) {
       current.kind = Kind::kArithmetic;
     } else {
-      end_word();
+      // After a word, "(" defines a function, NAME() { ...; }, whose body begins a command of its own.
+      if (current.word || !current.invocation.awaits_program()) {
+        current.word.reset();
+        current.invocation = ZovShellInvocation(true);
+      }
       frames_.push_back({.closer = ')'});
     }
   } else if (contains(";&|\n", character)) {
@@ -329,6 +334,12 @@ void ShellReader::read_unquoted(char character) {
   } else if (character == '-' && current.here_document == 1 && previous_ == '<' && !current.word) {
     current.here_document = 2;
   } else if (contains("<>", character)) {
+    // The digits of 2>file name the descriptor, and are no word of the command.
+    bool names_descriptor =
+        current.word && !current.word_quoted && !current.word->empty() &&
+        std::ranges::all_of(*current.word, [](char each) { return g_ascii_isdigit(each); });
+    if (names_descriptor)
+      current.word.reset();
     end_word();
     current.redirection = true;
   } else if (contains(" \t", character)) {
@@ -354,7 +365,10 @@ void ShellReader::read_in_expansion(char character) {
       frames_.pop_back();
     return;
   } else if (character == current.closer) {
+    // What a parameter expansion says stays part of the word: "${SHELL:-sh}" may name a shell.
+    std::string inside = current.kind == Kind::kParameter ? "{" + current.word.value_or("") + "}" : "";
     frames_.pop_back();
+    extend_word(inside);
     return;
   }
   extend_word({&character, 1});
@@ -369,23 +383,30 @@ void ShellReader::read(char character) {
     return;
   in_comment_ = false;
 
-  previous_ = std::exchange(current_, character);
-  if (std::exchange(escaped_, false))
+  Frame &current = frame();
+  Quote quote = current.quote;
+  if (std::exchange(escaped_, false)) {
+    // A backslash and a line break are nothing at all, not even between "$" and "(".
+    if (character == '\n' && quote != kAnsiC)
+      return;
+    after_dollar_ = false;
+    previous_ = std::exchange(current_, character);
     return read_escaped(character);
+  }
+  // A backslash waits for what it escapes, and touches nothing else until then.
+  if (character == '\\' && quote != kSingle) {
+    escaped_ = true;
+    return;
+  }
+  previous_ = std::exchange(current_, character);
   if (std::exchange(after_dollar_, false) && read_after_dollar(character))
     return;
 
-  Frame &current = frame();
-  Quote quote = current.quote;
   if (quote == kSingle || quote == kAnsiC) {
     if (character == '\'')
       current.quote = kUnquoted;
-    else if (quote == kAnsiC && character == '\\')
-      escaped_ = true;
     else
       extend_word({&character, 1});
-  } else if (character == '\\') {
-    escaped_ = true;
   } else if (character == '`') {
     extend_word("");
     backquoted_ = Backquoted{.in_double_quotes = quote == kDouble};
@@ -421,6 +442,17 @@ static std::string quoted_words(Quote quote, Strings values, Style style, bool u
   return closer + join(values, " ") + opener;
 }
 
+// In ${x:-...} the value takes the encoded form, in double quotes since inside "${...}" single ones are
+// ordinary characters; where the word has opened quotes of its own, the form suits them.
+static std::string parameter_words(Quote quote, const std::string &value, Style style) {
+  std::string word = encoded_word(value, style);
+  if (quote == kDouble)
+    return word.substr(1, word.size() - 2);  // already in double quotes
+  if (quote == kSingle)
+    return "'" + word + "'";
+  return word;
+}
+
 // Arithmetic computes with what it is given, and bash evaluates even a quoted name there (a[$(command)]),
 // so only a number is written; anything else gives a text that every shell's arithmetic refuses, and the
 // command fails instead of computing with a name.
@@ -442,8 +474,7 @@ std::string ShellReader::spell_in_frame(const Strings &values, Style style) cons
 
   switch (current.kind) {
     case Kind::kParameter:
-      // Double quotes, since inside "${...}" single ones are ordinary characters.
-      return backslash + encoded_word(join(values, " "), style);
+      return backslash + parameter_words(current.quote, join(values, " "), style);
     case Kind::kArithmetic:
       return backslash + arithmetic_words(values);
     case Kind::kHereBody: {
@@ -465,36 +496,44 @@ std::string ShellReader::spell_in_frame(const Strings &values, Style style) cons
   return backslash + quoted_words(current.quote, values, style, unsure);
 }
 
-// Whether a line of `text`, written after `line`, would end the here-document.
-static bool ends_document(const HereDocument &document, std::string_view line, std::string_view text) {
-  std::string lines = std::string(line) + std::string(text);
-  for (size_t start = 0, end; (end = lines.find('\n', start)) != lines.npos; start = end + 1) {
-    std::string_view each = std::string_view(lines).substr(start, end - start);
-    if (document.strips_tabs)
-      each.remove_prefix(std::min(each.find_first_not_of('\t'), each.size()));
-    if (each == document.delimiter)
-      return true;
-  }
-  return false;
+// Whether a line of the body would end the document: a complete one that is its delimiter, or the last one,
+// which the template's next line break completes, when it could still become it.
+static bool may_end_document(const HereDocument &document, std::string_view line, bool complete) {
+  if (document.strips_tabs)
+    line.remove_prefix(std::min(line.find_first_not_of('\t'), line.size()));
+  return complete ? line == document.delimiter : !line.empty() && document.delimiter.starts_with(line);
 }
 
-// Puts `breaker` at the start of each line of `text` that would end the document.
+// Calls `each` with every line that `text`, written after `line`, makes or completes: its text, its piece of
+// `text` and whether a line break of `text` completes it.
+static void for_each_line(std::string_view line, std::string_view text,
+                          const std::function<void(const std::string &, std::string_view, bool)> &each) {
+  for (size_t start = 0; start <= text.size();) {
+    size_t end = std::min(text.find('\n', start), text.size());
+    std::string_view piece = text.substr(start, end - start);
+    each((start == 0 ? std::string(line) : std::string()) + std::string(piece), piece, end < text.size());
+    start = end + 1;
+  }
+}
+
+// Whether a line that `text` makes would end the here-document.
+static bool ends_document(const HereDocument &document, std::string_view line, std::string_view text) {
+  bool ends = false;
+  for_each_line(line, text, [&](const std::string &whole, std::string_view piece, bool complete) {
+    ends |= (complete || !piece.empty()) && may_end_document(document, whole, complete);
+  });
+  return ends;
+}
+
+// Puts `breaker` before each piece of `text` whose line would end the document.
 static std::string broken_lines(const HereDocument &document, std::string_view line, std::string_view text,
                                 std::string_view breaker) {
   std::string result;
-  std::string_view before = line;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = std::min(text.find('\n', start), text.size());
-    std::string_view piece = text.substr(start, end - start);
-    if (end < text.size() && ends_document(document, before, std::string(piece) + '\n'))
+  for_each_line(line, text, [&](const std::string &whole, std::string_view piece, bool complete) {
+    if ((complete || !piece.empty()) && may_end_document(document, whole, complete))
       result += breaker;
-    result += piece;
-    if (end < text.size())
-      result += '\n';
-    before = "";
-    start = end + 1;
-  }
+    result += std::string(piece) + (complete ? "\n" : "");
+  });
   return result;
 }
 

@@ -143,8 +143,12 @@ exec sh -c "$*"
 
 TEST(ShellLine, ScriptsInsideScriptsGetEveryValueAsData) {
   ASSERT_EQ(chdir(home_path().c_str()), 0);
+  g_unsetenv("SHELL");
   write_file("bin/su", kSu, 0755);
   write_file("bin/ssh", kSsh, 0755);
+  // Programs of which the builder knows nothing, that run the command after their options.
+  for (const char *runner : {"bin/pkexec", "bin/kitty"})
+    write_file(runner, "#!/bin/sh\nwhile [ \"${1#-}\" != \"$1\" ]; do shift; done\nexec \"$@\"\n", 0755);
   g_setenv("PATH", (home_path("bin") + ":" + g_getenv("PATH")).c_str(), true);
 
   Strings values = kHostileValues;
@@ -186,6 +190,20 @@ TEST(ShellLine, ScriptsInsideScriptsGetEveryValueAsData) {
       {R"(nice -5 sh -c 'printf %s "<@>"')", kWhole},
       {R"(ssh -p 22 host printf %s @)", kWhole, "%s"},
       {R"(ssh host "printf %s '<'@'>'")", kWhole},
+      {R"(su -- root -c 'printf %s "<@>"')", kWhole},
+      {R"(pkexec sh -c 'printf %s "<@>"')", kWhole},
+      {R"(kitty --hold sh -c 'printf %s "<@>"')", kWhole},
+      {R"(setsid -w sh -c 'printf %s "<@>"')", kWhole},
+      {R"(stdbuf -oL sh -c 'printf %s "<@>"')", kWhole},
+      {R"(flock lock sh -c 'printf %s "<@>"')", kWhole},
+      {R"(flock lock -c 'printf %s "<@>"')", kWhole},
+      {R"(${SHELL:-sh} -c 'printf %s "<@>"')", kWhole},
+      {R"("${unset:-/bin/sh}" -c 'printf %s "<@>"')", kWhole},
+      {R"(2>/dev/null sh -c 'printf %s "<@>"')", kWhole},
+      {R"(f() { sh -c 'printf %s "<@>"'; }; f)", kWhole},
+      {"printf %s \"<$\\\n(printf %s @)>\"", kSubstituted},
+      {R"(printf %s ${unset:-"<@>"})", kWhole},
+      {R"(printf %s ${unset:-'<@>'})", kWhole},
   };
   for (auto [pattern, arrival, around] : rows) {
     for (const std::string &value : values) {
@@ -193,13 +211,42 @@ TEST(ShellLine, ScriptsInsideScriptsGetEveryValueAsData) {
       std::string arrived = value;
       if (arrival == kSubstituted)
         arrived.erase(arrived.find_last_not_of('\n') + 1);
-      for (size_t at = 0; arrival == kLiteralDocument && (at = arrived.find("\nEOF\n", at)) != arrived.npos;)
-        arrived.insert(at += 1, " ");
+      // There the name's lines "EOF", and its last line if it could still become "EOF", gain a space.
+      for (size_t at = 0; arrival == kLiteralDocument && (at = arrived.find('\n', at)) != arrived.npos;) {
+        std::string_view rest = std::string_view(arrived).substr(++at);
+        std::string_view line = rest.substr(0, rest.find('\n'));
+        if (line == "EOF" ||
+            (line.size() == rest.size() && !line.empty() && std::string_view("EOF").starts_with(line)))
+          arrived.insert(at, " ");
+      }
       for (const char *shell : {"dash", "bash"})
         EXPECT_EQ(run_program({shell, "-c", line}).output, strprintf(around, arrived.c_str()))
             << shell << ": " << line;
       EXPECT_FALSE(exists("X")) << line;
       unlink("X");
     }
+  }
+}
+
+// A name that is, or may become, the line that ends a here-document does not end it, and what follows it
+// stays in the document.
+TEST(ShellLine, ANameDoesNotEndAHereDocument) {
+  ASSERT_EQ(chdir(home_path().c_str()), 0);
+  struct {
+    const char *pattern, *value, *output;
+  } rows[] = {
+      {"cat <<EOF\n@\nEOF", "EOF", "EOF\n"},
+      {"cat <<EOF\n@\ntouch X\nEOF", "E", "E\ntouch X\n"},
+      {"cat <<-EOF\n@\n\tEOF", "\tEOF", "\tEOF\n"},
+      {"cat <<'EOF'\n@\nEOF", "EOF", " EOF\n"},
+      {"cat <<'EOF'\n@\ntouch X\nEOF", "a\nEO", "a\n EO\ntouch X\n"},
+      {"sh <<'EOF'\nprintf %s @\nEOF", "a\nEOF\ntouch X", "a\nEOF\ntouch X"},
+  };
+  for (auto [pattern, value, output] : rows) {
+    std::string line = fill(ZovShellLine::kShell, pattern, {value});
+    for (const char *shell : {"dash", "bash"})
+      EXPECT_EQ(run_program({shell, "-c", line}).output, output) << shell << ": " << line;
+    EXPECT_FALSE(exists("X")) << line;
+    unlink("X");
   }
 }
