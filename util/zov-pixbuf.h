@@ -32,8 +32,14 @@ Ref<GdkPixbuf> zov_gdk_pixbuf_new_from_file_at_max_size(const char *filename, in
 // this on a side are not decoded for an icon at all, which keeps one to 64 MiB however it is drawn.
 constexpr int kLargestIconImageSide = 4096;
 
+// The format and size of the image in `filename`, a regular file, as its header tells them: read without
+// decoding the image and no further than the first megabyte or so. None for what is no image, or one whose
+// size cannot be told without decoding all of it. The size may be of any magnitude.
+GdkPixbufFormat *zov_gdk_pixbuf_get_file_info(const char *filename, int *width, int *height);
+
 // Whether `filename` is a regular file whose header names an image that may be decoded as an icon: of a
-// known format and, unless scalable, no larger than kLargestIconImageSide on a side. Reads only the header.
+// known format whose header zov_gdk_pixbuf_get_file_info() reads, not holding much before its pixels, and,
+// unless scalable, no larger than kLargestIconImageSide on a side. Reads only the header.
 bool zov_gdk_pixbuf_icon_file_is_usable(const char *filename, GError **error = nullptr);
 
 // An icon from an image file that a file or a setting names: decoded to fit the box, keeping its ratio

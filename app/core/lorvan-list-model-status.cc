@@ -3,6 +3,7 @@
 
 #include "app/core/lorvan-list-model-private.h"
 #include "util/zov-filename.h"
+#include "util/zov-pixbuf.h"
 #include "vfs/lorvan-vfs-util.h"
 
 // Few enough for the window to stay lively on a slow disk.
@@ -125,8 +126,8 @@ static std::string describe_file(LorvanFile *file) {
 
   int width, height;
   if (lorvan_file_is_regular(file) && !lorvan_file_is_trashed(file) &&
-      gdk_pixbuf_get_file_info(lorvan_vfs_path_dup_string(lorvan_file_get_path(file)).c_str(), &width,
-                               &height))
+      zov_gdk_pixbuf_get_file_info(lorvan_vfs_path_dup_string(lorvan_file_get_path(file)).c_str(), &width,
+                                   &height))
     return strprintf("%s, %s %dx%d", text.c_str(), _("Image Size:"), width, height);
   return text;
 }

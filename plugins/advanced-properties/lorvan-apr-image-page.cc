@@ -1,6 +1,7 @@
 #include "plugins/advanced-properties/lorvan-apr-image-page.h"
 
 #include "plugins/advanced-properties/lorvan-apr-exif.h"
+#include "util/zov-pixbuf.h"
 #include "widgets/zov-dialog-layout.h"
 
 struct LorvanAprImagePagePrivate {
@@ -27,7 +28,7 @@ static void file_changed(LorvanAprImagePage *self) {
   if (!filename)
     return;
   int width, height;
-  GdkPixbufFormat *format = gdk_pixbuf_get_file_info(filename->c_str(), &width, &height);
+  GdkPixbufFormat *format = zov_gdk_pixbuf_get_file_info(filename->c_str(), &width, &height);
   gtk_label_set_text(page.type_label, format ? describe_format(format).c_str() : _("Unknown"));
   gtk_label_set_text(page.size_label, format ? describe_size(width, height).c_str() : _("Unknown"));
 

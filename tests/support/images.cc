@@ -78,16 +78,42 @@ static std::string compressed(const std::string &row, int count) {
           g_memory_output_stream_get_data_size(data)};
 }
 
+static std::string png_chunk(const std::string &type, const std::string &data) {
+  TestTiff big_endian{true};
+  return big_endian.u32(data.size()) + type + data + big_endian.u32(crc32_of(type + data));
+}
+
 std::string vast_png(int width, int height) {
   TestTiff big_endian{true};
-  auto chunk = [&](const std::string &type, const std::string &data) {
-    return big_endian.u32(data.size()) + type + data + big_endian.u32(crc32_of(type + data));
-  };
+  auto chunk = png_chunk;
   // Bit depth 1, grey, no interlacing; each row is a filter byte and its bits.
   std::string header = big_endian.u32(width) + big_endian.u32(height) + std::string("\1\0\0\0\0", 5);
   std::string row(1 + (width + 7) / 8, '\0');
   return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) +
          chunk("IDAT", compressed(row, height)) + chunk("IEND", "");
+}
+
+std::string icns_around(const std::string &png) {
+  TestTiff big_endian{true};
+  constexpr size_t kHeadLength = 8;  // type and length, of the file and of each image
+  std::string image = "ic09" + big_endian.u32(kHeadLength + png.size()) + png;
+  return "icns" + big_endian.u32(kHeadLength + image.size()) + image;
+}
+
+std::string test_xpm(int width, int height, int rows) {
+  std::string text = strprintf(
+      "/* XPM */\nstatic char *test[] = {\n/* width height colours characters */\n"
+      "\"%d %d 1 1\",\n\"a c #0000FF\"",
+      width, height);
+  for (int row = 0; row < rows; ++row)
+    text += ",\n\"" + std::string(width, 'a') + "\"";
+  return text + "};\n";
+}
+
+std::string with_text_chunk(const std::string &png, size_t length) {
+  constexpr size_t kSignatureAndHeader = 8 + 25;
+  return std::string(png).insert(
+      kSignatureAndHeader, png_chunk("tEXt", "Comment" + std::string(1, '\0') + std::string(length, 'x')));
 }
 
 std::string with_segment(std::string jpeg, guchar marker, const std::string &payload) {

@@ -40,6 +40,16 @@ Ref<GdkPixbuf> plain_picture(int width, int height, guint32 color);
 // pixel.
 std::string vast_png(int width, int height);
 
+// `png` as the one image of an icon file of the Apple format.
+std::string icns_around(const std::string &png);
+
+// An XPM image of one colour, of which only the first `rows` rows are written, so that a vast one may take
+// little room: a header that claims more than the file holds.
+std::string test_xpm(int width, int height, int rows);
+
+// `png` with a chunk of text between its header and its pixels.
+std::string with_text_chunk(const std::string &png, size_t length);
+
 // `jpeg` with a segment right behind its start marker.
 std::string with_segment(std::string jpeg, guchar marker, const std::string &payload);
 std::string with_exif(std::string jpeg, const std::string &tiff);

@@ -77,9 +77,23 @@ TEST(Pixbuf, AnIconFileIsDecodedAtTheDrawnSizeUnlessTooLargeToBeAnIcon) {
   std::string metadata(10000, 'x');
   write_file("late.jpg", with_segment(photo, 0xE1, metadata));
   write_file("vast-late.jpg", with_segment(with_frame_size(photo, 17000, 16000), 0xE1, metadata));
+  // Its size lies beyond the first megabyte, behind segments of the largest length.
+  std::string far = photo;
+  for (int i = 0; i < 20; ++i)
+    far = with_segment(far, 0xE1, std::string(65000, 'x'));
+  write_file("far.jpg", far);
   write_file("small.png", encode_image(test_picture(20, 10).get(), "png"));
   write_file("vast.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='100000' height='50000'/>");
   write_file("notes.txt", "Not a picture at all.\n");
+  // Decoders of these formats tell the size only once they have decoded the whole file.
+  write_file("vast.icns", icns_around(vast_png(16000, 16000)));
+  write_file("photo.tif", encode_image(test_picture(40, 30).get(), "tiff"));
+  write_file("small.xpm", test_xpm(30, 20, 20));
+  // Its size is read from its first line, beyond which it holds only one row.
+  write_file("vast.xpm", test_xpm(16000, 16000, 1));
+  std::string png = read_file("small.png");
+  write_file("text.png", with_text_chunk(png, 1000));
+  write_file("long-text.png", with_text_chunk(png, 2 << 20));
   ASSERT_EQ(mkfifo("pipe", 0644), 0);
   struct Case {
     const char *name;
@@ -94,9 +108,16 @@ TEST(Pixbuf, AnIconFileIsDecodedAtTheDrawnSizeUnlessTooLargeToBeAnIcon) {
         {"photo.jpg", "64x48"},
         {"late.jpg", "64x48"},
         {"vast-late.jpg", "none", GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY},
+        {"far.jpg", "none", GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_UNKNOWN_TYPE},
         {"small.png", "20x10"},
         {"vast.svg", "64x32"},
         {"notes.txt", "none", GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_UNKNOWN_TYPE},
+        {"vast.icns", "none", GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_UNKNOWN_TYPE},
+        {"photo.tif", "none", GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY},
+        {"small.xpm", "30x20"},
+        {"vast.xpm", "none", GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY},
+        {"text.png", "20x10"},
+        {"long-text.png", "none", GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY},
         {"pipe", "none", G_FILE_ERROR, G_FILE_ERROR_INVAL},
         {"missing.png", "none", G_FILE_ERROR, G_FILE_ERROR_NOENT}}) {
     Owned<GError> error;

@@ -11,6 +11,8 @@
 
 using testing::ElementsAre;
 using testing::EndsWith;
+using testing::HasSubstr;
+using testing::Not;
 using testing::StartsWith;
 
 // Beside the model runs a copy of its rows that is kept by its signals alone, as a view's is.
@@ -247,6 +249,14 @@ TEST_F(ListModel, DescribesTheSelection) {
   write_file("d/empty1");
   write_file("d/empty2");
   write_file("d/picture.png", encode_image(test_picture(30, 20).get(), "png"));
+  std::string photo = encode_image(test_picture(40, 30).get(), "jpeg");
+  write_file("d/poster.jpg", with_frame_size(photo, 17000, 16000));
+  write_file("d/vast.xpm", test_xpm(16000, 16000, 1));
+  TestTiff tiff;
+  write_file("d/scan.tif",
+             tiff.header() + tiff.directory(TestTiff::kFirstDirectory,
+                                            {tiff.short_tag(256, 20000), tiff.long_tag(257, 30000)}));
+  write_file("d/vast.icns", icns_around(vast_png(16000, 16000)));
   make_link("d/broken", "nowhere");
   make_link("d/link.zip", "full1.zip");
   show("d");
@@ -257,6 +267,11 @@ TEST_F(ListModel, DescribesTheSelection) {
                                {"link*", "\"link.zip\" (2.0 kB) link to Zip archive"}})
     EXPECT_EQ(status(pattern), text);
   EXPECT_THAT(status("*.png"), EndsWith("PNG image, Image Size: 30x20"));
+  // The size that the header tells, however large, without decoding the image: none where that cannot be.
+  EXPECT_THAT(status("*.jpg"), EndsWith(", Image Size: 17000x16000"));
+  EXPECT_THAT(status("*.xpm"), EndsWith(", Image Size: 16000x16000"));
+  EXPECT_THAT(status("*.tif"), EndsWith(", Image Size: 20000x30000"));
+  EXPECT_THAT(status("*.icns"), Not(HasSubstr("Image Size")));
 
   write_file(".local/share/Trash/info/old.trashinfo",
              "[Trash Info]\nPath=/was/old\nDeletionDate=2020-01-02T03:04:05\n");
