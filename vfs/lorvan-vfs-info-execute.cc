@@ -161,6 +161,12 @@ static std::optional<std::string> untrusted_command(const LorvanVfsInfo *info, c
   return command;
 }
 
+bool _lorvan_vfs_refuse_untrusted_launcher(LorvanVfsPath *path, GError **error) {
+  g_set_error(error, G_FILE_ERROR, G_FILE_ERROR_PERM, _("The launcher \"%s\" is not marked executable"),
+              lorvan_vfs_path_dup_display_name(path).c_str());
+  return false;
+}
+
 static std::optional<std::string> local_name(const LorvanVfsInfo *info, GError **error) {
   return _lorvan_vfs_path_translate_dup_string(info->path, LORVAN_VFS_PATH_SCHEME_FILE, error);
 }
@@ -171,11 +177,8 @@ static bool execute(const LorvanVfsInfo *info, GdkScreen *screen, GList *path_li
   auto filename = local_name(info, error);
   if (!filename)
     return false;
-  if (!approved_command && untrusted_command(info, *filename)) {
-    g_set_error(error, G_FILE_ERROR, G_FILE_ERROR_PERM, _("The launcher \"%s\" is not marked executable"),
-                lorvan_vfs_path_dup_display_name(info->path).c_str());
-    return false;
-  }
+  if (!approved_command && untrusted_command(info, *filename))
+    return _lorvan_vfs_refuse_untrusted_launcher(info->path, error);
   Launch launch{*filename, screen, path_list, working_directory, approved_command};
   return _lorvan_vfs_info_is_desktop_entry(info) ? run_desktop_entry(launch, error)
                                                  : run_program(launch, error);
@@ -204,6 +207,22 @@ std::optional<std::string> lorvan_vfs_info_get_untrusted_command(const LorvanVfs
   g_return_val_if_fail(info != NULL, std::nullopt);
   auto filename = local_name(info, nullptr);
   return filename ? untrusted_command(info, *filename) : std::nullopt;
+}
+
+std::optional<std::string> lorvan_vfs_info_get_linked_file(const LorvanVfsInfo *info) {
+  g_return_val_if_fail(info != NULL, std::nullopt);
+  auto filename = local_name(info, nullptr);
+  if (!filename || !_lorvan_vfs_info_is_desktop_entry(info))
+    return std::nullopt;
+  auto entry = vusk_rc_open_file(filename->c_str(), true);
+  if (!entry)
+    return std::nullopt;
+  vusk_rc_set_group(entry.get(), G_KEY_FILE_DESKTOP_GROUP);
+  const char *url = vusk_rc_read_entry_untranslated(entry.get(), "URL");
+  if (!zov_str_equal(vusk_rc_read_entry_untranslated(entry.get(), "Type", "Application"), "Link") || !url ||
+      _lorvan_vfs_uri_get_scheme(url) != "file")
+    return std::nullopt;
+  return url;
 }
 
 bool lorvan_vfs_info_mark_executable(const LorvanVfsInfo *info, const char *command, GError **error) {

@@ -77,6 +77,11 @@ bool lorvan_vfs_info_execute(const LorvanVfsInfo *info, GdkScreen *screen, GList
 // file (also for a launcher without a command, which runs nothing).
 std::optional<std::string> lorvan_vfs_info_get_untrusted_command(const LorvanVfsInfo *info);
 
+// The local file, by URI or name, that a desktop entry of type Link leads to, for the caller to open as the
+// user opens that file; nothing for any other file, and for a link to a URI of another scheme, which
+// lorvan_vfs_info_execute() hands to the scheme's program.
+std::optional<std::string> lorvan_vfs_info_get_linked_file(const LorvanVfsInfo *info);
+
 // The same as lorvan_vfs_info_execute(), for a launcher that the user has agreed to run with `command`, the
 // one that lorvan_vfs_info_get_untrusted_command() gave. A launcher that no longer has that command is
 // refused, as the user agreed to another.
@@ -95,6 +100,9 @@ void _lorvan_vfs_info_set_display_name(LorvanVfsInfo *info, const char *display_
 void _lorvan_vfs_info_set_icon(LorvanVfsInfo *info, const char *custom_icon);
 void _lorvan_vfs_info_set_mime_info(LorvanVfsInfo *info, LorvanVfsMimeInfo *mime_info);
 bool _lorvan_vfs_name_is_hidden(std::string_view name);
+
+// Fails with the error that refuses to run an untrusted launcher.
+bool _lorvan_vfs_refuse_untrusted_launcher(LorvanVfsPath *path, GError **error);
 
 // Whether the file is a desktop entry that stands for something else, which a ".directory" does not.
 bool _lorvan_vfs_info_is_desktop_entry(const LorvanVfsInfo *info);

@@ -94,8 +94,11 @@ LorvanVfsOpenResult lorvan_vfs_mime_handler_default_exec(const char *identifier,
                 : LorvanVfsOpenResult::kFailed;
   }
 
-  if (info->flags & LORVAN_VFS_FILE_FLAGS_EXECUTABLE)
+  if (info->flags & LORVAN_VFS_FILE_FLAGS_EXECUTABLE) {
+    if (lorvan_vfs_info_get_untrusted_command(info))
+      return LorvanVfsOpenResult::kUntrustedLauncher;
     return result_of(lorvan_vfs_info_execute(info, screen, nullptr, nullptr, error));
+  }
   auto application =
       lorvan_vfs_mime_database_get_default_application(_lorvan_vfs_mime_database, info->mime_info);
   if (!application)
@@ -205,7 +208,7 @@ static bool _lorvan_vfs_launch_protocol_handler(GdkScreen *screen, const std::st
   return true;
 }
 
-static std::string scheme_of(const char *uri) {
+std::string _lorvan_vfs_uri_get_scheme(const char *uri) {
   size_t length = strcspn(uri, ":/");
   return uri[length] == ':' ? std::string(uri, length) : "file";
 }
@@ -213,7 +216,7 @@ static std::string scheme_of(const char *uri) {
 bool lorvan_vfs_mime_open_URI_as(const char *URI, GdkScreen *screen, const char *scheme, GError **error,
                                  const LorvanVfsFailureFunc &ended_in_failure) {
   g_return_val_if_fail(URI != NULL, false);
-  std::string protocol = scheme ? scheme : scheme_of(URI);
+  std::string protocol = scheme ? scheme : _lorvan_vfs_uri_get_scheme(URI);
   if (protocol != "file") {
     auto program = lorvan_vfs_get_default_protocol_handler(protocol.c_str());
     return program ? _lorvan_vfs_launch_protocol_handler(screen, *program, URI, error, ended_in_failure)
@@ -223,6 +226,9 @@ bool lorvan_vfs_mime_open_URI_as(const char *URI, GdkScreen *screen, const char 
   LorvanVfsOpenResult result = lorvan_vfs_mime_handler_default_exec(URI, nullptr, screen, error);
   if (result == LorvanVfsOpenResult::kNoApplication)
     return nothing_opens(URI, error);
+  // Nobody is here to ask about it.
+  if (result == LorvanVfsOpenResult::kUntrustedLauncher)
+    return _lorvan_vfs_refuse_untrusted_launcher(lorvan_vfs_path_new(URI, nullptr).get(), error);
   return result == LorvanVfsOpenResult::kOpened;
 }
 

@@ -17,9 +17,13 @@ enum class LorvanVfsOpenResult {
   kFailed,
   kOpened,
   kNoApplication,
+  // An untrusted launcher (lorvan_vfs_info_get_untrusted_command): nothing ran and no error is set, since
+  // only the caller can ask the user about it.
+  kUntrustedLauncher,
 };
 
-// Runs an executable file, and opens any other with its default application. `info` may be null.
+// Runs an executable file but an untrusted launcher, and opens any other with its default application.
+// `info` may be null.
 LorvanVfsOpenResult lorvan_vfs_mime_handler_default_exec(const char *identifier, const LorvanVfsInfo *info,
                                                          GdkScreen *screen, GError **error);
 
@@ -32,6 +36,9 @@ using LorvanVfsFailureFunc = std::function<void(GError *error)>;
 bool lorvan_vfs_mime_open_URI_as(const char *URI, GdkScreen *screen, const char *scheme,
                                  GError **error = nullptr, const LorvanVfsFailureFunc &ended_in_failure = {});
 bool lorvan_vfs_mime_open_URI(const char *URI, GdkScreen *screen, GError **error = nullptr);
+
+// The scheme by which the functions above open a URI without one given: "file" for a local name.
+std::string _lorvan_vfs_uri_get_scheme(const char *URI);
 
 // The program for a protocol, or for "WebBrowser", "MailReader" or "TerminalEmulator".
 std::optional<std::string> lorvan_vfs_get_default_protocol_handler(const char *protocol);

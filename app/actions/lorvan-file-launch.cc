@@ -6,12 +6,16 @@
 #include "app/core/lorvan-util.h"
 #include "util/zov-string.h"
 #include "vfs/lorvan-vfs-launch.h"
+#include "vfs/lorvan-vfs-util.h"
 
 namespace {
 
 enum LauncherAnswer { kMarkExecutable = 1, kLaunchAnyway };
 
 }  // namespace
+
+// As many links in a row as the file system layer follows.
+constexpr int kMaxLinkDepth = 16;
 
 // The command on one line, with each character that would break the line, reorder the text around it or draw
 // nothing written out as an escape, so that all of it is seen as it runs. A backslash is doubled, as a
@@ -55,8 +59,31 @@ static int ask_about_launcher(gpointer parent, LorvanFile *file, const std::stri
   return lorvan_dialogs_run_once(parent, dialog);
 }
 
-LorvanFileRunResult lorvan_file_run(LorvanFile *file, gpointer parent, GList *paths, GError **error) {
+static LorvanFileRunResult launch(LorvanFile *file, gpointer parent, int links, GError **error);
+
+// A link to a local file opens that file as the user would open it, so that a launcher that it leads to is
+// asked about and a folder opens in a window. Like a link to anything else, which goes to its scheme's
+// program, it hands on no files dropped on it.
+static std::optional<LorvanFileRunResult> follow_link(LorvanFile *file, gpointer parent, int links,
+                                                      GError **error) {
+  auto target = lorvan_vfs_info_get_linked_file(lorvan_file_get_info(file));
+  if (!target)
+    return std::nullopt;
+  // A link may lead to another, and so back to itself.
+  if (links == kMaxLinkDepth) {
+    lorvan_vfs_set_error_from_errno(error, ELOOP);
+    return LorvanFileRunResult::kFailed;
+  }
+  auto linked = lorvan_file_get_for_uri(target->c_str(), error);
+  if (!linked)
+    return LorvanFileRunResult::kFailed;
+  return launch(linked.get(), parent, links + 1, error);
+}
+
+static LorvanFileRunResult run(LorvanFile *file, gpointer parent, GList *paths, int links, GError **error) {
   auto held = retain(file);
+  if (auto followed = follow_link(file, parent, links, error))
+    return *followed;
   GdkScreen *screen = lorvan_util_parse_parent(parent);
   auto command = lorvan_vfs_info_get_untrusted_command(lorvan_file_get_info(file));
   if (!command)
@@ -84,11 +111,15 @@ LorvanFileRunResult lorvan_file_run(LorvanFile *file, gpointer parent, GList *pa
   return LorvanFileRunResult::kRan;
 }
 
-bool lorvan_file_launch(LorvanFile *file, gpointer parent, GError **error) {
+LorvanFileRunResult lorvan_file_run(LorvanFile *file, gpointer parent, GList *paths, GError **error) {
+  return run(file, parent, paths, 0, error);
+}
+
+static LorvanFileRunResult launch(LorvanFile *file, gpointer parent, int links, GError **error) {
   GdkScreen *screen = lorvan_util_parse_parent(parent);
   if (lorvan_file_is_directory(file)) {
     lorvan_application_open_folder_window(lorvan_application_get().get(), file, screen);
-    return true;
+    return LorvanFileRunResult::kRan;
   }
 
   // Without a complete record the layer reads its own, and says why that fails.
@@ -96,9 +127,16 @@ bool lorvan_file_launch(LorvanFile *file, gpointer parent, GError **error) {
   if (info->flags & LORVAN_VFS_FILE_FLAGS_QUICK)
     info = nullptr;
   else if (info->flags & LORVAN_VFS_FILE_FLAGS_EXECUTABLE)
-    return lorvan_file_run(file, parent, nullptr, error) != LorvanFileRunResult::kFailed;
+    return run(file, parent, nullptr, links, error);
   auto result = lorvan_vfs_mime_handler_default_exec(lorvan_file_get_uri(file).c_str(), info, screen, error);
+  // A launcher that the layer's own reading finds untrusted is asked about as every other is.
+  if (result == LorvanVfsOpenResult::kUntrustedLauncher)
+    return run(file, parent, nullptr, links, error);
   if (result == LorvanVfsOpenResult::kNoApplication)
     lorvan_show_chooser_dialog(parent, file, true);
-  return result != LorvanVfsOpenResult::kFailed;
+  return result == LorvanVfsOpenResult::kFailed ? LorvanFileRunResult::kFailed : LorvanFileRunResult::kRan;
+}
+
+bool lorvan_file_launch(LorvanFile *file, gpointer parent, GError **error) {
+  return launch(file, parent, 0, error) != LorvanFileRunResult::kFailed;
 }

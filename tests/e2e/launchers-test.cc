@@ -104,6 +104,29 @@ TEST(DownloadedLauncherOnTheCommandLine, AsksFirstAndEndsWhenAnswered) {
   }
 }
 
+// A link starts nothing itself, so it leads to the question about the launcher that it names.
+TEST(LinkToADownloadedLauncher, AsksAndRunsNothingUntilAnswered) {
+  std::string launcher = download_launcher("Downloads/run.desktop", "cancelled");
+  write_desktop_entry("Links/link1.desktop", "Type=Link\nName=Link1\nURL=file://" + launcher);
+  Program program({"Links"});
+  program.focus_folder("Links");
+  open_the_file(program);
+  program.focus(kQuestion);
+  snapshot("link-launcher-question");
+  program.settle();
+  EXPECT_FALSE(exists("cancelled"));
+  program.keys("Escape");
+
+  download_launcher("Downloads/run.desktop", "launched");
+  program.focus_folder("Links");
+  open_the_file(program);
+  program.focus(kQuestion);
+  program.keys("alt+l");
+  ASSERT_EVENTUALLY(exists("launched"));
+  EXPECT_FALSE(exists("cancelled"));
+  EXPECT_EQ(program.errors(), "");
+}
+
 // Hebrew and Arabic names often hold a right-to-left mark, which turns nothing around and poses as nothing.
 TEST(LauncherNamedInARightToLeftScript, ShowsItsNameInItsPropertiesAndRuns) {
   const std::string name = "\u05e2\u05d5\u05e8\u05da \u05d8\u05e7\u05e1\u05d8\u200f";

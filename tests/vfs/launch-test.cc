@@ -139,6 +139,12 @@ TEST_F(Launch, ALauncherThatCameFromOutsideRunsOnlyOnceApproved) {
   EXPECT_FALSE(
       lorvan_vfs_info_execute(info("Downloads/link.desktop").get(), nullptr, nullptr, "/", out(error)));
   EXPECT_THAT(failure(), HasSubstr("is not marked executable"));
+  // Opened as a file, it is left to a caller that can ask; a link, which nobody asks about, refuses it.
+  EXPECT_EQ(lorvan_vfs_mime_handler_default_exec(downloaded.c_str(), nullptr, nullptr, out(error)),
+            LorvanVfsOpenResult::kUntrustedLauncher);
+  EXPECT_FALSE(error);
+  EXPECT_FALSE(lorvan_vfs_mime_open_URI(("file://" + downloaded).c_str(), nullptr, out(error)));
+  EXPECT_EQ(failure(), "The launcher \"app.desktop\" is not marked executable");
   // The approval holds for the command that the user saw, and for no other.
   for (const char *other : {"app downloaded --and-more", "app"}) {
     EXPECT_FALSE(lorvan_vfs_info_execute_approved(entry, nullptr, nullptr, "/", other, out(error)));

@@ -99,6 +99,68 @@ TEST_F(FileLaunch, AListedLauncherIsAskedAboutBeforeItIsRead) {
   ASSERT_EVENTUALLY(exists("log") && read_file("log") == "listed\n");
 }
 
+// A link starts nothing itself: what it leads to is opened as though the user had opened that.
+TEST_F(FileLaunch, ALinkToADownloadedLauncherAsksAboutIt) {
+  std::string tool = write_recorder("bin/tool", "log");
+  std::string launcher = home_path("Downloads/invoice.desktop");
+  write_desktop_entry("Links/link1.desktop", "Type=Link\nName=Link1\nURL=file://" + launcher);
+  write_desktop_entry("Links/link2.desktop",
+                      "Type=Link\nName=Link2\nURL=" + home_path("Links/link1.desktop"));
+  auto log = [] { return exists("log") ? read_file("log") : ""; };
+  std::string ran;
+  for (const char *link : {"Links/link1.desktop", "Links/link2.desktop"}) {
+    for (const char *button : {"Cancel", "Launch Anyway"}) {
+      std::string mark = std::string(link) + " " + button;
+      chmod(write_desktop_entry("Downloads/invoice.desktop", "Name=Invoice\nExec=" + tool + " '" + mark + "'")
+                .c_str(),
+            0644);
+      ModalScript script{[&](GtkDialog *dialog) {
+        EXPECT_EQ(log(), ran) << mark;
+        press(
+            button,
+            {"Run the untrusted launcher \"invoice.desktop\"?",
+             "The launcher \"" + launcher +
+                 "\" is not marked executable, and it is not an installed application. Launching it "
+                 "runs this command:\n\n" +
+                 tool + " '" + mark + "'\n\nLaunch it only if you trust where the file came from."})(dialog);
+      }};
+      EXPECT_TRUE(lorvan_file_launch(file(link).get(), nullptr, nullptr)) << mark;
+      EXPECT_TRUE(script.done()) << mark;
+      if (g_str_equal(button, "Launch Anyway"))
+        ran += mark + "\n";
+      ASSERT_EVENTUALLY(log() == ran);
+    }
+  }
+  EXPECT_EQ(access(launcher.c_str(), X_OK), -1);
+}
+
+// Whatever a link leads to opens as it does when opened itself, also what the user may run without asking.
+TEST_F(FileLaunch, ALinkOpensWhatItLeadsTo) {
+  std::string tool = write_recorder("bin/tool", "log");
+  write_file(".config/vusk4/helpers.rc", "WebBrowser=" + tool + "\n");
+  std::string trusted = write_desktop_entry("Tools/tool.desktop", "Name=Tool\nExec=" + tool + " tool");
+  chmod(trusted.c_str(), 0755);
+  auto link = [](const std::string &name, const std::string &url) {
+    return file(
+        write_desktop_entry("Links/" + name + ".desktop", "Type=Link\nName=" + name + "\nURL=" + url));
+  };
+  EXPECT_TRUE(lorvan_file_launch(link("tool", "file://" + trusted).get(), nullptr, nullptr));
+  ASSERT_EVENTUALLY(exists("log") && read_file("log") == "tool\n");
+  EXPECT_TRUE(lorvan_file_launch(link("web", "http://example.org/").get(), nullptr, nullptr));
+  ASSERT_EVENTUALLY(read_file("log") == "tool\nhttp://example.org/\n");
+
+  ASSERT_TRUE(lorvan_application_get_windows(application).empty());
+  EXPECT_TRUE(lorvan_file_launch(link("folder", home_path("Tools")).get(), nullptr, nullptr));
+  auto windows = lorvan_application_get_windows(application);
+  EXPECT_EQ(windows.size(), 1u);
+  for (GtkWidget *window : windows)
+    gtk_widget_destroy(window);
+
+  Owned<GError> error;
+  EXPECT_FALSE(lorvan_file_launch(link("self", home_path("Links/self.desktop")).get(), nullptr, out(error)));
+  EXPECT_TRUE(g_error_matches(error.get(), G_FILE_ERROR, G_FILE_ERROR_LOOP));
+}
+
 TEST_F(FileLaunch, ALauncherThatCannotBeMarkedSaysSoAndDoesNotRun) {
   std::string tool = write_recorder("bin/tool", "log");
   auto download = [&](const std::string &argument) {
