@@ -122,8 +122,10 @@ void ZovShellInvocation::take(const std::string &word) {
 bool ZovShellInvocation::runs_commands(std::string_view word) const {
   std::string_view name = program_name(word);
   auto is_terminal = [&](std::string_view part) { return name.find(part) != name.npos; };
-  return word.starts_with('$') || is_among(name, kShells) ||
-         std::ranges::find(kStarters, name, &ZovShellStarter::name) != std::end(kStarters) ||
+  // Among arguments, only the variables that hold a shell are taken for one: cp $HOME/a %f is no script.
+  bool names_shell =
+      is_among(name, kShells) || word.starts_with("${SHELL") || word.starts_with("${BASH") || word == "$BASH";
+  return names_shell || std::ranges::find(kStarters, name, &ZovShellStarter::name) != std::end(kStarters) ||
          std::ranges::any_of(kTerminalNameParts, is_terminal);
 }
 
