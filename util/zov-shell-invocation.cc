@@ -48,7 +48,7 @@ constexpr std::string_view kReservedWords = "! { } if then else elif fi do done 
 struct ZovShellStarter {
   enum Command {
     kProgram,  // the first other word is a program, the rest its arguments: sudo, env, nice
-    kJoined,   // the other words are joined into a script for a shell: ssh, sg
+    kJoined,   // the other words are joined into a script for a shell: ssh, sg, watch
     kNone,     // the other words are names; its options stand anywhere: su user, script file
   };
 
@@ -80,6 +80,7 @@ constexpr ZovShellStarter kStarters[] = {
     {"flock", "wE", "--timeout --conflict-exit-code", ZovShellStarter::kProgram, 1, "c", "--command"},
     {"ssh", "BbcDEeFIiJLlmOopQRSWw", "", ZovShellStarter::kJoined, 1},
     {"sg", "", "", ZovShellStarter::kJoined, 1},
+    {"watch", "nq", "--interval --equexit", ZovShellStarter::kJoined},
     {"su", "sgGw", kSuArguments, ZovShellStarter::kNone, 0, "c", kSuScripts},
     {"runuser", "sgGwu", kSuArguments, ZovShellStarter::kNone, 0, "c", kSuScripts},
     {"script", "EIOBTm", "--echo --log-in --log-out --log-io --log-timing --logging-format",

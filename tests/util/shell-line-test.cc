@@ -149,6 +149,9 @@ TEST(ShellLine, ScriptsInsideScriptsGetEveryValueAsData) {
   // Programs of which the builder knows nothing, that run the command after their options.
   for (const char *runner : {"bin/pkexec", "bin/kitty"})
     write_file(runner, "#!/bin/sh\nwhile [ \"${1#-}\" != \"$1\" ]; do shift; done\nexec \"$@\"\n", 0755);
+  // Stands in for watch, which hands its words, joined, to a shell.
+  write_file("bin/watch", "#!/bin/sh\nwhile [ \"${1#-}\" != \"$1\" ]; do shift; done\nexec sh -c \"$*\"\n",
+             0755);
   g_setenv("PATH", (home_path("bin") + ":" + g_getenv("PATH")).c_str(), true);
 
   Strings values = kHostileValues;
@@ -191,6 +194,7 @@ TEST(ShellLine, ScriptsInsideScriptsGetEveryValueAsData) {
       {R"(ssh -p 22 host printf %s @)", kWhole, "%s"},
       {R"(ssh host "printf %s '<'@'>'")", kWhole},
       {R"(su -- root -c 'printf %s "<@>"')", kWhole},
+      {R"(watch -t printf %s @)", kWhole, "%s"},
       {R"(pkexec sh -c 'printf %s "<@>"')", kWhole},
       {R"(kitty --hold sh -c 'printf %s "<@>"')", kWhole},
       {R"(setsid -w sh -c 'printf %s "<@>"')", kWhole},
