@@ -186,6 +186,13 @@ class ShellReader final : public Reader {
   char previous_ = ' ';  // the one before it
 };
 
+// Who reads a text that the shell hands on without expanding it: a shell, or nobody.
+static std::unique_ptr<Reader> text_reader(bool read_as_script) {
+  if (read_as_script)
+    return std::make_unique<ShellReader>();
+  return std::make_unique<DataReader>();
+}
+
 ShellReader::ShellReader(const HereDocument &document) {
   frame().kind = Kind::kHereBody;
   frame().quote = kHereText;
@@ -478,8 +485,7 @@ std::string ShellReader::spell_in_frame(const Strings &values, Style style) cons
     case Kind::kArithmetic:
       return backslash + arithmetic_words(values);
     case Kind::kHereBody: {
-      std::unique_ptr<Reader> reader =
-          current.read_as_script ? std::unique_ptr<Reader>(new ShellReader) : std::make_unique<DataReader>();
+      auto reader = text_reader(current.read_as_script);
       reader->read_all(word);
       return backslash + escaped_for(kHereText, reader->spell(values, style));
     }
@@ -541,13 +547,8 @@ std::string ShellReader::spell_in_here_document(const Strings &values, Style sty
   const HereBody &body = *here_body_;
   std::string text = body.text + body.line;
   auto spelled = [&](Style each) {
-    std::unique_ptr<Reader> reader;
-    if (!body.document.quoted)
-      reader = std::make_unique<ShellReader>(body.document);
-    else if (body.document.read_as_script)
-      reader = std::make_unique<ShellReader>();
-    else
-      reader = std::make_unique<DataReader>();
+    auto reader = body.document.quoted ? text_reader(body.document.read_as_script)
+                                       : std::make_unique<ShellReader>(body.document);
     reader->read_all(text);
     return reader->spell(values, each);
   };

@@ -31,26 +31,33 @@ INSTANTIATE_TEST_SUITE_P(, DownloadedLauncher,
                                          "LorvanDetailsView"),
                          [](const auto &test) { return std::string(test.param); });
 
-TEST_P(DownloadedLauncher, AsksInEveryViewAndRunsNothingUntilAnswered) {
-  write_preferences({{"LastView", GetParam()}});
-  download_launcher("Downloads/invoice.desktop", "cancelled");
-  Program program({"Downloads"});
-  program.focus_folder("Downloads");
+// Opens the file that `folder` shows twice. Cancelled, the question about the downloaded launcher at
+// `launcher` runs nothing; the launcher is then written anew, and Launch Anyway runs that one.
+static void cancel_then_launch_anyway(Program &program, const std::string &folder,
+                                      const std::string &launcher, const std::string &picture) {
   open_the_file(program);
   program.focus(kQuestion);
-  snapshot("launcher-question");
+  snapshot(picture);
   program.settle();
   EXPECT_FALSE(exists("cancelled"));
   program.keys("Escape");
 
   // What a cancelled question had started would be there before this run's mark.
-  download_launcher("Downloads/invoice.desktop", "launched");
-  program.focus_folder("Downloads");
+  download_launcher(launcher, "launched");
+  program.focus_folder(folder);
   open_the_file(program);
   program.focus(kQuestion);
   program.keys("alt+l");
   ASSERT_EVENTUALLY(exists("launched"));
   EXPECT_FALSE(exists("cancelled"));
+}
+
+TEST_P(DownloadedLauncher, AsksInEveryViewAndRunsNothingUntilAnswered) {
+  write_preferences({{"LastView", GetParam()}});
+  download_launcher("Downloads/invoice.desktop", "cancelled");
+  Program program({"Downloads"});
+  program.focus_folder("Downloads");
+  cancel_then_launch_anyway(program, "Downloads", "Downloads/invoice.desktop", "launcher-question");
   EXPECT_FALSE(is_executable("Downloads/invoice.desktop"));
 }
 
@@ -110,20 +117,7 @@ TEST(LinkToADownloadedLauncher, AsksAndRunsNothingUntilAnswered) {
   write_desktop_entry("Links/link1.desktop", "Type=Link\nName=Link1\nURL=file://" + launcher);
   Program program({"Links"});
   program.focus_folder("Links");
-  open_the_file(program);
-  program.focus(kQuestion);
-  snapshot("link-launcher-question");
-  program.settle();
-  EXPECT_FALSE(exists("cancelled"));
-  program.keys("Escape");
-
-  download_launcher("Downloads/run.desktop", "launched");
-  program.focus_folder("Links");
-  open_the_file(program);
-  program.focus(kQuestion);
-  program.keys("alt+l");
-  ASSERT_EVENTUALLY(exists("launched"));
-  EXPECT_FALSE(exists("cancelled"));
+  cancel_then_launch_anyway(program, "Links", "Downloads/run.desktop", "link-launcher-question");
   EXPECT_EQ(program.errors(), "");
 }
 
