@@ -441,9 +441,18 @@ static std::optional<std::string> read_icon_file(const char *filename, FileStamp
   if (!file)
     return refuse(stamp);
   FileStamp opened(&status);
-  std::string data(std::min<guint64>(status.st_size, kLargestIconFile) + 1, '\0');
+  auto too_long = [&] {
+    set_icon_error(error, _("Failed to load image \"%s\": It is too long to be an icon"), filename);
+    return refuse(opened);
+  };
+  if (guint64(status.st_size) > kLargestIconFile)
+    return too_long();
+  // To the end, which may have moved since: one that has grown too long is refused too.
+  std::string data(status.st_size + 1, '\0');
   size_t length = 0;
-  while (length < data.size()) {
+  while (length <= kLargestIconFile) {
+    if (length == data.size())
+      data.resize(std::min<guint64>(2 * data.size(), kLargestIconFile + 1));
     ssize_t count = TEMP_FAILURE_RETRY(read(file.get(), data.data() + length, data.size() - length));
     if (count < 0) {
       set_file_error(error, _("Failed to read file \"%s\": %s"), filename, errno);
@@ -453,10 +462,8 @@ static std::optional<std::string> read_icon_file(const char *filename, FileStamp
       break;
     length += count;
   }
-  if (length > kLargestIconFile) {
-    set_icon_error(error, _("Failed to load image \"%s\": It is too long to be an icon"), filename);
-    return refuse(opened);
-  }
+  if (length > kLargestIconFile)
+    return too_long();
   stamp = opened;
   data.resize(length);
   return data;
