@@ -283,11 +283,6 @@ GdkPixbufFormat *zov_gdk_pixbuf_get_file_info(const char *filename, int *width, 
 // header: a small picture may be followed by gigabytes that many decoders would work through.
 constexpr guint64 kLargestIconFile = 16 << 20;
 
-// A drawing is refused as an icon when drawing it would draw more elements than this, counting each element
-// that is drawn again by reference, such as by <use>, as often as it is drawn: a few nested references
-// multiply them without end, while detailed icons draw a few hundred. Each takes about ten microseconds.
-constexpr guint64 kMostDrawnElements = 10000;
-
 // Icon files that were refused, as they then were, so that one drawn again and again is neither read again
 // nor reported again until it changes.
 constexpr size_t kMostRememberedRefusals = 256;
@@ -416,7 +411,7 @@ static GdkPixbufFormat *usable_icon_format(ZovImageBytes &bytes, const char *fil
   if (gdk_pixbuf_format_is_scalable(header.format)) {
     std::string_view data = bytes.first(bytes.length());
     std::optional<std::string> text = data.starts_with("\x1f\x8b") ? inflated(data) : std::string(data);
-    if (!text || zov_svg_count_drawn_elements(*text, kMostDrawnElements) > kMostDrawnElements) {
+    if (!text || zov_svg_count_drawn_elements(*text, kMostDrawnIconElements) > kMostDrawnIconElements) {
       set_icon_error(error, _("Failed to load image \"%s\": It takes too much to be drawn"), filename);
       return nullptr;
     }

@@ -32,6 +32,11 @@ Ref<GdkPixbuf> zov_gdk_pixbuf_new_from_file_at_max_size(const char *filename, in
 // this on a side are not decoded for an icon at all, which keeps one to 64 MiB however it is drawn.
 constexpr int kLargestIconImageSide = 4096;
 
+// A drawing is refused as an icon when drawing it would draw more elements than this, counting each element
+// that is drawn again by reference, such as by <use>, as often as it is drawn: a few nested references
+// multiply them without end, while detailed icons draw a few hundred. Each takes about ten microseconds.
+constexpr guint64 kMostDrawnIconElements = 10000;
+
 // The format and size of the image in `filename`, a regular file of any length, as its headers tell them:
 // read without decoding any image, skipping what lies between them, and reading little more than the first
 // megabyte. None for what is no image, or one whose size no header tells. The size may be of any magnitude.

@@ -1,5 +1,8 @@
 #include <sys/stat.h>
 
+#include <numeric>
+#include <random>
+
 #include "tests/support/images.h"
 #include "tests/support/test.h"
 #include "util/zov-pixbuf.h"
@@ -199,13 +202,11 @@ TEST(Pixbuf, AnIconFileThatWouldCostMuchIsRefusedCheaply) {
   // Its tail, a line of 20 GiB, is its last row.
   write_file("tail.xpm", test_xpm(48, 40, 40).substr(0, 200));
   write_file("tail.xbm", test_xbm(48, 40));
-  write_file("tail.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='48' height='40'>" +
-                             std::string(1 << 20, ' ') + "</svg>");
+  write_file("tail.svg",
+             "<svg xmlns='http://www.w3.org/2000/svg' width='48' height='40'/>" + std::string(1 << 20, ' '));
   write_file("tail.icns", icns_around(read_file("tail.png")));
-  for (const char *name : {"tail.gif", "tail.xpm", "tail.xbm", "tail.icns"})
+  for (const char *name : {"tail.gif", "tail.xpm", "tail.xbm", "tail.svg", "tail.icns"})
     cases.push_back({name, "48x40", "none", kImage, kTooMuch});
-  // Its decoder tells the size only once it has read the whole drawing, which lies beyond the first megabyte.
-  cases.push_back({"tail.svg", "none", "none", kImage, kTooMuch});
   for (const IconCase &icon : cases)
     with_sparse_tail(icon.name, kVastTail);
 
@@ -266,4 +267,94 @@ TEST(Pixbuf, ARefusedIconFileIsRememberedUntilItChanges) {
   Owned<GError> forgotten;
   EXPECT_FALSE(zov_gdk_pixbuf_new_for_icon_file("missing-0.png", 64, 64, out(forgotten)));
   EXPECT_TRUE(forgotten);
+}
+
+// Whatever its bytes, an icon file is measured, and drawn within its box or refused, without a crash; these
+// are small images of every format with their headers damaged at random.
+TEST(Pixbuf, AnyIconFileIsMeasuredAndDrawnWithinItsBox) {
+  auto picture = test_picture(24, 16);
+  std::string png = encode_image(picture.get(), "png"), ico = encode_image(picture.get(), "ico");
+  std::string jpeg = encode_image(picture.get(), "jpeg");
+  const std::vector<std::string> originals = {png,
+                                              jpeg,
+                                              ico,
+                                              encode_image(picture.get(), "bmp"),
+                                              encode_image(picture.get(), "tiff"),
+                                              encode_image(picture.get(), "webp"),
+                                              test_gif(24, 16, 2),
+                                              test_xpm(24, 16, 16),
+                                              test_xbm(24, 16),
+                                              nested_use_svg(2, 3),
+                                              icns_of({{"ic08", png}, {"is32", std::string(40, '\x7f')}}),
+                                              qtif_around(jpeg),
+                                              test_ani(ico, 2),
+                                              "P5\n24 16\n255\n" + std::string(24 * 16, '\x40')};
+  std::mt19937 random(25);
+  auto below = [&](size_t bound) { return bound ? random() % bound : 0; };
+  for (int i = 0; i < 1500; ++i) {
+    std::string data = originals[below(originals.size())];
+    for (int change = 1 + below(3); change > 0; --change) {
+      size_t at = below(std::min<size_t>(data.size(), 96));
+      switch (below(4)) {
+        case 0:
+          data[at] = char(random());
+          break;
+        case 1:  // a length or a size of any magnitude, in either byte order
+          data.replace(at, 4, TestTiff{bool(random() % 2)}.u32(random()));
+          break;
+        case 2:
+          data.resize(below(data.size()));
+          break;
+        default:
+          data.insert(at, std::string(below(300), char(random())));
+      }
+    }
+    std::string name = strprintf("damaged-%d", i);
+    write_file(name, data);
+    int width = 0, height = 0;
+    zov_gdk_pixbuf_get_file_info(name.c_str(), &width, &height);
+    if (auto image = zov_gdk_pixbuf_new_for_icon_file(name.c_str(), 64, 64)) {
+      EXPECT_LE(gdk_pixbuf_get_width(image), 64) << name;
+      EXPECT_LE(gdk_pixbuf_get_height(image), 64) << name;
+    }
+  }
+}
+
+// A drawing of groups that draw groups below them by reference, in any shape: refused exactly when it draws
+// more elements than an icon may, each element that is drawn again counted as often as it is drawn.
+TEST(Pixbuf, ADrawingIsRefusedExactlyWhenItDrawsTooMuch) {
+  std::mt19937 random(25);
+  int refused = 0;
+  for (int i = 0; i < 400; ++i) {
+    int levels = 1 + random() % 8;
+    std::vector<guint64> drawn;  // by each group, itself and all it draws
+    std::string groups;
+    for (int level = 0; level < levels; ++level) {
+      guint64 count = 1;
+      groups += strprintf("<g id='g%d'>", level);
+      for (int rectangle = random() % 3; rectangle > 0; --rectangle) {
+        groups += "<rect width='2' height='2'/>";
+        count += 1;
+      }
+      for (int use = level ? 1 + random() % 10 : 0; use > 0; --use) {
+        int target = random() % 2 ? level - 1 : random() % level;
+        groups += strprintf(random() % 2 ? "<use href='#g%d'/>" : "<use xlink:href=\"#g%d\" x='1'/>", target);
+        count += 1 + drawn[target];
+      }
+      groups += "</g>";
+      drawn.push_back(count);
+    }
+    // The document, its definitions with every group, and one use of the last group.
+    guint64 total = 1 + (1 + std::accumulate(drawn.begin(), drawn.end(), guint64(0))) + 1 + drawn.back();
+    std::string name = strprintf("drawing-%d.svg", i);
+    write_file(name,
+               "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+               "width='48' height='48'><defs>" +
+                   groups + strprintf("</defs><use href='#g%d'/></svg>", levels - 1));
+    bool too_much = total > kMostDrawnIconElements;
+    refused += too_much;
+    EXPECT_EQ(zov_gdk_pixbuf_icon_file_is_usable(name.c_str()), !too_much) << name << " draws " << total;
+  }
+  EXPECT_GT(refused, 50);
+  EXPECT_LT(refused, 350);
 }
