@@ -165,6 +165,11 @@ TEST(Pixbuf, AnIconFileOfEveryKnownFormatIsDrawnAndMeasured) {
   write_file("small.xbm", test_xbm(48, 40));
   write_file("small.xpm", test_xpm(48, 40, 40));
   write_file("small.pnm", "P6\n48 40\n255\n" + std::string(48 * 40 * 3, '\x80'));
+  // Uncompressed true colour, its first row at the top.
+  TestTiff little_endian;
+  write_file("small.tga", std::string("\0\0\2\0\0\0\0\0\0\0\0\0", 12) + little_endian.u16(48) +
+                              little_endian.u16(40) + std::string("\x18\x20", 2) +
+                              std::string(48 * 40 * 3, '\x40'));
   write_file("small.svg", nested_use_svg(2, 10));
   write_file("small.icns", icns_of({{"ic07", "not looked at"}, {"ic08", read_file("small.png")}}));
   write_file("small.qtif", qtif_around(read_file("small.jpeg")));
@@ -180,6 +185,7 @@ TEST(Pixbuf, AnIconFileOfEveryKnownFormatIsDrawnAndMeasured) {
                 {"small.xbm", "48x40", "48x40"},
                 {"small.xpm", "48x40", "48x40"},
                 {"small.pnm", "48x40", "48x40"},
+                {"small.tga", "48x40", "48x40"},
                 {"small.svg", "48x48", "64x64"},
                 {"small.icns", "48x40", "48x40"},
                 {"small.qtif", "48x40", "48x40"},
