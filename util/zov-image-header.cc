@@ -44,11 +44,14 @@ std::string_view ZovImageBytes::first(size_t length) {
   return std::string_view(head_).substr(0, std::min(length, head_.size()));
 }
 
-std::optional<std::string> ZovImageBytes::at(guint64 offset, size_t length) const {
+std::optional<std::string> ZovImageBytes::at(guint64 offset, size_t length) {
   if (offset > length_ || length > length_ - offset)
     return std::nullopt;
   if (whole_)
     return std::string(data_.substr(base_ + offset, length));
+  // Near the start, where headers follow each other closely, read in large parts rather than each alone.
+  if (offset + length <= kLargestImageHeader)
+    first(offset + length);
   if (offset + length <= head_.size())
     return head_.substr(offset, length);
   std::string bytes(length, '\0');
@@ -103,7 +106,7 @@ static ZovImageHeader read_header(ZovImageBytes &bytes, const char *filename, in
 
 // Read here rather than by the decoder, which keeps every chunk it is given in a buffer that it grows at
 // each write: fed a few bytes at a time, a long text before the pixels takes minutes.
-static ZovImageHeader read_png_header(const ZovImageBytes &bytes) {
+static ZovImageHeader read_png_header(ZovImageBytes &bytes) {
   constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n", 8);
   constexpr size_t kChunkHead = 8;  // length and type
   constexpr size_t kChunkTail = 4;  // checksum
@@ -136,7 +139,7 @@ static ZovImageHeader read_png_header(const ZovImageBytes &bytes) {
 
 // The width and length in the first directory, wherever that lies. Its decoder tells the size only once it
 // has been given the whole file, though before it decodes the pixels.
-static ZovImageHeader read_tiff_header(const ZovImageBytes &bytes) {
+static ZovImageHeader read_tiff_header(ZovImageBytes &bytes) {
   constexpr size_t kFileHeader = 8;  // byte order, number, offset of the first directory
   constexpr size_t kEntryLength = 12;
   constexpr guint16 kTiffNumber = 42, kWidthTag = 256, kLengthTag = 257;
@@ -178,7 +181,7 @@ static ZovImageHeader read_tiff_header(const ZovImageBytes &bytes) {
 
 // The frame header, found by walking the segments before it by their lengths, however much metadata they
 // hold; the decoder would be handed all of it.
-static ZovImageHeader read_jpeg_header(const ZovImageBytes &bytes) {
+static ZovImageHeader read_jpeg_header(ZovImageBytes &bytes) {
   constexpr guchar kMarkerPrefix = 0xFF;
   auto start = bytes.at(0, 2);
   if (!start || *start != "\xFF\xD8")
@@ -279,8 +282,9 @@ static ZovImageHeader read_text_header(ZovImageBytes &bytes, const char *name, a
 // An Apple icon lists its elements by kind and length. Its decoder draws the largest of the kinds that it
 // knows, each of one size, except for the two largest kinds, whose elements hold images of other formats,
 // of any size.
-static ZovImageHeader read_icns_header(const ZovImageBytes &bytes, const char *filename, int depth) {
-  constexpr size_t kElementHead = 8;  // kind and length, which counts the head
+static ZovImageHeader read_icns_header(ZovImageBytes &bytes, const char *filename, int depth) {
+  constexpr size_t kElementHead = 8;   // kind and length, which counts the head
+  constexpr int kMostElements = 1024;  // of some twenty kinds
   constexpr std::pair<std::string_view, int> kKinds[] = {{"ic09", 0},  {"ic08", 0},  {"it32", 128},
                                                          {"ih32", 48}, {"il32", 32}, {"is32", 16}};
   auto start = bytes.at(0, kElementHead);
@@ -288,17 +292,22 @@ static ZovImageHeader read_icns_header(const ZovImageBytes &bytes, const char *f
     return {};
   guint64 length = std::min<guint64>(big_endian_u32(start->substr(4)), bytes.length());
   std::optional<std::pair<guint64, guint64>> found[std::size(kKinds)];  // the part of each kind
-  for (guint64 offset = kElementHead; offset + kElementHead <= length;) {
+  int elements = 0;
+  for (guint64 offset = kElementHead; offset + kElementHead <= length && elements < kMostElements;
+       ++elements) {
     auto element = bytes.at(offset, kElementHead);
     guint32 element_length = element ? big_endian_u32(element->substr(4)) : 0;
     if (element_length < kElementHead)
       break;
+    // The decoder takes the last element of a kind.
     for (size_t i = 0; i < std::size(kKinds); ++i) {
-      if (element->starts_with(kKinds[i].first) && !found[i])
+      if (element->starts_with(kKinds[i].first))
         found[i] = {offset + kElementHead, element_length - kElementHead};
     }
     offset += element_length;
   }
+  if (elements == kMostElements)
+    return {};
   for (size_t i = 0; i < std::size(kKinds); ++i) {
     if (!found[i])
       continue;
@@ -315,7 +324,7 @@ static ZovImageHeader read_icns_header(const ZovImageBytes &bytes, const char *f
 }
 
 // A QuickTime image holds its pixels, in another format, in an atom of its own.
-static ZovImageHeader read_qtif_header(const ZovImageBytes &bytes, const char *filename, int depth) {
+static ZovImageHeader read_qtif_header(ZovImageBytes &bytes, const char *filename, int depth) {
   constexpr size_t kAtomHead = 8;  // length, which counts the head, and kind
   constexpr int kMostAtoms = 64;
   if (depth >= kDeepestInnerImage + 1)
@@ -339,7 +348,7 @@ static ZovImageHeader read_qtif_header(const ZovImageBytes &bytes, const char *f
 }
 
 // An animated WebP image holds any number of frames, each decoded whole.
-static bool webp_is_animated(const ZovImageBytes &bytes) {
+static bool webp_is_animated(ZovImageBytes &bytes) {
   constexpr guchar kAnimationFlag = 0x02;
   auto start = bytes.at(0, 21);  // RIFF, length, WEBP, then the first chunk's kind, length and flags
   return start && start->substr(12, 4) == "VP8X" && (guchar((*start)[20]) & kAnimationFlag);
@@ -425,7 +434,7 @@ ZovImageHeader zov_image_header_read(ZovImageBytes &bytes, const char *filename)
   return read_header(bytes, filename, 0);
 }
 
-guint64 zov_gif_count_pixels(const ZovImageBytes &bytes, guint64 most) {
+guint64 zov_gif_count_pixels(ZovImageBytes &bytes, guint64 most) {
   constexpr size_t kScreenEnd = 13;  // signature, screen size, flags, background and ratio
   constexpr guchar kColorTable = 0x80;
   auto screen = bytes.at(0, kScreenEnd);
@@ -441,8 +450,14 @@ guint64 zov_gif_count_pixels(const ZovImageBytes &bytes, guint64 most) {
     }
     return false;
   };
+  constexpr int kMostBlocks = 1 << 16;  // frames and extensions, which animations have a few thousand of
   guint64 pixels = 0;
-  while (auto introducer = bytes.at(position, 1)) {
+  for (int blocks = 0;; ++blocks) {
+    auto introducer = bytes.at(position, 1);
+    if (!introducer)
+      break;
+    if (blocks == kMostBlocks)
+      return most + 1;
     if ((*introducer)[0] == '!') {  // an extension, by its label
       position += 2;
     } else if (auto image = (*introducer)[0] == ',' ? bytes.at(position, 10) : std::nullopt) {

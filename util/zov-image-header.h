@@ -37,7 +37,7 @@ class ZovImageBytes {
   std::string_view first(size_t length);
 
   // `length` bytes at `offset`, which need not have been read: the bytes in between are skipped.
-  std::optional<std::string> at(guint64 offset, size_t length) const;
+  std::optional<std::string> at(guint64 offset, size_t length);
 
   // The bytes from `offset` on, at most `length` of them.
   ZovImageBytes part(guint64 offset, guint64 length) const;
@@ -60,7 +60,7 @@ std::string zov_image_format_name(GdkPixbufFormat *format);
 
 // The pixels of all the frames of a GIF image, each of which its decoder decodes, walked block by block: at
 // most `most` + 1 or so.
-guint64 zov_gif_count_pixels(const ZovImageBytes &bytes, guint64 most);
+guint64 zov_gif_count_pixels(ZovImageBytes &bytes, guint64 most);
 
 // How many elements drawing the text of a drawing draws, each element that is drawn again by reference as
 // often as it is: at most `most` + 1. Read by the lexical shape of XML alone; what cannot be read so counts

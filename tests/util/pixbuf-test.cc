@@ -233,6 +233,9 @@ TEST(Pixbuf, AnIconFileThatWouldCostMuchIsRefusedCheaply) {
   }
   write_file("nested.svgz", compressed);
   write_file("many-pictures.ani", test_ani(encode_image(picture.get(), "ico"), 2));
+  // Its decoder draws the last image of a kind.
+  write_file("second.icns",
+             icns_of({{"ic09", encode_image(picture.get(), "png")}, {"ic09", vast_png(16000, 16000)}}));
   // Each frame is decoded, and these are as many as the largest icon's pixels, over and over.
   write_file("many-frames.gif", test_gif(kLargestIconImageSide, kLargestIconImageSide, 200));
   write_file("few-frames.gif", test_gif(256, 256, 20));
@@ -240,6 +243,7 @@ TEST(Pixbuf, AnIconFileThatWouldCostMuchIsRefusedCheaply) {
                              {"entities.svg", "48x48", "none", kImage, kTooMuch},
                              {"nested.svgz", "48x48", "none", kImage, kTooMuch},
                              {"many-pictures.ani", "48x40", "none", kImage, kTooMuch},
+                             {"second.icns", "16000x16000", "none", kImage, kTooMuch},
                              {"many-frames.gif", "4096x4096", "none", kImage, kTooMuch},
                              {"few-frames.gif", "256x256", "64x64"}});
   expect_drawn(cases);
