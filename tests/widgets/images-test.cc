@@ -113,6 +113,10 @@ TEST(ThumbnailPreview, NamesAndSizesAnythingAndFramesPhotographs) {
     EXPECT_EQ(gdk_pixbuf_get_width(gtk_image_get_pixbuf(image)), width) << path;
   }
   snapshot("thumbnail-preview");
+
+  // What is offered as an icon is previewed as an icon is drawn: not a picture too large to be one.
+  show(uri_of(write_file("vast.png", vast_png(16000, 16000))));
+  EXPECT_EQ(gtk_image_get_storage_type(image), GTK_IMAGE_STOCK);
 }
 
 TEST(IconCell, FitsAndCentresItsImageAndFollowsTheState) {
