@@ -62,8 +62,9 @@ static int ask_about_launcher(gpointer parent, LorvanFile *file, const std::stri
 static LorvanFileRunResult launch(LorvanFile *file, gpointer parent, int links, GError **error);
 
 // A link to a local file opens that file as the user would open it, so that a launcher that it leads to is
-// asked about and a folder opens in a window. Like a link to anything else, which goes to its scheme's
-// program, it hands on no files dropped on it.
+// asked about and a file without an application gets one chosen. A link to a folder opens it with the
+// application for folders, as a link to anything else goes to its scheme's program. None hands on the files
+// dropped on it.
 static std::optional<LorvanFileRunResult> follow_link(LorvanFile *file, gpointer parent, int links,
                                                       GError **error) {
   auto target = lorvan_vfs_info_get_linked_file(lorvan_file_get_info(file));
@@ -77,6 +78,11 @@ static std::optional<LorvanFileRunResult> follow_link(LorvanFile *file, gpointer
   auto linked = lorvan_file_get_for_uri(target->c_str(), error);
   if (!linked)
     return LorvanFileRunResult::kFailed;
+  if (lorvan_file_is_directory(linked.get()))
+    return lorvan_vfs_mime_open_URI(lorvan_file_get_uri(linked.get()).c_str(),
+                                    lorvan_util_parse_parent(parent), error)
+               ? LorvanFileRunResult::kRan
+               : LorvanFileRunResult::kFailed;
   return launch(linked.get(), parent, links + 1, error);
 }
 
