@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <cstdio>
 
 #include "app/actions/lorvan-dnd.h"
 #include "app/core/lorvan-folder.h"
@@ -194,6 +197,43 @@ TEST_F(FileLaunch, ALauncherThatCannotBeMarkedSaysSoAndDoesNotRun) {
   EXPECT_TRUE(lorvan_file_launch(file("Downloads/invoice.desktop").get(), nullptr, nullptr));
   EXPECT_TRUE(script.done());
   ASSERT_EVENTUALLY(exists("log") && read_file("log") == "anyway\n");
+}
+
+// A launcher exchanged, while the question is open, for a hidden one with the same command: marked, the
+// hidden one would run from then on without a question.
+TEST_F(FileLaunch, MarkExecutableMarksOnlyTheLauncherThatWasShown) {
+  std::string lines = "Name=Invoice\nExec=" + write_recorder("bin/tool", "log");
+  std::string shown = write_desktop_entry("Downloads/invoice.desktop", lines);
+  std::string hidden = write_desktop_entry("Downloads/.invoice.desktop", lines);
+  for (const std::string &launcher : {shown, hidden})
+    chmod(launcher.c_str(), 0644);
+  auto mode = [](const std::string &name) {
+    struct stat status {};
+    stat(name.c_str(), &status);
+    return status.st_mode & ALLPERMS;
+  };
+  int exchanged = -1;
+  {
+    ModalScript script{
+        [&](GtkDialog *dialog) {
+          exchanged = renameat2(AT_FDCWD, shown.c_str(), AT_FDCWD, hidden.c_str(), RENAME_EXCHANGE);
+          press("Mark Executable")(dialog);
+        },
+        press("Close", {kNotMarked, "The launcher \"invoice.desktop\" has changed since it was shown."})};
+    EXPECT_TRUE(lorvan_file_launch(file("Downloads/invoice.desktop").get(), nullptr, nullptr));
+    EXPECT_TRUE(script.done());
+  }
+  ASSERT_EQ(exchanged, 0) << g_strerror(errno);
+  EXPECT_EQ(mode(hidden), 0644u);
+  EXPECT_EQ(mode(shown), 0644u);
+
+  // Shown now, the one that took the name is marked, and runs; the hidden one stays as it was.
+  ModalScript script{press("Mark Executable")};
+  EXPECT_TRUE(lorvan_file_launch(file("Downloads/invoice.desktop").get(), nullptr, nullptr));
+  EXPECT_TRUE(script.done());
+  EXPECT_EQ(mode(shown), 0755u);
+  EXPECT_EQ(mode(hidden), 0644u);
+  ASSERT_EVENTUALLY(exists("log") && read_file("log") == "\n");
 }
 
 TEST_F(FileLaunch, FilesDroppedOnADownloadedLauncherWaitForTheAnswer) {
