@@ -2,6 +2,8 @@
 
 #include <gdk/gdkkeysyms.h>
 
+#include <algorithm>
+
 #include "util/zov-gtk-accessors.h"
 
 #define ZOV_IS_OBJECT GTK_IS_OBJECT
@@ -131,15 +133,54 @@ GtkWidget *zov_menu_append(GtkWidget *menu, GtkWidget *item) {
   return item;
 }
 
-void zov_message_dialog_break_long_words(GtkWidget *dialog) {
-  auto break_words = [](GtkWidget *label, gpointer) {
+// The toolkit (GTK 2.24, gtk/gtklabel.c) looks for the next word end from the cursor up to one place past the
+// last character, so that where none follows, as after the last word of "Permission denied.", it gives an
+// index one byte past the text. A word move forward (ctrl+Right), a double click that selects a word and a
+// drag by words all leave the selection there; the next arrow key hands that index to Pango, which refuses
+// it, and the toolkit goes on with a position that Pango never set, which can crash the program. Each of
+// them ends by setting the selection, which announces the new cursor and bound before anything reads them,
+// so that is where the selection is brought back to the end of the text. What the word move then does is
+// what it does where a word end follows: the cursor lands after the last word's last character.
+static void keep_selection_in_text(GtkLabel *label) {
+  int length = g_utf8_strlen(gtk_label_get_text(label), -1);
+  int cursor = get_property<int>(label, "cursor-position"),
+      bound = get_property<int>(label, "selection-bound");
+  if (cursor > length || bound > length)
+    gtk_label_select_region(label, std::min(bound, length), std::min(cursor, length));
+}
+
+void zov_label_set_selectable(GtkWidget *label) {
+  g_return_if_fail(GTK_IS_LABEL(label));
+  gtk_label_set_selectable(GTK_LABEL(label), TRUE);
+  static const GQuark kKept = g_quark_from_static_string("zov-label-selection-kept-in-text");
+  if (g_object_get_qdata(G_OBJECT(label), kKept))
+    return;
+  g_object_set_qdata(G_OBJECT(label), kKept, GINT_TO_POINTER(TRUE));
+  for (const char *signal : {"notify::cursor-position", "notify::selection-bound"})
+    connect_for_life(label, signal, [label] { keep_selection_in_text(GTK_LABEL(label)); });
+}
+
+void zov_widget_keep_label_selections_in_text(GtkWidget *widget) {
+  g_return_if_fail(GTK_IS_WIDGET(widget));
+  if (GTK_IS_LABEL(widget) && gtk_label_get_selectable(GTK_LABEL(widget)))
+    zov_label_set_selectable(widget);
+  // Also through the parts that the toolkit keeps to itself, such as a dialog's texts.
+  if (GTK_IS_CONTAINER(widget))
+    gtk_container_forall(
+        GTK_CONTAINER(widget),
+        [](GtkWidget *child, gpointer) { zov_widget_keep_label_selections_in_text(child); }, nullptr);
+}
+
+void zov_message_dialog_set_up_texts(GtkWidget *dialog) {
+  auto set_up = [](GtkWidget *label, gpointer) {
     // A hyphen would look like a part of the name.
     auto attributes = adopt(pango_attr_list_new());
     pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
     g_object_set(label, "wrap-mode", PANGO_WRAP_WORD_CHAR, "attributes", attributes.get(), nullptr);
+    zov_label_set_selectable(label);
   };
   GtkWidget *texts = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));
-  gtk_container_foreach(GTK_CONTAINER(texts), break_words, nullptr);
+  gtk_container_foreach(GTK_CONTAINER(texts), set_up, nullptr);
 }
 
 GtkCellRenderer *zov_cell_renderer_name_new() {

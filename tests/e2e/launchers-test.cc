@@ -121,6 +121,21 @@ TEST(LinkToADownloadedLauncher, AsksAndRunsNothingUntilAnswered) {
   EXPECT_EQ(program.errors(), "");
 }
 
+// A link to a folder opens it as a link to anything else does: with the application for what it leads to.
+TEST(LinkToAFolder, StartsTheApplicationForFolders) {
+  std::string folders = write_recorder("bin/folders", "opened");
+  write_desktop_entry(std::string(kUserApplications) + "folders.desktop",
+                      "Name=Folders\nMimeType=inode/directory;\nExec=" + folders + " %U");
+  write_file(std::string(kUserApplications) + "defaults.list",
+             "[Default Applications]\ninode/directory=folders.desktop\n");
+  write_desktop_entry("Links/box.desktop", "Type=Link\nName=Box\nURL=file://" + make_folder("box"));
+  Program program({"Links"});
+  program.focus_folder("Links");
+  open_the_file(program);
+  ASSERT_EVENTUALLY(read_file("opened") == "file://" + home_path("box") + "\n");
+  EXPECT_EQ(program.titles(), Strings{folder_title("Links")});
+}
+
 // Hebrew and Arabic names often hold a right-to-left mark, which turns nothing around and poses as nothing.
 TEST(LauncherNamedInARightToLeftScript, ShowsItsNameInItsPropertiesAndRuns) {
   const std::string name = "\u05e2\u05d5\u05e8\u05da \u05d8\u05e7\u05e1\u05d8\u200f";
