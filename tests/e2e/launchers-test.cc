@@ -156,3 +156,44 @@ TEST(LauncherWithAVastIcon, ShowsItsFolderWithoutTheImage) {
   EXPECT_LT(program.peak_resident_kib(), kModestResidentKib);
   EXPECT_GT(program.peak_resident_kib(), 0);
 }
+
+// A launcher that shows a document's name would run the moment the user opens what looks like the document.
+// Alone in a folder, each sits where the first item of the compact list is drawn.
+TEST(LauncherPosingAsADocument, RunsNothingWhenDoubleClickedAndAPlainOneRuns) {
+  write_preferences(
+      {{"LastView", "LorvanCompactView"}, {"LastSidePane", "void"}, {"ShowEntryLocationBar", "FALSE"}});
+  constexpr int kFirstItemX = 16, kFirstItemY = 42;
+  std::string spaces(200, ' ');
+  const std::pair<std::string, std::string> kPosing[] = {
+      {"Invoice\u202efdp.desktop", ""},
+      {"Invoice.pdf" + spaces + ".desktop", ""},
+      {"a.desktop", "Name=report.pdf" + spaces + "x\n"},
+      {"a.desktop", "Name=report.\u0323pdf\n"},
+      {"a.desktop", "Name=report\u1427pdf\n"},
+  };
+  for (size_t i = 0; i < std::size(kPosing); ++i) {
+    const auto &[file, name] = kPosing[i];
+    SCOPED_TRACE(file + " " + name);
+    std::string box = "box-" + std::to_string(i), folder = make_folder(box);
+    write_file(join_path(folder, file),
+               "[Desktop Entry]\nType=Application\n" + name + "Exec=touch " + home_path("ran") + "\n", 0755);
+    Program program({folder});
+    program.focus_folder(box);
+    snapshot("posing-launcher-" + std::to_string(i));
+    program.double_click(kFirstItemX, kFirstItemY);
+    // Held back, it is a file of no known type, which the user is asked to choose an application for.
+    program.focus("Open With");
+    program.settle();
+    EXPECT_FALSE(exists("ran"));
+    program.quit();
+  }
+
+  std::string folder = make_folder("plain");
+  write_file("plain/tool.desktop",
+             "[Desktop Entry]\nType=Application\nName=Report Tool\nExec=touch " + home_path("ran") + "\n",
+             0755);
+  Program program({folder});
+  program.focus_folder("plain");
+  program.double_click(kFirstItemX, kFirstItemY);
+  ASSERT_EVENTUALLY(exists("ran"));
+}
