@@ -1,6 +1,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <random>
+
 #include "tests/vfs/vfs-fixture.h"
 #include "util/zov-string.h"
 #include "vfs/lorvan-vfs-local.h"
@@ -239,6 +241,48 @@ TEST_F(Info, AFileThatRunsIsHeldBackWhenTheNameItShowsPosesAsADocument) {
   // A document that does not run is never held back, whatever its name shows.
   auto document = info(write_file("Invoice\u202efdp.txt" + spaces + ".sh", "#!/bin/sh\n", 0644));
   EXPECT_STREQ(lorvan_vfs_mime_info_get_name(document->mime_info), "application/x-shellscript");
+}
+
+// For any document's name, however it is hidden, an executable launcher that shows it is held back; for any
+// name without a suffix, in any script, with any marks and joiners, the launcher shows it.
+TEST_F(Info, NoDisguiseOfADocumentsNameRunsAndNoPlainNameIsHeldBack) {
+  auto pick = [](auto &random, const auto &choices) {
+    return choices[std::uniform_int_distribution<size_t>(0, std::size(choices) - 1)(random)];
+  };
+  const char *letters[] = {"a",      "R",      "7",      "\u00e9", "\u05d3", "\u05e9", "\u0645", "\u0631",
+                           "\u0915", "\u094d", "\u093f", "\u4e2d", "-",      "_",      " "};
+  const char *marks[] = {"\u200d", "\u200c", "\u200f", "\u200e", "\u061c", "\u0301", "\u0323", "\u034f"};
+  const char *suffixes[] = {"pdf", "jpg", "txt", "odt", "png", "PDF", "mp3"};
+  const char *full_stops[] = {".", ".", "\u2024", "\uff0e", "\u1427", "\u00b7", "\u0701", "\ua60e", "\u30fb"};
+  const char *hiders[] = {"   ", "\t\t\t", "\n", "\u2028", " \u200b \u200b ", "\u2800\u2800\u2800"};
+  std::mt19937 random(2026);
+  auto stem = [&] {
+    std::string text = "a";
+    for (int count = std::uniform_int_distribution(1, 8)(random); count > 0; --count)
+      text += random() % 4 ? pick(random, letters) : pick(random, marks);
+    return text;
+  };
+  auto held_back = [&](const std::string &name) {
+    auto entry = info(write_file("a.desktop", "[Desktop Entry]\nExec=x\nName=" + name + "\n", 0755));
+    return g_str_equal(lorvan_vfs_mime_info_get_name(entry->mime_info), "x-lorvan/suspected-malware");
+  };
+  for (int round = 0; round < 400; ++round) {
+    std::string posing = stem() + pick(random, full_stops);
+    if (random() % 3 == 0)
+      posing += pick(random, marks);
+    posing += pick(random, suffixes);
+    if (random() % 3 == 0)
+      posing += pick(random, marks);
+    if (random() % 2)
+      posing += pick(random, hiders) + stem();
+    // A right-to-left mark before each part draws them in the other order.
+    if (random() % 5 == 0)
+      posing = "\u200f" + std::string(pick(random, suffixes)) + "\u200f.\u200f" + stem();
+    std::string escaped = zov_str_replace(posing.c_str(), "\n", "\\n");
+    EXPECT_TRUE(held_back(escaped)) << posing;
+    std::string plain = stem();
+    EXPECT_FALSE(held_back(plain)) << plain;
+  }
 }
 
 TEST_F(Info, AHugeFileIsNotReadAsALauncher) {
