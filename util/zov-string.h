@@ -26,7 +26,8 @@ std::string zov_str_shorten_name(const char *name);
 // around (zov_unichar_reorders_text) is written out as "\u202E", so that no name is drawn in another order
 // than it is stored and the reader sees that it holds one. Past kLongestShownText characters it is cut and
 // ends in "…": a name may have no limit (a launcher's has none), and the time the toolkit takes to lay out
-// one unbroken word grows faster than its length.
+// one unbroken word grows faster than its length. In a menu or a dialog, where a text makes its window as
+// wide as it is drawn, zov_str_fit_screen cuts it further, to what the screen has room for.
 constexpr long kLongestShownText = 1000;
 std::string zov_str_cap_shown(std::string_view text);
 

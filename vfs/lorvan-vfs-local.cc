@@ -175,8 +175,9 @@ static bool is_combining_mark(gunichar c) {
   return type == G_UNICODE_NON_SPACING_MARK || type == G_UNICODE_ENCLOSING_MARK;
 }
 
-// This many blanks in a row push what follows them away from the rest of a name, past the edge of its label
-// in a list or onto lines of its own in an icon's; a name of an ordinary program holds no such run.
+// A run of blanks pushes what follows it away from the rest of a name: past the edge of its label in a list,
+// onto lines of its own under an icon. How long a run hides the rest depends on the width of the label, so
+// any run this long is taken for the end of what is seen; ordinary names hold none.
 constexpr int kBlanksThatHideTheRest = 3;
 
 // The parts of a name that a reader may take for the whole of it: the name itself, and what stands before

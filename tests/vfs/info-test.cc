@@ -218,6 +218,7 @@ TEST_F(Info, AFileThatRunsIsHeldBackWhenTheNameItShowsPosesAsADocument) {
            {"Invoice.pdf" + spaces + ".desktop", "Exec=x\nName=Invoice", "Invoice", false},
            {"Invoice\u202efdp.desktop", "Exec=x\nName=Invoice", "Invoice", false},
            {"run.sh", "", "run.sh", false},
+           {"tool.py", "", "tool.py", false},
            {"report.pdf.sh", "", "report.pdf.sh", false},
            {"backup  now.sh", "", "backup  now.sh", false},
            {"\u05d2\u05d9\u05d1\u05d5\u05d9.sh", "", "sh.\u05d9\u05d5\u05d1\u05d9\u05d2", false},
