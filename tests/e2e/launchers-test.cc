@@ -157,26 +157,30 @@ TEST(LauncherWithAVastIcon, ShowsItsFolderWithoutTheImage) {
   EXPECT_GT(program.peak_resident_kib(), 0);
 }
 
-// A launcher that shows a document's name would run the moment the user opens what looks like the document.
-// Alone in a folder, each sits where the first item of the compact list is drawn.
+// A launcher or a program that shows a document's name would run the moment the user opens what looks like
+// the document. Alone in a folder, each sits where the first item of the compact list is drawn.
 TEST(LauncherPosingAsADocument, RunsNothingWhenDoubleClickedAndAPlainOneRuns) {
   write_preferences(
       {{"LastView", "LorvanCompactView"}, {"LastSidePane", "void"}, {"ShowEntryLocationBar", "FALSE"}});
   constexpr int kFirstItemX = 16, kFirstItemY = 42;
-  std::string spaces(200, ' ');
+  const std::string spaces(200, ' '), run = "touch " + home_path("ran") + "\n";
+  auto launcher = [&](const std::string &lines) {
+    return "[Desktop Entry]\nType=Application\n" + lines + "Exec=" + run;
+  };
   const std::pair<std::string, std::string> kPosing[] = {
-      {"Invoice\u202efdp.desktop", ""},
-      {"Invoice.pdf" + spaces + ".desktop", ""},
-      {"a.desktop", "Name=report.pdf" + spaces + "x\n"},
-      {"a.desktop", "Name=report.\u0323pdf\n"},
-      {"a.desktop", "Name=report\u1427pdf\n"},
+      {"Invoice\u202efdp.desktop", launcher("")},
+      {"Invoice.pdf" + spaces + ".desktop", launcher("")},
+      {"a.desktop", launcher("Name=report.pdf" + spaces + "x\n")},
+      {"a.desktop", launcher("Name=report.\u0323pdf\n")},
+      {"a.desktop", launcher("Name=report\u1427pdf\n")},
+      {"Invoice\u202efdp.sh", "#!/bin/sh\n" + run},
+      {"report.pdf" + spaces + ".sh", "#!/bin/sh\n" + run},
   };
   for (size_t i = 0; i < std::size(kPosing); ++i) {
-    const auto &[file, name] = kPosing[i];
-    SCOPED_TRACE(file + " " + name);
+    const auto &[file, contents] = kPosing[i];
+    SCOPED_TRACE(file + " " + contents);
     std::string box = "box-" + std::to_string(i), folder = make_folder(box);
-    write_file(join_path(folder, file),
-               "[Desktop Entry]\nType=Application\n" + name + "Exec=touch " + home_path("ran") + "\n", 0755);
+    write_file(join_path(folder, file), contents, 0755);
     Program program({folder});
     program.focus_folder(box);
     snapshot("posing-launcher-" + std::to_string(i));
@@ -188,12 +192,15 @@ TEST(LauncherPosingAsADocument, RunsNothingWhenDoubleClickedAndAPlainOneRuns) {
     program.quit();
   }
 
-  std::string folder = make_folder("plain");
-  write_file("plain/tool.desktop",
-             "[Desktop Entry]\nType=Application\nName=Report Tool\nExec=touch " + home_path("ran") + "\n",
-             0755);
-  Program program({folder});
-  program.focus_folder("plain");
-  program.double_click(kFirstItemX, kFirstItemY);
-  ASSERT_EVENTUALLY(exists("ran"));
+  for (auto [file, contents] :
+       {std::pair{"tool.desktop", launcher("Name=Report Tool\n")}, {"report.sh", "#!/bin/sh\n" + run}}) {
+    SCOPED_TRACE(file);
+    std::string folder = make_folder(std::string("plain-") + file);
+    write_file(join_path(folder, file), contents, 0755);
+    Program program({folder});
+    program.focus_folder(std::string("plain-") + file);
+    program.double_click(kFirstItemX, kFirstItemY);
+    ASSERT_EVENTUALLY(exists("ran"));
+    unlink(home_path("ran").c_str());
+  }
 }
