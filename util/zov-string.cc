@@ -95,6 +95,9 @@ std::string zov_str_cap_shown(std::string_view text) {
 }
 
 bool zov_unichar_is_default_ignorable(gunichar c) {
+  // No ASCII character is one, and most names are ASCII.
+  if (c < 0x80)
+    return false;
   // Unicode's Default_Ignorable_Code_Point, with the unassigned code points that it reserves.
   constexpr std::pair<gunichar, gunichar> kRanges[] = {
       {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x061C, 0x061C}, {0x115F, 0x1160}, {0x17B4, 0x17B5},

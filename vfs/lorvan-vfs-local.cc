@@ -147,10 +147,10 @@ constexpr gunichar kFullStopLookAlikes[] = {
 // How many full stops a reader sees in a character: one for a look-alike, as many as its compatibility
 // decomposition holds if that is nothing else, such as two for U+2025.
 static int full_stops_in(gunichar c) {
-  if (c == '.' || std::ranges::find(kFullStopLookAlikes, c) != std::end(kFullStopLookAlikes))
-    return 1;
   if (c < 0x80)
-    return 0;
+    return c == '.';
+  if (std::ranges::find(kFullStopLookAlikes, c) != std::end(kFullStopLookAlikes))
+    return 1;
   gunichar decomposed[G_UNICHAR_MAX_DECOMPOSITION_LENGTH];
   gsize length = g_unichar_fully_decompose(c, TRUE, decomposed, G_N_ELEMENTS(decomposed));
   bool only_stops =
@@ -160,6 +160,8 @@ static int full_stops_in(gunichar c) {
 
 // Blanks, and what a reader takes for nothing at the end of a name.
 static bool looks_blank(gunichar c) {
+  if (c < 0x80)
+    return c == ' ' || c < 0x20 || c == 0x7F;
   return g_unichar_isspace(c) || g_unichar_type(c) == G_UNICODE_SPACE_SEPARATOR ||
          g_unichar_type(c) == G_UNICODE_CONTROL || c == 0x2800;  // braille pattern blank
 }
@@ -171,6 +173,8 @@ static bool breaks_the_line(gunichar c) {
 
 // A mark is drawn over or under the character before it, so that it adds nothing that a reader sees beside.
 static bool is_combining_mark(gunichar c) {
+  if (c < 0x80)
+    return false;
   GUnicodeType type = g_unichar_type(c);
   return type == G_UNICODE_NON_SPACING_MARK || type == G_UNICODE_ENCLOSING_MARK;
 }
@@ -249,14 +253,17 @@ static bool poses_as_another_type(const char *name, const auto &is_own_type) {
     if (zov_unichar_reorders_text(g_utf8_get_char(p)))
       return true;
   }
-  auto says_another_type = [&](const std::string &text) {
-    auto guess = lorvan_vfs_mime_database_get_info_for_suffix(_lorvan_vfs_mime_database, text.c_str());
+  // Most names read as they are stored, so each reading is looked up once.
+  Strings readings{name};
+  for (std::string_view seen : parts_that_may_be_seen(name)) {
+    for (std::string reading : {name_as_read(seen), name_as_read(in_drawn_order(seen))}) {
+      if (std::ranges::find(readings, reading) == readings.end())
+        readings.push_back(std::move(reading));
+    }
+  }
+  return std::ranges::any_of(readings, [&](const std::string &reading) {
+    auto guess = lorvan_vfs_mime_database_get_info_for_suffix(_lorvan_vfs_mime_database, reading.c_str());
     return guess != lorvan_vfs_mime_application_octet_stream && !is_own_type(guess.get());
-  };
-  if (says_another_type(name))
-    return true;
-  return std::ranges::any_of(parts_that_may_be_seen(name), [&](std::string_view seen) {
-    return says_another_type(name_as_read(seen)) || says_another_type(name_as_read(in_drawn_order(seen)));
   });
 }
 
