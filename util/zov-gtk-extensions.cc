@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "util/zov-gtk-accessors.h"
+#include "util/zov-string.h"
 
 #define ZOV_IS_OBJECT GTK_IS_OBJECT
 
@@ -187,4 +188,61 @@ GtkCellRenderer *zov_cell_renderer_name_new() {
   GtkCellRenderer *cell = gtk_cell_renderer_text_new();
   g_object_set(cell, "single-paragraph-mode", TRUE, nullptr);
   return cell;
+}
+
+// Two thirds of the monitor: a menu adds its icons and accelerators to its widest text, and a dialog the
+// label of each value and its own borders.
+constexpr int kTextShareOfMonitor = 3;
+
+int zov_screen_get_room_for_text(GdkScreen *screen) {
+  int narrowest = gdk_screen_get_width(screen);
+  for (int monitor = 0; monitor < gdk_screen_get_n_monitors(screen); ++monitor) {
+    GdkRectangle area;
+    gdk_screen_get_monitor_geometry(screen, monitor, &area);
+    narrowest = std::min(narrowest, area.width);
+  }
+  return narrowest * (kTextShareOfMonitor - 1) / kTextShareOfMonitor;
+}
+
+std::string zov_str_fit_width(std::string_view text, GtkWidget *widget, int width) {
+  std::string shown = zov_str_cap_shown(text);
+  if (!widget && !gdk_screen_get_default())
+    return shown;
+  Ref<PangoContext> context = widget ? retain(gtk_widget_get_pango_context(widget))
+                                     : adopt(gdk_pango_context_get_for_screen(gdk_screen_get_default()));
+  auto layout = adopt(pango_layout_new(context));
+  if (!widget)
+    pango_layout_set_font_description(layout, gtk_widget_get_default_style()->font_desc);
+  auto drawn_width = [&layout](const std::string &candidate) {
+    pango_layout_set_text(layout, candidate.c_str(), int(candidate.size()));
+    int drawn;
+    pango_layout_get_pixel_size(layout, &drawn, nullptr);
+    return drawn;
+  };
+  if (drawn_width(shown) <= width)
+    return shown;
+
+  // The longest start that fits with the ellipsis: a prefix never draws narrower than a shorter one but
+  // where shaping joins its last characters, which moves the cut by a character at most.
+  long low = 0, high = g_utf8_strlen(shown.c_str(), -1);
+  auto start = [&shown](long characters) {
+    return shown.substr(0, g_utf8_offset_to_pointer(shown.c_str(), characters) - shown.c_str()) + "…";
+  };
+  while (low < high) {
+    long middle = (low + high + 1) / 2;
+    if (drawn_width(start(middle)) <= width)
+      low = middle;
+    else
+      high = middle - 1;
+  }
+  return start(low);
+}
+
+std::string zov_str_fit_screen(std::string_view text, GtkWidget *widget) {
+  GdkScreen *screen =
+      widget && gtk_widget_has_screen(widget) ? gtk_widget_get_screen(widget) : gdk_screen_get_default();
+  // Without a display nothing is drawn.
+  if (!screen)
+    return zov_str_cap_shown(text);
+  return zov_str_fit_width(text, widget, zov_screen_get_room_for_text(screen));
 }

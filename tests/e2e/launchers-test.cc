@@ -171,3 +171,51 @@ TEST(LauncherWithAVastIcon, ShowsItsFolderWithoutTheImage) {
   EXPECT_LT(program.peak_resident_kib(), kModestResidentKib);
   EXPECT_GT(program.peak_resident_kib(), 0);
 }
+
+// A launcher or a program that shows a document's name would run the moment the user opens what looks like
+// the document. Alone in a folder, each sits where the first item of the compact list is drawn.
+TEST(LauncherPosingAsADocument, RunsNothingWhenDoubleClickedAndAPlainOneRuns) {
+  write_preferences(
+      {{"LastView", "LorvanCompactView"}, {"LastSidePane", "void"}, {"ShowEntryLocationBar", "FALSE"}});
+  constexpr int kFirstItemX = 16, kFirstItemY = 42;
+  const std::string spaces(200, ' '), run = "touch " + home_path("ran") + "\n";
+  auto launcher = [&](const std::string &lines) {
+    return "[Desktop Entry]\nType=Application\n" + lines + "Exec=" + run;
+  };
+  const std::pair<std::string, std::string> kPosing[] = {
+      {"Invoice\u202efdp.desktop", launcher("")},
+      {"Invoice.pdf" + spaces + ".desktop", launcher("")},
+      {"a.desktop", launcher("Name=report.pdf" + spaces + "x\n")},
+      {"a.desktop", launcher("Name=report.\u0323pdf\n")},
+      {"a.desktop", launcher("Name=report\u1427pdf\n")},
+      {"Invoice\u202efdp.sh", "#!/bin/sh\n" + run},
+      {"report.pdf" + spaces + ".sh", "#!/bin/sh\n" + run},
+  };
+  for (size_t i = 0; i < std::size(kPosing); ++i) {
+    const auto &[file, contents] = kPosing[i];
+    SCOPED_TRACE(file + " " + contents);
+    std::string box = "box-" + std::to_string(i), folder = make_folder(box);
+    write_file(join_path(folder, file), contents, 0755);
+    Program program({folder});
+    program.focus_folder(box);
+    snapshot("posing-launcher-" + std::to_string(i));
+    program.double_click(kFirstItemX, kFirstItemY);
+    // Held back, it is a file of no known type, which the user is asked to choose an application for.
+    program.focus("Open With");
+    program.settle();
+    EXPECT_FALSE(exists("ran"));
+    program.quit();
+  }
+
+  for (auto [file, contents] :
+       {std::pair{"tool.desktop", launcher("Name=Report Tool\n")}, {"report.sh", "#!/bin/sh\n" + run}}) {
+    SCOPED_TRACE(file);
+    std::string folder = make_folder(std::string("plain-") + file);
+    write_file(join_path(folder, file), contents, 0755);
+    Program program({folder});
+    program.focus_folder(std::string("plain-") + file);
+    program.double_click(kFirstItemX, kFirstItemY);
+    ASSERT_EVENTUALLY(exists("ran"));
+    unlink(home_path("ran").c_str());
+  }
+}
