@@ -59,7 +59,7 @@ static void show_error(const std::string &message, const char *reason) {
   GtkWidget *dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE,
                                              "%s.", message.c_str());
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s.", reason);
-  zov_message_dialog_break_long_words(dialog);
+  zov_message_dialog_set_up_texts(dialog);
   run_and_destroy(dialog);
 }
 
@@ -96,7 +96,7 @@ static int ask_whether_to_compress(const LorvanVfsInfoList &files) {
                          kDirectResponse, count == 1 ? _("Send com_pressed") : _("Send as _archive"),
                          kCompressResponse, nullptr);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), kCompressResponse);
-  zov_message_dialog_break_long_words(dialog);
+  zov_message_dialog_set_up_texts(dialog);
   return run_and_destroy(dialog);
 }
 

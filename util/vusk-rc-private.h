@@ -54,6 +54,7 @@ class VuskRcSimple final : public VuskRc {
 
   // False only when the file cannot be read.
   bool parse();
+  void parse_text(std::string_view contents);
   const std::string &filename() const { return filename_; }
 
   void flush() override;

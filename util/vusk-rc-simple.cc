@@ -72,14 +72,17 @@ bool VuskRcSimple::parse() {
   gsize length = 0;
   if (!g_file_get_contents(filename_.c_str(), out(contents), &length, nullptr))
     return false;
+  parse_text(std::string_view(contents.get(), length));
+  return true;
+}
 
-  for (std::string_view rest(contents.get(), length); !rest.empty();) {
+void VuskRcSimple::parse_text(std::string_view contents) {
+  for (std::string_view rest = contents; !rest.empty();) {
     std::string_view line = rest.substr(0, rest.find('\n'));
     rest.remove_prefix(std::min(line.size() + 1, rest.size()));
     parse_line(zov_str_trim_start(line.substr(0, line.find('\0'))));
   }
   current_ = &groups_.front();
-  return true;
 }
 
 void VuskRcSimple::parse_line(std::string_view line) {

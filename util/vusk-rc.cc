@@ -13,6 +13,12 @@ Owned<VuskRc> vusk_rc_open_file(const char *filename, bool readonly) {
   return Owned<VuskRc>(usable ? rc.release() : nullptr);
 }
 
+Owned<VuskRc> vusk_rc_open_text(std::string_view contents) {
+  auto rc = std::make_unique<VuskRcSimple>("", true);
+  rc->parse_text(contents);
+  return Owned<VuskRc>(rc.release());
+}
+
 Owned<VuskRc> vusk_rc_open_config(VuskResourceType type, const char *resource, bool readonly) {
   return _vusk_rc_config_new(type, resource, readonly);
 }

@@ -14,6 +14,9 @@ ZOV_FREED_BY(VuskRc, vusk_rc_close)
 // One file. Null when it cannot be read; a writable handle of a missing file starts empty.
 Owned<VuskRc> vusk_rc_open_file(const char *filename, bool readonly);
 
+// What a file held, read already, as from a descriptor that is kept open. The handle is read-only.
+Owned<VuskRc> vusk_rc_open_text(std::string_view contents);
+
 // The user's file of that relative name, laid key by key over the system's. Writes go to the user's.
 Owned<VuskRc> vusk_rc_open_config(VuskResourceType type, const char *resource, bool readonly);
 

@@ -2,7 +2,10 @@
 
 #include <gdk/gdkkeysyms.h>
 
+#include <algorithm>
+
 #include "util/zov-gtk-accessors.h"
+#include "util/zov-string.h"
 
 #define ZOV_IS_OBJECT GTK_IS_OBJECT
 
@@ -131,19 +134,115 @@ GtkWidget *zov_menu_append(GtkWidget *menu, GtkWidget *item) {
   return item;
 }
 
-void zov_message_dialog_break_long_words(GtkWidget *dialog) {
-  auto break_words = [](GtkWidget *label, gpointer) {
+// The toolkit (GTK 2.24, gtk/gtklabel.c) looks for the next word end from the cursor up to one place past the
+// last character, so that where none follows, as after the last word of "Permission denied.", it gives an
+// index one byte past the text. A word move forward (ctrl+Right), a double click that selects a word and a
+// drag by words all leave the selection there; the next arrow key hands that index to Pango, which refuses
+// it, and the toolkit goes on with a position that Pango never set, which can crash the program. Each of
+// them ends by setting the selection, which announces the new cursor and bound before anything reads them,
+// so that is where the selection is brought back to the end of the text. What the word move then does is
+// what it does where a word end follows: the cursor lands after the last word's last character.
+static void keep_selection_in_text(GtkLabel *label) {
+  int length = g_utf8_strlen(gtk_label_get_text(label), -1);
+  int cursor = get_property<int>(label, "cursor-position"),
+      bound = get_property<int>(label, "selection-bound");
+  if (cursor > length || bound > length)
+    gtk_label_select_region(label, std::min(bound, length), std::min(cursor, length));
+}
+
+void zov_label_set_selectable(GtkWidget *label) {
+  g_return_if_fail(GTK_IS_LABEL(label));
+  gtk_label_set_selectable(GTK_LABEL(label), TRUE);
+  static const GQuark kKept = g_quark_from_static_string("zov-label-selection-kept-in-text");
+  if (g_object_get_qdata(G_OBJECT(label), kKept))
+    return;
+  g_object_set_qdata(G_OBJECT(label), kKept, GINT_TO_POINTER(TRUE));
+  for (const char *signal : {"notify::cursor-position", "notify::selection-bound"})
+    connect_for_life(label, signal, [label] { keep_selection_in_text(GTK_LABEL(label)); });
+}
+
+void zov_widget_keep_label_selections_in_text(GtkWidget *widget) {
+  g_return_if_fail(GTK_IS_WIDGET(widget));
+  if (GTK_IS_LABEL(widget) && gtk_label_get_selectable(GTK_LABEL(widget)))
+    zov_label_set_selectable(widget);
+  // Also through the parts that the toolkit keeps to itself, such as a dialog's texts.
+  if (GTK_IS_CONTAINER(widget))
+    gtk_container_forall(
+        GTK_CONTAINER(widget),
+        [](GtkWidget *child, gpointer) { zov_widget_keep_label_selections_in_text(child); }, nullptr);
+}
+
+void zov_message_dialog_set_up_texts(GtkWidget *dialog) {
+  auto set_up = [](GtkWidget *label, gpointer) {
     // A hyphen would look like a part of the name.
     auto attributes = adopt(pango_attr_list_new());
     pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
     g_object_set(label, "wrap-mode", PANGO_WRAP_WORD_CHAR, "attributes", attributes.get(), nullptr);
+    zov_label_set_selectable(label);
   };
   GtkWidget *texts = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));
-  gtk_container_foreach(GTK_CONTAINER(texts), break_words, nullptr);
+  gtk_container_foreach(GTK_CONTAINER(texts), set_up, nullptr);
 }
 
 GtkCellRenderer *zov_cell_renderer_name_new() {
   GtkCellRenderer *cell = gtk_cell_renderer_text_new();
   g_object_set(cell, "single-paragraph-mode", TRUE, nullptr);
   return cell;
+}
+
+// Two thirds of the monitor: a menu adds its icons and accelerators to its widest text, and a dialog the
+// label of each value and its own borders.
+constexpr int kTextShareOfMonitor = 3;
+
+int zov_screen_get_room_for_text(GdkScreen *screen) {
+  int narrowest = gdk_screen_get_width(screen);
+  for (int monitor = 0; monitor < gdk_screen_get_n_monitors(screen); ++monitor) {
+    GdkRectangle area;
+    gdk_screen_get_monitor_geometry(screen, monitor, &area);
+    narrowest = std::min(narrowest, area.width);
+  }
+  return narrowest * (kTextShareOfMonitor - 1) / kTextShareOfMonitor;
+}
+
+std::string zov_str_fit_width(std::string_view text, GtkWidget *widget, int width) {
+  std::string shown = zov_str_cap_shown(text);
+  if (!widget && !gdk_screen_get_default())
+    return shown;
+  Ref<PangoContext> context = widget ? retain(gtk_widget_get_pango_context(widget))
+                                     : adopt(gdk_pango_context_get_for_screen(gdk_screen_get_default()));
+  auto layout = adopt(pango_layout_new(context));
+  if (!widget)
+    pango_layout_set_font_description(layout, gtk_widget_get_default_style()->font_desc);
+  auto drawn_width = [&layout](const std::string &candidate) {
+    pango_layout_set_text(layout, candidate.c_str(), int(candidate.size()));
+    int drawn;
+    pango_layout_get_pixel_size(layout, &drawn, nullptr);
+    return drawn;
+  };
+  if (drawn_width(shown) <= width)
+    return shown;
+
+  // The longest start that fits with the ellipsis: a prefix never draws narrower than a shorter one but
+  // where shaping joins its last characters, which moves the cut by a character at most.
+  long low = 0, high = g_utf8_strlen(shown.c_str(), -1);
+  auto start = [&shown](long characters) {
+    return shown.substr(0, g_utf8_offset_to_pointer(shown.c_str(), characters) - shown.c_str()) + "…";
+  };
+  while (low < high) {
+    long middle = (low + high + 1) / 2;
+    if (drawn_width(start(middle)) <= width)
+      low = middle;
+    else
+      high = middle - 1;
+  }
+  return start(low);
+}
+
+std::string zov_str_fit_screen(std::string_view text, GtkWidget *widget) {
+  GdkScreen *screen =
+      widget && gtk_widget_has_screen(widget) ? gtk_widget_get_screen(widget) : gdk_screen_get_default();
+  // Without a display nothing is drawn.
+  if (!screen)
+    return zov_str_cap_shown(text);
+  return zov_str_fit_width(text, widget, zov_screen_get_room_for_text(screen));
 }

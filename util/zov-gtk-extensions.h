@@ -46,8 +46,28 @@ void zov_dialog_class_bind_close(GtkDialogClass *klass);
 // Pairs of text and response id, up to a null text.
 void zov_dialog_add_buttons_valist(GtkDialog *dialog, const char *first_button_text, va_list buttons);
 
-// Lets the texts break inside a word, or a long file name would push the buttons off the screen.
-void zov_message_dialog_break_long_words(GtkWidget *dialog);
+// Lets the user select and copy a label's text. Every selectable label of the program goes through here,
+// also one that the toolkit has made selectable itself, since the toolkit can put the cursor past the end of
+// the text (see the source). Calling it again does no more.
+void zov_label_set_selectable(GtkWidget *label);
+
+// Passes each label within `widget` that the toolkit has made selectable through zov_label_set_selectable().
+void zov_widget_keep_label_selections_in_text(GtkWidget *widget);
+
+// Lets the texts break inside a word, or a long file name would push the buttons off the screen, and keeps
+// them selectable through zov_label_set_selectable().
+void zov_message_dialog_set_up_texts(GtkWidget *dialog);
+
+// The widest that a text of a menu, a button or a dialog's value may be drawn on the screen: a share of its
+// narrowest monitor, which leaves room for the icon, the frame and whatever stands beside the text.
+int zov_screen_get_room_for_text(GdkScreen *screen);
+
+// The shown form of a text (zov_str_cap_shown), cut where it would be drawn wider than `width` pixels in
+// the font of `widget`, or of the default style without one, and ending in "…" there.
+std::string zov_str_fit_width(std::string_view text, GtkWidget *widget, int width);
+
+// The shown form of a text as wide as the widget's screen has room for, or the default screen's.
+std::string zov_str_fit_screen(std::string_view text, GtkWidget *widget = nullptr);
 
 // A text cell for file names, in which a line break is shown as a mark.
 GtkCellRenderer *zov_cell_renderer_name_new();

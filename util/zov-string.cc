@@ -44,8 +44,35 @@ std::string zov_str_shorten_name(const char *name) {
   return std::string(text, head_end) + "…" + g_utf8_offset_to_pointer(text, length - kKeptAtEachEnd);
 }
 
-std::string zov_str_cap_shown(std::string_view text) {
+// Each of the code points that reorder text takes three bytes in UTF-8, E2 80 AA-AE or E2 81 A6-A9.
+static bool holds_reordering(std::string_view text) {
+  for (size_t at = text.find('\xe2'); at != std::string_view::npos && at + 2 < text.size();
+       at = text.find('\xe2', at + 1)) {
+    auto second = static_cast<unsigned char>(text[at + 1]), third = static_cast<unsigned char>(text[at + 2]);
+    if ((second == 0x80 && third >= 0xAA && third <= 0xAE) ||
+        (second == 0x81 && third >= 0xA6 && third <= 0xA9))
+      return true;
+  }
+  return false;
+}
+
+static std::string with_reordering_written_out(std::string_view text) {
+  std::string valid = zov_str_make_valid(std::string(text)), shown;
+  for (const char *p = valid.c_str(); *p; p = g_utf8_next_char(p)) {
+    if (gunichar c = g_utf8_get_char(p); zov_unichar_reorders_text(c))
+      shown += strprintf("\\u%04X", c);
+    else
+      shown.append(p, g_utf8_skip[static_cast<guchar>(*p)]);
+  }
+  return shown;
+}
+
+bool zov_str_is_shown_as_is(std::string_view text) {
   // Each character takes at least one byte, so a text this short needs no counting.
+  return text.size() <= size_t(kLongestShownText) && !holds_reordering(text);
+}
+
+static std::string cap_length(std::string_view text) {
   if (text.size() <= size_t(kLongestShownText))
     return std::string(text);
   const char *end = text.data() + text.size();
@@ -61,7 +88,16 @@ std::string zov_str_cap_shown(std::string_view text) {
   return std::string(text.data(), cut) + "…";
 }
 
+std::string zov_str_cap_shown(std::string_view text) {
+  if (zov_str_is_shown_as_is(text))
+    return std::string(text);
+  return holds_reordering(text) ? cap_length(with_reordering_written_out(text)) : cap_length(text);
+}
+
 bool zov_unichar_is_default_ignorable(gunichar c) {
+  // No ASCII character is one, and most names are ASCII.
+  if (c < 0x80)
+    return false;
   // Unicode's Default_Ignorable_Code_Point, with the unassigned code points that it reserves.
   constexpr std::pair<gunichar, gunichar> kRanges[] = {
       {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x061C, 0x061C}, {0x115F, 0x1160}, {0x17B4, 0x17B5},

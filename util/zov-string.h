@@ -22,11 +22,17 @@ std::string zov_str_make_valid(const std::string &text);
 // A UTF-8 name made fit for a button or a menu item: on one line, and without its middle if it is very long.
 std::string zov_str_shorten_name(const char *name);
 
-// The form of a text that labels, titles, menus and views show: past kLongestShownText characters it is cut
-// and ends in "…". A name may have no limit (a launcher's has none), and the time the toolkit takes to lay
-// out one unbroken word grows faster than its length; a thousand characters more than fill any screen.
+// The form of a text that labels, titles, menus and views show. Each code point that would turn the text
+// around (zov_unichar_reorders_text) is written out as "\u202E", so that no name is drawn in another order
+// than it is stored and the reader sees that it holds one. Past kLongestShownText characters it is cut and
+// ends in "…": a name may have no limit (a launcher's has none), and the time the toolkit takes to lay out
+// one unbroken word grows faster than its length. In a menu or a dialog, where a text makes its window as
+// wide as it is drawn, zov_str_fit_screen cuts it further, to what the screen has room for.
 constexpr long kLongestShownText = 1000;
 std::string zov_str_cap_shown(std::string_view text);
+
+// Whether zov_str_cap_shown gives the text back unchanged; quick enough for every name of a large folder.
+bool zov_str_is_shown_as_is(std::string_view text);
 
 // Whether a code point draws nothing where it stands, so that a reader cannot see it: the format characters,
 // variation selectors, Hangul fillers and the rest that Unicode calls default ignorable.

@@ -1,4 +1,5 @@
 // Running the file that a record describes: a program, or a desktop entry.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,16 +102,19 @@ static Owned<VuskRc> open_desktop_entry(const std::string &filename, GError **er
   return entry;
 }
 
-// The file may have been rewritten while the user read the question: only what was agreed to may run.
-static bool has_approved_command(const VuskRc *entry, const std::string &filename, const char *approved,
-                                 GError **error) {
-  if (zov_str_equal(vusk_rc_read_entry_untranslated(entry, "Type", "Application"), "Application") &&
-      zov_str_equal(command_of(entry, nullptr), approved))
-    return true;
+static bool changed_since_shown(const std::string &filename, GError **error) {
   auto name = own(g_filename_display_basename(filename.c_str()));
   g_set_error(error, G_FILE_ERROR, G_FILE_ERROR_PERM, _("The launcher \"%s\" has changed since it was shown"),
               name.get());
   return false;
+}
+
+// The file may have been rewritten while the user read the question: only what was agreed to may run.
+static bool has_approved_command(const VuskRc *entry, const std::string &filename, const char *approved,
+                                 GError **error) {
+  return (zov_str_equal(vusk_rc_read_entry_untranslated(entry, "Type", "Application"), "Application") &&
+          zov_str_equal(command_of(entry, nullptr), approved)) ||
+         changed_since_shown(filename, error);
 }
 
 static bool run_desktop_entry(const Launch &launch, GError **error) {
@@ -147,18 +151,56 @@ static bool is_installed(const std::string &filename) {
   return false;
 }
 
-static std::optional<std::string> untrusted_command(const LorvanVfsInfo *info, const std::string &filename) {
+namespace {
+
+// A desktop entry read from a descriptor that stays open, so that what is read from the file and what is
+// done to it concern the same file, whatever takes its name meanwhile.
+struct HeldEntry {
+  Fd descriptor;
+  struct stat status;
+  Owned<VuskRc> entry;  // null for what is no regular file
+};
+
+}  // namespace
+
+// Null with errno set when the file cannot be read.
+static std::optional<HeldEntry> hold_desktop_entry(const std::string &filename) {
+  // A FIFO that has taken the file's place would block the opening.
+  HeldEntry held{Fd(open(filename.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)), {}, nullptr};
+  if (!held.descriptor || fstat(held.descriptor.get(), &held.status) != 0)
+    return std::nullopt;
+  if (!S_ISREG(held.status.st_mode))
+    return held;
+  std::string contents;
+  char buffer[16384];
+  for (ssize_t count; (count = read(held.descriptor.get(), buffer, sizeof buffer)) != 0;) {
+    if (count > 0)
+      contents.append(buffer, count);
+    else if (errno != EINTR)
+      return std::nullopt;
+  }
+  held.entry = vusk_rc_open_text(contents);
+  vusk_rc_set_group(held.entry.get(), G_KEY_FILE_DESKTOP_GROUP);
+  return held;
+}
+
+static std::optional<LorvanVfsUntrustedLauncher> untrusted_launcher(const LorvanVfsInfo *info,
+                                                                    const std::string &filename) {
   if (!_lorvan_vfs_info_is_desktop_entry(info) || access(filename.c_str(), X_OK) == 0)
     return std::nullopt;
-  auto entry = vusk_rc_open_file(filename.c_str(), true);
-  if (!entry)
+  auto held = hold_desktop_entry(filename);
+  if (!held || !held->entry)
     return std::nullopt;
-  vusk_rc_set_group(entry.get(), G_KEY_FILE_DESKTOP_GROUP);
-  std::string_view type = vusk_rc_read_entry_untranslated(entry.get(), "Type", "Application");
-  const char *command = command_of(entry.get(), nullptr);
+  std::string_view type = vusk_rc_read_entry_untranslated(held->entry.get(), "Type", "Application");
+  const char *command = command_of(held->entry.get(), nullptr);
   if (type != "Application" || !command || is_installed(filename))
     return std::nullopt;
-  return command;
+  return LorvanVfsUntrustedLauncher{command, held->status.st_dev, held->status.st_ino};
+}
+
+static std::optional<std::string> untrusted_command(const LorvanVfsInfo *info, const std::string &filename) {
+  auto launcher = untrusted_launcher(info, filename);
+  return launcher ? std::optional(launcher->command) : std::nullopt;
 }
 
 bool _lorvan_vfs_refuse_untrusted_launcher(LorvanVfsPath *path, GError **error) {
@@ -209,6 +251,12 @@ std::optional<std::string> lorvan_vfs_info_get_untrusted_command(const LorvanVfs
   return filename ? untrusted_command(info, *filename) : std::nullopt;
 }
 
+std::optional<LorvanVfsUntrustedLauncher> lorvan_vfs_info_get_untrusted_launcher(const LorvanVfsInfo *info) {
+  g_return_val_if_fail(info != NULL, std::nullopt);
+  auto filename = local_name(info, nullptr);
+  return filename ? untrusted_launcher(info, *filename) : std::nullopt;
+}
+
 std::optional<std::string> lorvan_vfs_info_get_linked_file(const LorvanVfsInfo *info) {
   g_return_val_if_fail(info != NULL, std::nullopt);
   auto filename = local_name(info, nullptr);
@@ -225,21 +273,25 @@ std::optional<std::string> lorvan_vfs_info_get_linked_file(const LorvanVfsInfo *
   return url;
 }
 
-bool lorvan_vfs_info_mark_executable(const LorvanVfsInfo *info, const char *command, GError **error) {
+bool lorvan_vfs_info_mark_executable(const LorvanVfsInfo *info, const LorvanVfsUntrustedLauncher &shown,
+                                     GError **error) {
   g_return_val_if_fail(info != NULL, false);
-  g_return_val_if_fail(command != NULL, false);
   g_return_val_if_fail(error == NULL || *error == NULL, false);
   auto filename = local_name(info, error);
   if (!filename)
     return false;
-  // Marked, the launcher runs from then on without a question, so it must be the one that was shown.
-  auto entry = open_desktop_entry(*filename, error);
-  if (!entry || !has_approved_command(entry.get(), *filename, command, error))
-    return false;
-  struct stat status;
-  if (stat(filename->c_str(), &status) == 0) {
-    mode_t readers = status.st_mode & (S_IRUSR | S_IRGRP | S_IROTH);
-    if (chmod(filename->c_str(), (status.st_mode & ALLPERMS) | readers >> 2) == 0)
+  // Marked, the launcher runs from then on without a question, so it must be the file that was shown, with
+  // the command that was shown. Another may have been put in its place since, under its name, also while
+  // this runs: so the file is checked and marked through one descriptor.
+  auto held = hold_desktop_entry(*filename);
+  if (held) {
+    bool same_file = held->status.st_dev == shown.device && held->status.st_ino == shown.inode;
+    if (!same_file || !held->entry)
+      return changed_since_shown(*filename, error);
+    if (!has_approved_command(held->entry.get(), *filename, shown.command.c_str(), error))
+      return false;
+    mode_t readers = held->status.st_mode & (S_IRUSR | S_IRGRP | S_IROTH);
+    if (fchmod(held->descriptor.get(), (held->status.st_mode & ALLPERMS) | readers >> 2) == 0)
       return true;
   }
   int error_number = errno;

@@ -77,6 +77,14 @@ bool lorvan_vfs_info_execute(const LorvanVfsInfo *info, GdkScreen *screen, GList
 // file (also for a launcher without a command, which runs nothing).
 std::optional<std::string> lorvan_vfs_info_get_untrusted_command(const LorvanVfsInfo *info);
 
+// The same command, with the file that it was read from, which is the one that the user is shown.
+struct LorvanVfsUntrustedLauncher {
+  std::string command;
+  LorvanVfsFileDevice device;
+  guint64 inode;
+};
+std::optional<LorvanVfsUntrustedLauncher> lorvan_vfs_info_get_untrusted_launcher(const LorvanVfsInfo *info);
+
 // The local file, by URI or name, that a desktop entry of type Link leads to, for the caller to open as the
 // user opens that file; nothing for any other file, and for a link to a URI of another scheme, which
 // lorvan_vfs_info_execute() hands to the scheme's program.
@@ -88,9 +96,10 @@ std::optional<std::string> lorvan_vfs_info_get_linked_file(const LorvanVfsInfo *
 bool lorvan_vfs_info_execute_approved(const LorvanVfsInfo *info, GdkScreen *screen, GList *path_list,
                                       const char *working_directory, const char *command, GError **error);
 
-// Gives the launcher the execute bits of those who may read it, once the user has agreed to `command` as
-// above; a launcher that no longer has that command is left as it is.
-bool lorvan_vfs_info_mark_executable(const LorvanVfsInfo *info, const char *command, GError **error);
+// Gives the launcher the execute bits of those who may read it, once the user has agreed to what `shown`
+// says. Another file in its place, or the same one with another command, is left as it is.
+bool lorvan_vfs_info_mark_executable(const LorvanVfsInfo *info, const LorvanVfsUntrustedLauncher &shown,
+                                     GError **error);
 
 // For the back ends, on a record that is not shared yet. A new record has a path, the display name and the
 // hidden flag that go with it, and nothing else: it must be given a MIME info.

@@ -1,6 +1,7 @@
 #include "widgets/zov-dialog-layout.h"
 
 #include "util/zov-binding.h"
+#include "util/zov-gtk-extensions.h"
 
 constexpr guint kFormColumns = 2;
 
@@ -36,7 +37,8 @@ GtkWidget *zov_label_new(const char *text, float xalign, PangoAttrList *attribut
 
 GtkWidget *zov_value_label_new(PangoEllipsizeMode ellipsize) {
   GtkWidget *label = zov_label_new("");
-  g_object_set(label, "selectable", TRUE, "ellipsize", ellipsize, nullptr);
+  gtk_label_set_ellipsize(GTK_LABEL(label), ellipsize);
+  zov_label_set_selectable(label);
   return label;
 }
 

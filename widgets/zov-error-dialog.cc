@@ -6,7 +6,7 @@
 static GtkWidget *new_dialog(GtkWindow *parent, const char *what, const GError *why) {
   GtkWidget *dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT,
                                              GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, "%s", what);
-  zov_message_dialog_break_long_words(dialog);
+  zov_message_dialog_set_up_texts(dialog);
   // The message may quote a file name, in whatever encoding that has.
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s.",
                                            zov_str_make_valid(why->message).c_str());

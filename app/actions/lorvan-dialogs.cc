@@ -32,7 +32,7 @@ GtkWidget *lorvan_dialogs_new_message(GtkMessageType type, const std::string &pr
                                       const std::string &secondary) {
   GtkWidget *dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s",
                                              zov_str_make_valid(primary).c_str());
-  zov_message_dialog_break_long_words(dialog);
+  zov_message_dialog_set_up_texts(dialog);
   if (!secondary.empty())
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s",
                                              zov_str_make_valid(secondary).c_str());
@@ -143,5 +143,6 @@ void lorvan_dialogs_show_about(gpointer parent, const char *name, const char *fo
   g_object_set(dialog, "authors", authors, "translator-credits", _("translator-credits"), "copyright",
                _("Copyright © the Varnholt developers"), "license", vusk_license_text(VUSK_LICENSE_TEXT_GPL),
                nullptr);
+  zov_widget_keep_label_selections_in_text(dialog);
   lorvan_dialogs_run_once(parent, dialog);
 }

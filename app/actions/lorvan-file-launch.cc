@@ -45,13 +45,14 @@ static std::string command_as_shown(const std::string &command) {
 // Names the file by its name on disk, since the name that the launcher gives itself may pose as another.
 static int ask_about_launcher(gpointer parent, LorvanFile *file, const std::string &command) {
   LorvanVfsPath *path = lorvan_file_get_path(file);
-  auto where = own(g_filename_display_name(lorvan_vfs_path_dup_string(path).c_str()));
-  std::string question =
-      strprintf(_("Run the untrusted launcher \"%s\"?"), lorvan_vfs_path_dup_display_name(path).c_str());
+  std::string where =
+      zov_str_cap_shown(take_string(g_filename_display_name(lorvan_vfs_path_dup_string(path).c_str())));
+  std::string question = strprintf(_("Run the untrusted launcher \"%s\"?"),
+                                   zov_str_cap_shown(lorvan_vfs_path_dup_display_name(path)).c_str());
   std::string detail = strprintf(_("The launcher \"%s\" is not marked executable, and it is not an installed "
                                    "application. Launching it runs this command:\n\n%s\n\nLaunch it only if "
                                    "you trust where the file came from."),
-                                 where.get(), command_as_shown(command).c_str());
+                                 where.c_str(), command_as_shown(command).c_str());
   GtkWidget *dialog = lorvan_dialogs_new_message(GTK_MESSAGE_WARNING, question, detail);
   gtk_dialog_add_buttons(GTK_DIALOG(dialog), GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, _("Mark _Executable"),
                          kMarkExecutable, _("_Launch Anyway"), kLaunchAnyway, nullptr);
@@ -62,8 +63,9 @@ static int ask_about_launcher(gpointer parent, LorvanFile *file, const std::stri
 static LorvanFileRunResult launch(LorvanFile *file, gpointer parent, int links, GError **error);
 
 // A link to a local file opens that file as the user would open it, so that a launcher that it leads to is
-// asked about and a folder opens in a window. Like a link to anything else, which goes to its scheme's
-// program, it hands on no files dropped on it.
+// asked about and a file without an application gets one chosen. A link to a folder opens it with the
+// application for folders, as a link to anything else goes to its scheme's program. None hands on the files
+// dropped on it.
 static std::optional<LorvanFileRunResult> follow_link(LorvanFile *file, gpointer parent, int links,
                                                       GError **error) {
   auto target = lorvan_vfs_info_get_linked_file(lorvan_file_get_info(file));
@@ -77,6 +79,11 @@ static std::optional<LorvanFileRunResult> follow_link(LorvanFile *file, gpointer
   auto linked = lorvan_file_get_for_uri(target->c_str(), error);
   if (!linked)
     return LorvanFileRunResult::kFailed;
+  if (lorvan_file_is_directory(linked.get()))
+    return lorvan_vfs_mime_open_URI(lorvan_file_get_uri(linked.get()).c_str(),
+                                    lorvan_util_parse_parent(parent), error)
+               ? LorvanFileRunResult::kRan
+               : LorvanFileRunResult::kFailed;
   return launch(linked.get(), parent, links + 1, error);
 }
 
@@ -85,28 +92,28 @@ static LorvanFileRunResult run(LorvanFile *file, gpointer parent, GList *paths, 
   if (auto followed = follow_link(file, parent, links, error))
     return *followed;
   GdkScreen *screen = lorvan_util_parse_parent(parent);
-  auto command = lorvan_vfs_info_get_untrusted_command(lorvan_file_get_info(file));
-  if (!command)
+  auto shown = lorvan_vfs_info_get_untrusted_launcher(lorvan_file_get_info(file));
+  if (!shown)
     return lorvan_file_execute(file, screen, paths, error) ? LorvanFileRunResult::kRan
                                                            : LorvanFileRunResult::kFailed;
 
-  int answer = ask_about_launcher(parent, file, *command);
+  int answer = ask_about_launcher(parent, file, shown->command);
   if (answer != kMarkExecutable && answer != kLaunchAnyway)
     return LorvanFileRunResult::kDeclined;
-  // The dialog gave the file time to change: only the command that it showed may be marked or run. What the
-  // user asked to mark runs only once it is marked, so that a launcher that stays untrusted runs only by
-  // Launch Anyway.
+  // The dialog gave the file time to change, or another time to take its name: only the file that it showed,
+  // with the command that it showed, may be marked, and only that command run. What the user asked to mark
+  // runs only once it is marked, so that a launcher that stays untrusted runs only by Launch Anyway.
   LorvanVfsInfo *info = lorvan_file_get_info(file);
   if (answer == kMarkExecutable) {
     Owned<GError> failure;
-    if (!lorvan_vfs_info_mark_executable(info, command->c_str(), out(failure))) {
+    if (!lorvan_vfs_info_mark_executable(info, *shown, out(failure))) {
       lorvan_dialogs_show_error(parent, failure.get(),
                                 _("The launcher \"%s\" could not be made executable, and did not run"),
                                 lorvan_vfs_path_dup_display_name(lorvan_file_get_path(file)).c_str());
       return LorvanFileRunResult::kNotMarked;
     }
   }
-  if (!lorvan_vfs_info_execute_approved(info, screen, paths, nullptr, command->c_str(), error))
+  if (!lorvan_vfs_info_execute_approved(info, screen, paths, nullptr, shown->command.c_str(), error))
     return LorvanFileRunResult::kFailed;
   return LorvanFileRunResult::kRan;
 }

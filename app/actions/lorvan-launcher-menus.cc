@@ -4,6 +4,7 @@
 #include "app/actions/lorvan-launcher-private.h"
 #include "app/core/lorvan-gtk-extensions.h"
 #include "app/icons/lorvan-icon-factory.h"
+#include "util/zov-gtk-extensions.h"
 #include "util/zov-string.h"
 #include "vfs/mime/lorvan-vfs-mime-action.h"
 #include "vfs/mime/lorvan-vfs-mime-application.h"
@@ -41,9 +42,10 @@ static void describe_open(LorvanLauncher *self, const std::string &label, const 
                "stock-id", stock_id, nullptr);
 }
 
-// An application's or a volume's name, from a file that anybody may have written, as an item shows it.
+// An application's or a volume's name, from a file that anybody may have written, as an item shows it: no
+// wider than the screen has room for.
 static std::string label_for(const char *name) {
-  return zov_str_replace(zov_str_cap_shown(name).c_str(), "_", "__");
+  return zov_str_replace(zov_str_fit_screen(name).c_str(), "_", "__");
 }
 
 static const char *icon_of(LorvanVfsMimeHandler *handler) {

@@ -36,7 +36,7 @@ static std::vector<Ref<LorvanVfsInfo>> read_sorted(LorvanVfsPath *folder) {
 static GtkWidget *append_item(GtkWidget *menu, const std::string &label, LorvanVfsInfo *info) {
   GtkIconTheme *theme = gtk_icon_theme_get_for_screen(gtk_widget_get_screen(menu));
   const char *icon_name = zov_icon_name(lorvan_vfs_mime_info_lookup_icon_name(info->mime_info, theme));
-  GtkWidget *item = gtk_image_menu_item_new_with_label(zov_str_cap_shown(label).c_str());
+  GtkWidget *item = gtk_image_menu_item_new_with_label(zov_str_fit_screen(label).c_str());
   gtk_image_menu_item_set_image(GTK_IMAGE_MENU_ITEM(item),
                                 gtk_image_new_from_icon_name(icon_name, GTK_ICON_SIZE_MENU));
   return zov_menu_append(menu, item);

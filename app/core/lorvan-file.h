@@ -139,7 +139,9 @@ enum class LorvanFileRunResult { kRan, kDeclined, kNotMarked, kFailed };
 
 // The same, but about an untrusted launcher (lorvan_vfs_info_get_untrusted_command) it asks the user, who may
 // let it run once, mark it executable and run it, or not run it. A link to a local file opens that file as
-// lorvan_file_launch() does. `parent` is a widget, a screen or null. The error is set only on a failure.
+// lorvan_file_launch() does, but a link to a folder opens it with the application for folders, as a link to
+// any other URL goes to that URL's program. `parent` is a widget, a screen or null. The error is set only on
+// a failure.
 LorvanFileRunResult lorvan_file_run(LorvanFile *file, gpointer parent, GList *paths, GError **error);
 
 // Opens a folder in a window and a file with its application, asking for one if there is none. `parent` is a

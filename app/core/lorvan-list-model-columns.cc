@@ -4,6 +4,7 @@
 #include "app/core/lorvan-list-model-private.h"
 #include "util/zov-callbacks.h"
 #include "util/zov-flat-model.h"
+#include "util/zov-string.h"
 
 static Row *row_at(const GtkTreeIter *iter) {
   return static_cast<Row *>(iter->user_data);
@@ -59,7 +60,7 @@ static std::string column_text(LorvanListModel *self, LorvanFile *file, int colu
     case LORVAN_COLUMN_METAINFO:
       return lorvan_file_get_meta_string(file);
     default:
-      return lorvan_vfs_path_dup_display_name(lorvan_file_get_path(file));
+      return zov_str_cap_shown(lorvan_vfs_path_dup_display_name(lorvan_file_get_path(file)));
   }
 }
 

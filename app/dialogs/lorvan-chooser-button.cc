@@ -7,6 +7,7 @@
 #include "app/icons/lorvan-icon-factory.h"
 #include "util/zov-binding.h"
 #include "util/zov-gtk-accessors.h"
+#include "util/zov-gtk-extensions.h"
 #include "util/zov-string.h"
 #include "widgets/zov-dialog-layout.h"
 
@@ -47,9 +48,10 @@ static void refresh(LorvanChooserButton *self) {
   LorvanVfsMimeHandler *handler = LORVAN_VFS_MIME_HANDLER(application);
   gtk_image_set_from_pixbuf(GTK_IMAGE(chooser.image), handler ? load_icon(handler).get() : nullptr);
   gtk_label_set_attributes(GTK_LABEL(chooser.label), handler ? nullptr : lorvan_pango_attr_list_italic());
-  gtk_label_set_text(GTK_LABEL(chooser.label),
-                     handler ? zov_str_cap_shown(lorvan_vfs_mime_handler_get_name(handler)).c_str()
-                             : _("No application selected"));
+  gtk_label_set_text(
+      GTK_LABEL(chooser.label),
+      handler ? zov_str_fit_screen(lorvan_vfs_mime_handler_get_name(handler), chooser.label).c_str()
+              : _("No application selected"));
   lorvan_gtk_widget_set_tooltip(
       chooser.button, _("The selected application is used to open this and other files of type \"%s\"."),
       lorvan_vfs_mime_info_get_comment(lorvan_file_get_mime_info(chooser.file)));
@@ -67,7 +69,7 @@ static void add_application_item(LorvanChooserButton *self, GtkWidget *menu,
                                  LorvanVfsMimeApplication *application) {
   LorvanVfsMimeHandler *handler = LORVAN_VFS_MIME_HANDLER(application);
   GtkWidget *item = gtk_image_menu_item_new_with_label(
-      zov_str_cap_shown(lorvan_vfs_mime_handler_get_name(handler)).c_str());
+      zov_str_fit_screen(lorvan_vfs_mime_handler_get_name(handler)).c_str());
   gtk_image_menu_item_set_image(GTK_IMAGE_MENU_ITEM(item),
                                 gtk_image_new_from_pixbuf(load_icon(handler).get()));
   attach(item, kApplicationKey, retain(application));

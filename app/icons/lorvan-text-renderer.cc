@@ -43,7 +43,7 @@ struct Editing {
 
 struct LorvanTextRendererPrivate {
   std::string text;                // whole, as it is edited
-  std::optional<std::string> cut;  // what is laid out in its place when it is very long
+  std::optional<std::string> cut;  // what is laid out in its place when its shown form differs
   bool has_text = false;
   PangoWrapMode wrap_mode = PANGO_WRAP_CHAR;
   int wrap_width = -1;
@@ -299,7 +299,7 @@ void lorvan_text_renderer_set_text(LorvanTextRenderer *renderer, const char *tex
   state.has_text = text != nullptr;
   state.text = text ? text : "";
   state.cut.reset();
-  if (state.text.size() > size_t(kLongestShownText)) {
+  if (!zov_str_is_shown_as_is(state.text)) {
     if (std::string shown = zov_str_cap_shown(state.text); shown != state.text)
       state.cut = std::move(shown);
   }

@@ -1,6 +1,7 @@
 // Draws a "text" on one line, or wrapped by "wrap-width" and "wrap-mode", and edits it in place. With
 // "follow-state" it draws its own selection box and focus frame; "follow-prelit" underlines it under the
-// pointer. A very long text is laid out cut (zov_str_cap_shown) and edited whole.
+// pointer. A text is laid out in its shown form (zov_str_cap_shown: cut when very long, with its reordering
+// controls written out) and edited whole.
 //
 //   "edited" (const char *path, const char *text)
 #pragma once

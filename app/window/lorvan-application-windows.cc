@@ -6,6 +6,7 @@
 #include "app/core/lorvan-file.h"
 #include "app/core/lorvan-util.h"
 #include "app/window/lorvan-window.h"
+#include "util/zov-string.h"
 
 List<GtkWidget *> lorvan_application_get_windows(LorvanApplication *self) {
   List<GtkWidget *> windows;
@@ -63,9 +64,9 @@ bool lorvan_application_process_filenames(LorvanApplication *, const char *worki
   for (const std::string &name : names) {
     auto file = resolve_name(working_directory, name, out(failure));
     if (!file) {
-      auto shown = own(g_filename_display_name(name.c_str()));
-      lorvan_dialogs_show_error(screen, failure.get(), _("Failed to open \"%s\""), shown.get());
-      g_set_error(error, failure->domain, failure->code, _("Failed to open \"%s\": %s"), shown.get(),
+      std::string shown = zov_str_cap_shown(take_string(g_filename_display_name(name.c_str())));
+      lorvan_dialogs_show_error(screen, failure.get(), _("Failed to open \"%s\""), shown.c_str());
+      g_set_error(error, failure->domain, failure->code, _("Failed to open \"%s\": %s"), shown.c_str(),
                   failure->message);
       return false;
     }

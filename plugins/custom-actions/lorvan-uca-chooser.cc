@@ -93,6 +93,7 @@ static bool confirm_deletion(LorvanUcaChooser *self, const std::string &name) {
       zov_str_cap_shown(name).c_str()));
   g_object_set(question, "secondary-text", _("If you delete a custom action, it is permanently lost."),
                nullptr);
+  zov_message_dialog_set_up_texts(question);
   GtkDialog *dialog = GTK_DIALOG(question.get());
   gtk_dialog_add_buttons(dialog, GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, GTK_STOCK_DELETE, GTK_RESPONSE_YES,
                          nullptr);

@@ -5,6 +5,7 @@
 #include "plugins/custom-actions/lorvan-uca-context.h"
 #include "plugins/custom-actions/lorvan-uca-model.h"
 #include "util/zov-filename.h"
+#include "util/zov-gtk-extensions.h"
 #include "util/zov-string.h"
 #include "vfs/lorvan-vfs-monitor.h"
 #include "widgets/zov-error-dialog.h"
@@ -84,9 +85,13 @@ static Ref<GtkAction> new_action(LorvanUcaProvider *self, GtkTreePath *path, Lor
   };
 
   std::string name = strprintf("LorvanUca::action-%d", ++priv(self).last_action_id);
-  auto action = adopt(gtk_action_new(name.c_str(), c_str(shown(LORVAN_UCA_MODEL_COLUMN_NAME)),
-                                     c_str(shown(LORVAN_UCA_MODEL_COLUMN_DESCRIPTION)),
-                                     c_str(cell(LORVAN_UCA_MODEL_COLUMN_STOCK_ID))));
+  // A menu item is as wide as its label: the label is cut to what the screen can show.
+  std::optional<std::string> label;
+  if (auto text = cell(LORVAN_UCA_MODEL_COLUMN_NAME))
+    label = zov_str_fit_screen(*text);
+  auto action =
+      adopt(gtk_action_new(name.c_str(), c_str(label), c_str(shown(LORVAN_UCA_MODEL_COLUMN_DESCRIPTION)),
+                           c_str(cell(LORVAN_UCA_MODEL_COLUMN_STOCK_ID))));
   g_object_set_data_full(G_OBJECT(action.get()), kRowKey, gtk_tree_row_reference_new(model, path),
                          [](gpointer row) { own(static_cast<GtkTreeRowReference *>(row)); });
   attach(action, kContextKey, retain(context));

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include "tests/e2e/program.h"
+#include "tests/support/applications.h"
 #include "tests/support/images.h"
 
 constexpr int kScreenWidth = 1280;
@@ -129,4 +130,57 @@ TEST(AwkwardFiles, ALauncherWithAVastNameIsShownAtOnceAndKeptWhole) {
   renamer.keys("alt+t");
   renamer.type("x");
   snapshot("vast-bulk-rename");
+}
+
+// The widest window on the screen, menus and other pop-ups included, as the X server has it.
+static int widest_window() {
+  int widest = 0;
+  for (const std::string &line : split(run_program({"xwininfo", "-root", "-children"}).output, "\n")) {
+    // "0x400001 "title": ("class" "Class")  1018x262+0+513  +0+513"
+    size_t size = line.rfind(")  ");
+    int width, height;
+    if (size != std::string::npos && sscanf(line.c_str() + size + 3, "%dx%d", &width, &height) == 2)
+      widest = std::max(widest, width);
+  }
+  return widest;
+}
+
+// The width below which the window manager may not shrink the focused window, and the toolkit lays out
+// its contents, Close button and all.
+static int least_width(const Program &program) {
+  std::string hints = program.window_property("WM_NORMAL_HINTS");
+  int width = 0, height = 0;
+  size_t at = hints.find("minimum size: ");
+  if (at != std::string::npos)
+    sscanf(hints.c_str() + at, "minimum size: %d by %d", &width, &height);
+  return width;
+}
+
+// The name of the default application, from a file that anybody may have written, is shown cut by the width
+// that it takes, whatever its letters: wide "W" and wider U+FDFD.
+TEST(AwkwardFiles, AVastApplicationNameKeepsMenusAndPropertiesOnTheScreen) {
+  add_test_data_dir();
+  write_file("vast/a.note", "x");
+  write_file(kSystemApplications + std::string("mimeinfo.cache"),
+             "[MIME Cache]\napplication/x-test-note=vast.desktop;\n");
+  for (std::string letter : {"W", "\ufdfd"}) {
+    SCOPED_TRACE(letter);
+    std::string name;
+    for (int i = 0; i < 100000; ++i)
+      name += letter;
+    write_desktop_entry(kSystemApplications + std::string("vast.desktop"),
+                        "Name=" + name + "\nExec=true %f\nMimeType=application/x-test-note;\n");
+    Program program({"vast"});
+    program.focus_folder("vast");
+    program.keys("ctrl+a Menu");
+    EXPECT_GT(widest_window(), kScreenWidth / 2);
+    EXPECT_LE(widest_window(), kScreenWidth) << "A menu is wider than the screen";
+    program.keys("Escape");
+
+    program.keys("alt+Return");
+    program.focus("a.note - Properties");
+    snapshot("vast-application-properties-" + std::to_string(letter.size()));
+    EXPECT_GT(least_width(program), kScreenWidth / 2);
+    EXPECT_LE(least_width(program), kScreenWidth) << "The Close button lies off the screen";
+  }
 }

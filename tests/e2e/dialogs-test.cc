@@ -103,3 +103,43 @@ TEST(Dialogs, APhotographsPageShowsItsCamera) {
   EXPECT_EQ(take_string(gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD))),
             "Snapper 9");
 }
+
+// A word move forward where no word end follows, in a text that can be selected and copied, made the toolkit
+// put the cursor past the text; the next arrow key then set off a critical message, and at times a crash.
+// Each key here is one step, handled before the next.
+class SelectableTexts : public testing::Test {
+ protected:
+  SelectableTexts() { g_setenv("G_DEBUG", "fatal-criticals", TRUE); }
+
+  // Copies the whole text that has the focus, and gives it.
+  static std::string copy_all(Program &program) {
+    program.keys("End shift+Home ctrl+c");
+    open_display();
+    return take_string(gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD)));
+  }
+};
+
+TEST_F(SelectableTexts, InAnErrorMessageKeepTheCursorInTheText) {
+  become_unprivileged();
+  chmod(make_folder("locked").c_str(), 0);
+  Program program({home_path("locked")});
+  program.focus(kUntitled);
+  // The first text takes the focus, all of it selected: "Failed to open directory "locked"."
+  program.keys("Tab End Left ctrl+Right Left Right Left");
+  program.keys("End Left ctrl+Right Right Left");
+  EXPECT_EQ(copy_all(program), "Failed to open directory \"locked\".");
+  EXPECT_EQ(program.errors(), "");
+}
+
+TEST_F(SelectableTexts, InThePropertiesKeepTheCursorInTheText) {
+  // Above 1,024 bytes the size ends in "Bytes)".
+  write_file("box/a.txt", std::string(2000, 'a'));
+  Program program({home_path("box")});
+  open_properties(program, "a.txt", 0);
+  program.click(150, 264);  // on the size
+  program.keys("End Left ctrl+Right Left Left");
+  program.keys("End Left ctrl+Right Right Left");
+  snapshot("properties-size-cursor");
+  EXPECT_EQ(copy_all(program), "2.0 kB (2000 Bytes)");
+  EXPECT_EQ(program.errors(), "");
+}

@@ -122,6 +122,21 @@ TEST(LinkToADownloadedLauncher, AsksAndRunsNothingUntilAnswered) {
   EXPECT_EQ(program.errors(), "");
 }
 
+// A link to a folder opens it as a link to anything else does: with the application for what it leads to.
+TEST(LinkToAFolder, StartsTheApplicationForFolders) {
+  std::string folders = write_recorder("bin/folders", "opened");
+  write_desktop_entry(std::string(kUserApplications) + "folders.desktop",
+                      "Name=Folders\nMimeType=inode/directory;\nExec=" + folders + " %U");
+  write_file(std::string(kUserApplications) + "defaults.list",
+             "[Default Applications]\ninode/directory=folders.desktop\n");
+  write_desktop_entry("Links/box.desktop", "Type=Link\nName=Box\nURL=file://" + make_folder("box"));
+  Program program({"Links"});
+  program.focus_folder("Links");
+  open_the_file(program);
+  ASSERT_EVENTUALLY(read_file("opened") == "file://" + home_path("box") + "\n");
+  EXPECT_EQ(program.titles(), Strings{folder_title("Links")});
+}
+
 // Hebrew and Arabic names often hold a right-to-left mark, which turns nothing around and poses as nothing.
 TEST(LauncherNamedInARightToLeftScript, ShowsItsNameInItsPropertiesAndRuns) {
   const std::string name = "\u05e2\u05d5\u05e8\u05da \u05d8\u05e7\u05e1\u05d8\u200f";
@@ -196,4 +211,52 @@ TEST(LauncherWithATiffIcon, ShowsTheImage) {
   program.focus_folder("Tools");
   snapshot("launcher-with-tiff-icon");
   EXPECT_GT(pixels_on_screen(kMagenta), 400);
+}
+
+// A launcher or a program that shows a document's name would run the moment the user opens what looks like
+// the document. Alone in a folder, each sits where the first item of the compact list is drawn.
+TEST(LauncherPosingAsADocument, RunsNothingWhenDoubleClickedAndAPlainOneRuns) {
+  write_preferences(
+      {{"LastView", "LorvanCompactView"}, {"LastSidePane", "void"}, {"ShowEntryLocationBar", "FALSE"}});
+  constexpr int kFirstItemX = 16, kFirstItemY = 42;
+  const std::string spaces(200, ' '), run = "touch " + home_path("ran") + "\n";
+  auto launcher = [&](const std::string &lines) {
+    return "[Desktop Entry]\nType=Application\n" + lines + "Exec=" + run;
+  };
+  const std::pair<std::string, std::string> kPosing[] = {
+      {"Invoice\u202efdp.desktop", launcher("")},
+      {"Invoice.pdf" + spaces + ".desktop", launcher("")},
+      {"a.desktop", launcher("Name=report.pdf" + spaces + "x\n")},
+      {"a.desktop", launcher("Name=report.\u0323pdf\n")},
+      {"a.desktop", launcher("Name=report\u1427pdf\n")},
+      {"Invoice\u202efdp.sh", "#!/bin/sh\n" + run},
+      {"report.pdf" + spaces + ".sh", "#!/bin/sh\n" + run},
+  };
+  for (size_t i = 0; i < std::size(kPosing); ++i) {
+    const auto &[file, contents] = kPosing[i];
+    SCOPED_TRACE(file + " " + contents);
+    std::string box = "box-" + std::to_string(i), folder = make_folder(box);
+    write_file(join_path(folder, file), contents, 0755);
+    Program program({folder});
+    program.focus_folder(box);
+    snapshot("posing-launcher-" + std::to_string(i));
+    program.double_click(kFirstItemX, kFirstItemY);
+    // Held back, it is a file of no known type, which the user is asked to choose an application for.
+    program.focus("Open With");
+    program.settle();
+    EXPECT_FALSE(exists("ran"));
+    program.quit();
+  }
+
+  for (auto [file, contents] :
+       {std::pair{"tool.desktop", launcher("Name=Report Tool\n")}, {"report.sh", "#!/bin/sh\n" + run}}) {
+    SCOPED_TRACE(file);
+    std::string folder = make_folder(std::string("plain-") + file);
+    write_file(join_path(folder, file), contents, 0755);
+    Program program({folder});
+    program.focus_folder(std::string("plain-") + file);
+    program.double_click(kFirstItemX, kFirstItemY);
+    ASSERT_EVENTUALLY(exists("ran"));
+    unlink(home_path("ran").c_str());
+  }
 }

@@ -10,6 +10,7 @@
 #include "tests/support/modal.h"
 #include "tests/support/widget-tree.h"
 #include "tests/vfs/vfs-fixture.h"
+#include "util/zov-gtk-extensions.h"
 #include "util/zov-string.h"
 #include "vfs/lorvan-vfs-monitor.h"
 
@@ -410,7 +411,7 @@ TEST_F(CustomActions, AVastLabelIsShownCutAndKeptWhole) {
   start(action(vast, "x", "<description>" + vast + "</description><text-files/>"));
   auto items = menu({write_file("a.txt")});
   GtkAction *item = items.front();
-  EXPECT_EQ(gtk_action_get_label(item), cut);
+  EXPECT_EQ(gtk_action_get_label(item), zov_str_fit_screen(vast));
   EXPECT_EQ(gtk_action_get_tooltip(item), cut);
 
   open_chooser();

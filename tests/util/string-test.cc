@@ -1,3 +1,5 @@
+#include <random>
+
 #include "tests/support/test.h"
 #include "util/zov-alloc.h"
 #include "util/zov-md5.h"
@@ -33,6 +35,46 @@ TEST(Strings, AShownTextIsCappedByCharactersNotBytes) {
       EXPECT_EQ(zov_str_cap_shown(repeated(character, length)), capped);
   }
   EXPECT_EQ(zov_str_cap_shown(""), "");
+}
+
+// A name with an override or an isolate would be drawn in another order than it is stored, "Invoice" U+202E
+// "fdp.sh" as "Invoicehs.pdf". The marks and joiners of right-to-left and Indic names stay as they are.
+TEST(Strings, AShownTextHasItsReorderingControlsWrittenOut) {
+  for (auto [text, shown] : {
+           std::pair{"Invoice\u202efdp.sh", "Invoice\\u202Efdp.sh"},
+           {"\u202a\u202b\u202c\u202d", "\\u202A\\u202B\\u202C\\u202D"},
+           {"a\u2066b\u2067c\u2068d\u2069", "a\\u2066b\\u2067c\\u2068d\\u2069"},
+           {"\u05e2\u05d5\u05e8\u05da\u200f \u0645\u06cc\u200c \u0915\u094d\u200d\u0937\u200e\u061c",
+            "\u05e2\u05d5\u05e8\u05da\u200f \u0645\u06cc\u200c \u0915\u094d\u200d\u0937\u200e\u061c"},
+           {"\u2028\u2029\u2030\u2065\u206a", "\u2028\u2029\u2030\u2065\u206a"},
+       }) {
+    EXPECT_EQ(zov_str_cap_shown(text), shown);
+    EXPECT_EQ(zov_str_is_shown_as_is(text), std::string_view(text) == shown);
+  }
+  // The written-out form counts towards the cap, and a cut never splits it.
+  std::string vast(20000, 'x');
+  EXPECT_EQ(zov_str_cap_shown("\u202e" + vast), "\\u202E" + vast.substr(0, kLongestShownText - 7) + "…");
+}
+
+// For any text: what is shown holds no code point that reorders, and is the text itself exactly when the
+// quick test says so.
+TEST(Strings, NoShownTextIsReordered) {
+  const char *pieces[] = {"a",      ".",      " ",      "\u05d0",   "\u0627", "\u200f", "\u200e",
+                          "\u202a", "\u202c", "\u202e", "\u2066",   "\u2069", "\u2028", "\u202f",
+                          "\u2065", "\u206a", "\xe2",   "\xe2\x80", "\xff",   "é"};
+  std::mt19937 random(26);
+  for (int round = 0; round < 5000; ++round) {
+    std::string text;
+    for (int count = std::uniform_int_distribution(0, 12)(random); count > 0; --count)
+      text += pieces[std::uniform_int_distribution<size_t>(0, std::size(pieces) - 1)(random)];
+    std::string shown = zov_str_cap_shown(text);
+    SCOPED_TRACE(text);
+    ASSERT_TRUE(g_utf8_validate(shown.c_str(), -1, nullptr) || shown == text);
+    for (const char *p = shown.c_str(); g_utf8_validate(shown.c_str(), -1, nullptr) && *p;
+         p = g_utf8_next_char(p))
+      ASSERT_FALSE(zov_unichar_reorders_text(g_utf8_get_char(p)));
+    ASSERT_EQ(zov_str_is_shown_as_is(text), shown == text);
+  }
 }
 
 TEST(Strings, TimesAreFormattedWithPaddingFlags) {

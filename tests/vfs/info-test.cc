@@ -1,7 +1,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <random>
+
 #include "tests/vfs/vfs-fixture.h"
+#include "util/zov-string.h"
 #include "vfs/lorvan-vfs-local.h"
 #include "vfs/mime/lorvan-vfs-mime-info.h"
 
@@ -162,6 +165,125 @@ TEST_F(Info, ALauncherShowsItsNameUnlessItPosesAsADocument) {
   }
   EXPECT_STREQ(info(write_file(".directory", "[Desktop Entry]\nExec=x\nName=N\n"))->display_name,
                ".directory");
+}
+
+// What a file that runs on a double click shows is read as the user sees it drawn, whether it comes from a
+// launcher's Name or, where that cannot serve, from the file name. Each row gives the file, the launcher's
+// lines (none for a script), what the views draw, and whether the file is held back from running.
+TEST_F(Info, AFileThatRunsIsHeldBackWhenTheNameItShowsPosesAsADocument) {
+  std::string spaces(200, ' '), braille;
+  for (int i = 0; i < 60; ++i)
+    braille += "\u2800";
+  struct Case {
+    std::string file, lines, drawn;
+    bool held_back;
+  };
+  for (const Case &row : std::initializer_list<Case>{
+           // A launcher without a Name that can serve shows its file name.
+           {"Invoice\u202efdp.desktop", "Exec=x", "Invoice\\u202Efdp.desktop", true},
+           {"Invoice.pdf" + spaces + ".desktop", "Exec=x", "Invoice.pdf" + spaces + ".desktop", true},
+           {"Invoice.pdf" + braille + ".desktop", "Exec=x", "Invoice.pdf" + braille + ".desktop", true},
+           {"Invoice\u202efdp.desktop", "Exec=x\nName=a/b", "Invoice\\u202Efdp.desktop", true},
+           {"Invoice.pdf" + spaces + ".desktop", "Exec=x\nName=\xff", "Invoice.pdf" + spaces + ".desktop",
+            true},
+           {"Invoice.pdf\u200b" + spaces + ".desktop", "Type=Link\nURL=x",
+            "Invoice.pdf\u200b" + spaces + ".desktop", true},
+           // Blanks or a line break that push the rest out of sight end what is seen.
+           {"a.desktop", "Exec=x\nName=report.pdf" + spaces + "x", "a.desktop", true},
+           {"a.desktop", "Exec=x\nName=report.pdf \u200b \u200b x", "a.desktop", true},
+           {"a.desktop", "Exec=x\nName=report.pdf\t\t\tx", "a.desktop", true},
+           {"a.desktop", "Exec=x\nName=report.pdf\\nx", "a.desktop", true},
+           {"a.desktop", "Exec=x\nName=report.pdf\u2028x", "a.desktop", true},
+           // Marks drawn on the full stop or the suffix, and letters that look like a full stop.
+           {"a.desktop", "Exec=x\nName=report.\u0323pdf", "a.desktop", true},
+           {"a.desktop", "Exec=x\nName=report.pdf\u0358", "a.desktop", true},
+           {"a.desktop", "Exec=x\nName=report.p\u20ddd\u0301f", "a.desktop", true},
+           {"a.desktop", "Exec=x\nName=report\u1427pdf", "a.desktop", true},
+           {"a.desktop", "Exec=x\nName=report\u30fbpdf", "a.desktop", true},
+           {"a.desktop", "Exec=x\nName=report\u0660pdf", "a.desktop", true},
+           {"a.desktop", "Exec=x\nName=report\ufe52pdf", "a.desktop", true},
+           // Programs show their file names.
+           {"Invoice\u202efdp.sh", "", "Invoice\\u202Efdp.sh", true},
+           {"Invoice\u2067fdp.sh", "", "Invoice\\u2067fdp.sh", true},
+           {"report.pdf" + spaces + ".sh", "", "report.pdf" + spaces + ".sh", true},
+           {"report\u00b7pdf\u034f\n.sh", "", "report\u00b7pdf\u034f\n.sh", true},
+           // What shows its own kind, or shows a document's but does not run, stays as it is.
+           {"a.desktop", "Exec=x\nName=Notes  Draft.pdf tool", "Notes  Draft.pdf tool", false},
+           {"a.desktop", "Exec=x\nName=report.pdf  x", "report.pdf  x", false},
+           {"a.desktop", "Exec=x\nName=Caf\u00e9 \u00b7 Men\u00fc", "Caf\u00e9 \u00b7 Men\u00fc", false},
+           {"a.desktop", "Exec=x\nName=\u05d3\u05d5\u05d7 \u05e9\u05e0\u05ea\u05d9\u200f",
+            "\u200f\u05d9\u05ea\u05e0\u05e9 \u05d7\u05d5\u05d3", false},
+           {"a.desktop", "Exec=x\nName=\u0915\u093f\u0924\u093e\u092c\u200d",
+            "\u0915\u093f\u0924\u093e\u092c\u200d", false},
+           {"Invoice.pdf" + spaces + ".desktop", "Exec=x\nName=Invoice", "Invoice", false},
+           {"Invoice\u202efdp.desktop", "Exec=x\nName=Invoice", "Invoice", false},
+           {"run.sh", "", "run.sh", false},
+           {"tool.py", "", "tool.py", false},
+           {"report.pdf.sh", "", "report.pdf.sh", false},
+           {"backup  now.sh", "", "backup  now.sh", false},
+           {"\u05d2\u05d9\u05d1\u05d5\u05d9.sh", "", "sh.\u05d9\u05d5\u05d1\u05d9\u05d2", false},
+       }) {
+    SCOPED_TRACE(row.file + " " + row.lines);
+    bool script = row.lines.empty();
+    std::string name = write_file(row.file, script ? "#!/bin/sh\n" : "[Desktop Entry]\n" + row.lines, 0755);
+    auto entry = info(name);
+    EXPECT_EQ(zov_str_in_drawn_order(zov_str_cap_shown(entry->display_name).c_str()), row.drawn);
+    bool held_back =
+        g_str_equal(lorvan_vfs_mime_info_get_name(entry->mime_info), "x-lorvan/suspected-malware");
+    EXPECT_EQ(held_back, row.held_back);
+    EXPECT_EQ((entry->flags & LORVAN_VFS_FILE_FLAGS_EXECUTABLE) != 0, !row.held_back);
+    // A program is judged by its name alone, so the quick record of a listing holds it back too.
+    if (script) {
+      EXPECT_EQ(_lorvan_vfs_info_new_for_path_fast(entry->path, nullptr)->mime_info, entry->mime_info);
+    }
+    unlink(name.c_str());
+  }
+
+  // A document that does not run is never held back, whatever its name shows.
+  auto document = info(write_file("Invoice\u202efdp.txt" + spaces + ".sh", "#!/bin/sh\n", 0644));
+  EXPECT_STREQ(lorvan_vfs_mime_info_get_name(document->mime_info), "application/x-shellscript");
+}
+
+// For any document's name, however it is hidden, an executable launcher that shows it is held back; for any
+// name without a suffix, in any script, with any marks and joiners, the launcher shows it.
+TEST_F(Info, NoDisguiseOfADocumentsNameRunsAndNoPlainNameIsHeldBack) {
+  auto pick = [](auto &random, const auto &choices) {
+    return choices[std::uniform_int_distribution<size_t>(0, std::size(choices) - 1)(random)];
+  };
+  const char *letters[] = {"a",      "R",      "7",      "\u00e9", "\u05d3", "\u05e9", "\u0645", "\u0631",
+                           "\u0915", "\u094d", "\u093f", "\u4e2d", "-",      "_",      " "};
+  const char *marks[] = {"\u200d", "\u200c", "\u200f", "\u200e", "\u061c", "\u0301", "\u0323", "\u034f"};
+  const char *suffixes[] = {"pdf", "jpg", "txt", "odt", "png", "PDF", "mp3"};
+  const char *full_stops[] = {".", ".", "\u2024", "\uff0e", "\u1427", "\u00b7", "\u0701", "\ua60e", "\u30fb"};
+  const char *hiders[] = {"   ", "\t\t\t", "\n", "\u2028", " \u200b \u200b ", "\u2800\u2800\u2800"};
+  std::mt19937 random(2026);
+  auto stem = [&] {
+    std::string text = "a";
+    for (int count = std::uniform_int_distribution(1, 8)(random); count > 0; --count)
+      text += random() % 4 ? pick(random, letters) : pick(random, marks);
+    return text;
+  };
+  auto held_back = [&](const std::string &name) {
+    auto entry = info(write_file("a.desktop", "[Desktop Entry]\nExec=x\nName=" + name + "\n", 0755));
+    return g_str_equal(lorvan_vfs_mime_info_get_name(entry->mime_info), "x-lorvan/suspected-malware");
+  };
+  for (int round = 0; round < 400; ++round) {
+    std::string posing = stem() + pick(random, full_stops);
+    if (random() % 3 == 0)
+      posing += pick(random, marks);
+    posing += pick(random, suffixes);
+    if (random() % 3 == 0)
+      posing += pick(random, marks);
+    if (random() % 2)
+      posing += pick(random, hiders) + stem();
+    // A right-to-left mark before each part draws them in the other order.
+    if (random() % 5 == 0)
+      posing = "\u200f" + std::string(pick(random, suffixes)) + "\u200f.\u200f" + stem();
+    std::string escaped = zov_str_replace(posing.c_str(), "\n", "\\n");
+    EXPECT_TRUE(held_back(escaped)) << posing;
+    std::string plain = stem();
+    EXPECT_FALSE(held_back(plain)) << plain;
+  }
 }
 
 TEST_F(Info, AHugeFileIsNotReadAsALauncher) {

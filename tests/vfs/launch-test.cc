@@ -1,4 +1,9 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
 
 #include "tests/support/display.h"
 #include "tests/vfs/vfs-fixture.h"
@@ -159,14 +164,49 @@ TEST_F(Launch, ALauncherThatCameFromOutsideRunsOnlyOnceApproved) {
     stat(downloaded.c_str(), &status);
     return status.st_mode & ALLPERMS;
   };
-  EXPECT_FALSE(lorvan_vfs_info_mark_executable(entry, "app", out(error)));
-  EXPECT_EQ(failure(), "The launcher \"app.desktop\" has changed since it was shown");
+  auto shown = lorvan_vfs_info_get_untrusted_launcher(entry);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->command, "app downloaded");
+  for (auto other : {LorvanVfsUntrustedLauncher{"app", shown->device, shown->inode},
+                     LorvanVfsUntrustedLauncher{shown->command, shown->device, shown->inode + 1}}) {
+    EXPECT_FALSE(lorvan_vfs_info_mark_executable(entry, other, out(error)));
+    EXPECT_EQ(failure(), "The launcher \"app.desktop\" has changed since it was shown");
+  }
   EXPECT_EQ(mode(), 0640u);
-  ASSERT_TRUE(lorvan_vfs_info_mark_executable(entry, "app downloaded", nullptr));
+  ASSERT_TRUE(lorvan_vfs_info_mark_executable(entry, *shown, nullptr));
   EXPECT_EQ(mode(), 0750u);
   EXPECT_EQ(lorvan_vfs_info_get_untrusted_command(entry), std::nullopt);
   ASSERT_TRUE(lorvan_vfs_info_execute(entry, nullptr, nullptr, "/", nullptr));
   EXPECT_EQ(runs(1), Strings{"/|downloaded"});
+}
+
+// A rival keeps exchanging the launcher with a hidden one of the same command, also between the check and the
+// marking. Whatever the timing, only the file that was shown is ever marked.
+TEST_F(Launch, MarkingNeverReachesAFileExchangedMeanwhile) {
+  constexpr int kTries = 2000;
+  std::string lines = "[Desktop Entry]\nExec=app downloaded\n";
+  std::string shown = write_file("Downloads/app.desktop", lines),
+              hidden = write_file("Downloads/.app.desktop", lines);
+  auto entry = info(shown);
+  auto launcher = lorvan_vfs_info_get_untrusted_launcher(entry);
+  ASSERT_TRUE(launcher);
+  std::atomic<bool> done = false;
+  std::atomic<int> exchanges = 0;
+  std::thread rival([&] {
+    while (!done && renameat2(AT_FDCWD, shown.c_str(), AT_FDCWD, hidden.c_str(), RENAME_EXCHANGE) == 0)
+      ++exchanges;
+  });
+  int marked = 0;
+  for (int i = 0; i < kTries || exchanges < kTries; ++i)
+    marked += lorvan_vfs_info_mark_executable(entry, *launcher, nullptr);
+  done = true;
+  rival.join();
+  EXPECT_GT(marked, 0);
+  for (const std::string &name : {shown, hidden}) {
+    struct stat status {};
+    ASSERT_EQ(stat(name.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & ALLPERMS, status.st_ino == launcher->inode ? 0755u : 0644u) << name;
+  }
 }
 
 TEST_F(Launch, AnApplicationRunsOnceOrOncePerFile) {

@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <cstdio>
 
 #include "app/actions/lorvan-dnd.h"
 #include "app/core/lorvan-folder.h"
@@ -134,10 +137,16 @@ TEST_F(FileLaunch, ALinkToADownloadedLauncherAsksAboutIt) {
   EXPECT_EQ(access(launcher.c_str(), X_OK), -1);
 }
 
-// Whatever a link leads to opens as it does when opened itself, also what the user may run without asking.
+// Whatever a link leads to opens as it does when opened itself, also what the user may run without asking,
+// but a folder opens with the application for folders, as a web page does with the browser.
 TEST_F(FileLaunch, ALinkOpensWhatItLeadsTo) {
   std::string tool = write_recorder("bin/tool", "log");
   write_file(".config/vusk4/helpers.rc", "WebBrowser=" + tool + "\n");
+  write_desktop_entry(
+      std::string(kUserApplications) + "folders.desktop",
+      "Name=Folders\nMimeType=inode/directory;\nExec=" + write_recorder("bin/folders", "opened") + " %U");
+  write_file(std::string(kUserApplications) + "defaults.list",
+             "[Default Applications]\ninode/directory=folders.desktop\n");
   std::string trusted = write_desktop_entry("Tools/tool.desktop", "Name=Tool\nExec=" + tool + " tool");
   chmod(trusted.c_str(), 0755);
   auto link = [](const std::string &name, const std::string &url) {
@@ -149,12 +158,15 @@ TEST_F(FileLaunch, ALinkOpensWhatItLeadsTo) {
   EXPECT_TRUE(lorvan_file_launch(link("web", "http://example.org/").get(), nullptr, nullptr));
   ASSERT_EVENTUALLY(read_file("log") == "tool\nhttp://example.org/\n");
 
-  ASSERT_TRUE(lorvan_application_get_windows(application).empty());
   EXPECT_TRUE(lorvan_file_launch(link("folder", home_path("Tools")).get(), nullptr, nullptr));
-  auto windows = lorvan_application_get_windows(application);
-  EXPECT_EQ(windows.size(), 1u);
-  for (GtkWidget *window : windows)
-    gtk_widget_destroy(window);
+  ASSERT_EVENTUALLY(exists("opened") && read_file("opened") == "file://" + home_path("Tools") + "\n");
+  EXPECT_TRUE(lorvan_application_get_windows(application).empty());
+
+  write_file("a.song", std::string("\0\1", 2));
+  EXPECT_TRUE(lorvan_file_launch(link("song", home_path("a.song")).get(), nullptr, nullptr));
+  ASSERT_TRUE(open_dialog());
+  EXPECT_EQ(gtk_window_get_title(GTK_WINDOW(open_dialog())), std::string("Open With"));
+  gtk_widget_destroy(open_dialog());
 
   Owned<GError> error;
   EXPECT_FALSE(lorvan_file_launch(link("self", home_path("Links/self.desktop")).get(), nullptr, out(error)));
@@ -185,6 +197,43 @@ TEST_F(FileLaunch, ALauncherThatCannotBeMarkedSaysSoAndDoesNotRun) {
   EXPECT_TRUE(lorvan_file_launch(file("Downloads/invoice.desktop").get(), nullptr, nullptr));
   EXPECT_TRUE(script.done());
   ASSERT_EVENTUALLY(exists("log") && read_file("log") == "anyway\n");
+}
+
+// A launcher exchanged, while the question is open, for a hidden one with the same command: marked, the
+// hidden one would run from then on without a question.
+TEST_F(FileLaunch, MarkExecutableMarksOnlyTheLauncherThatWasShown) {
+  std::string lines = "Name=Invoice\nExec=" + write_recorder("bin/tool", "log");
+  std::string shown = write_desktop_entry("Downloads/invoice.desktop", lines);
+  std::string hidden = write_desktop_entry("Downloads/.invoice.desktop", lines);
+  for (const std::string &launcher : {shown, hidden})
+    chmod(launcher.c_str(), 0644);
+  auto mode = [](const std::string &name) {
+    struct stat status {};
+    stat(name.c_str(), &status);
+    return status.st_mode & ALLPERMS;
+  };
+  int exchanged = -1;
+  {
+    ModalScript script{
+        [&](GtkDialog *dialog) {
+          exchanged = renameat2(AT_FDCWD, shown.c_str(), AT_FDCWD, hidden.c_str(), RENAME_EXCHANGE);
+          press("Mark Executable")(dialog);
+        },
+        press("Close", {kNotMarked, "The launcher \"invoice.desktop\" has changed since it was shown."})};
+    EXPECT_TRUE(lorvan_file_launch(file("Downloads/invoice.desktop").get(), nullptr, nullptr));
+    EXPECT_TRUE(script.done());
+  }
+  ASSERT_EQ(exchanged, 0) << g_strerror(errno);
+  EXPECT_EQ(mode(hidden), 0644u);
+  EXPECT_EQ(mode(shown), 0644u);
+
+  // Shown now, the one that took the name is marked, and runs; the hidden one stays as it was.
+  ModalScript script{press("Mark Executable")};
+  EXPECT_TRUE(lorvan_file_launch(file("Downloads/invoice.desktop").get(), nullptr, nullptr));
+  EXPECT_TRUE(script.done());
+  EXPECT_EQ(mode(shown), 0755u);
+  EXPECT_EQ(mode(hidden), 0644u);
+  ASSERT_EVENTUALLY(exists("log") && read_file("log") == "\n");
 }
 
 TEST_F(FileLaunch, FilesDroppedOnADownloadedLauncherWaitForTheAnswer) {

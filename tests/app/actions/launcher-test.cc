@@ -9,6 +9,7 @@
 #include "tests/support/applications.h"
 #include "tests/support/images.h"
 #include "tests/support/widget-tree.h"
+#include "util/zov-gtk-extensions.h"
 #include "util/zov-string.h"
 #include "vfs/mime/lorvan-vfs-mime-database.h"
 
@@ -139,7 +140,8 @@ TEST_F(Launcher, TheMenuFollowsTheSelection) {
   EXPECT_EQ(gtk_ui_manager_get_widget(ui_manager, "/file-context-menu"), nullptr);
 }
 
-// An application's name comes from a file that anybody may have written, and may be of any length.
+// An application's name comes from a file that anybody may have written, and may be of any length. An item
+// shows what fits the screen, a tooltip a thousand letters.
 TEST_F(Launcher, VastApplicationNamesAreShownCut) {
   const std::string vast(100000, 'W'), cut = zov_str_cap_shown(vast);
   install_named("a", vast, kNote,
@@ -147,6 +149,7 @@ TEST_F(Launcher, VastApplicationNamesAreShownCut) {
   install_named("b", vast, kNote);
   write_desktop_entry(".local/share/Lorvan/sendto/friend.desktop", "Name=" + vast + "\nExec=true %F\n");
   start();
+  const std::string fitted = zov_str_fit_screen(vast);
   select({"1.note"});
   for (const char *submenu : {"", "/sendto-menu"}) {
     SCOPED_TRACE(submenu);
@@ -155,7 +158,7 @@ TEST_F(Launcher, VastApplicationNamesAreShownCut) {
       std::string label = texts_within(item).front();
       GtkAction *action = gtk_activatable_get_related_action(GTK_ACTIVATABLE(item));
       std::string tooltip = gtk_action_get_tooltip(action) ? gtk_action_get_tooltip(action) : "";
-      labels_cut += label == cut;
+      labels_cut += label == fitted;
       tooltips_cut += tooltip.find(cut) != std::string::npos;
       EXPECT_EQ((label + tooltip).find(vast), std::string::npos) << label.substr(0, 10);
     }

@@ -4,6 +4,7 @@
 #include "app/dialogs/lorvan-chooser-dialog.h"
 #include "tests/app/dialogs/dialog-fixture.h"
 #include "tests/support/leaks.h"
+#include "util/zov-gtk-extensions.h"
 #include "util/zov-string.h"
 
 static const std::string kUser = kUserApplications;
@@ -194,12 +195,24 @@ TEST_F(Chooser, AVastApplicationNameIsShownCut) {
   EXPECT_THAT(question.texts, Contains("Are you sure that you want to remove \"" + cut + "\"?"));
   gtk_widget_destroy(dialog);
 
+  // The button and its menu show what the screen has room for, so that the Properties window fits on it.
   GtkWidget *chooser = lorvan_chooser_button_new();
   TestWindow window(chooser);
   g_object_set(chooser, "file", file_at(note).get(), nullptr);
-  EXPECT_EQ(shown_texts(chooser), Strings{cut});
+  const std::string fitted = zov_str_fit_screen(vast, chooser);
+  int room = zov_screen_get_room_for_text(gtk_widget_get_screen(chooser));
+  auto drawn_width = [chooser](const std::string &text) {
+    auto layout = adopt(gtk_widget_create_pango_layout(chooser, text.c_str()));
+    int width;
+    pango_layout_get_pixel_size(layout, &width, nullptr);
+    return width;
+  };
+  EXPECT_TRUE(fitted.ends_with("…"));
+  EXPECT_LE(drawn_width(fitted), room);
+  EXPECT_GT(drawn_width(fitted), room - drawn_width("W…"));
+  EXPECT_EQ(shown_texts(chooser), Strings{fitted});
   MenuAnswer menu("Other Application...");
   DialogAnswer other(GTK_RESPONSE_CANCEL);
   gtk_button_pressed(GTK_BUTTON(shown_widgets(chooser, GTK_TYPE_BUTTON).front()));
-  EXPECT_THAT(menu.texts, Contains(cut));
+  EXPECT_THAT(menu.texts, Contains(zov_str_fit_screen(vast)));
 }
