@@ -796,9 +796,11 @@ std::string ShellReader::spell_in_frame(const Strings &values, Style style, cons
                       ? kept_from_options(values, current.quote)
                       : values;
   if (after_dollar_ && !escaped_ && current.quote == kUnquoted && !is_unsure() && words.size() == 1 &&
-      !words[0].empty() && g_ascii_isgraph(words[0][0])) {
+      (words[0].empty() || g_ascii_isgraph(words[0][0]))) {
     // Right after a '$' a quote would open $'...' or $"..." to bash; after a backslash and the value's first
     // character the '$' is itself to every shell.
+    if (words[0].empty())
+      return "";
     std::string first = words[0].substr(0, 1);
     std::string others = words[0].substr(1);
     return "\\" + first + (others.empty() ? "" : quoted_words(kUnquoted, {others}, style, false));
