@@ -784,7 +784,7 @@ std::string ShellReader::spell_in_frame(const Strings &values, Style style, cons
   bool ambiguous = current.quote == kAnsiC && current.ansi_escapes;
   if (current.invocation.evaluates(word, look.next_word))
     return backslash + arithmetic_words(values);
-  if (pasted || ambiguous)
+  if (ambiguous)
     return backslash + inert_words(values);
   if (auto script = current.invocation.script_up_to(word, look.words_after > 0)) {
     ShellReader inner;
@@ -792,6 +792,8 @@ std::string ShellReader::spell_in_frame(const Strings &values, Style style, cons
     After inner_after{rest_of(look.script, *script + backslash), pasted};
     return backslash + escaped_for(current.quote, inner.spell(values, style, inner_after));
   }
+  if (pasted)
+    return backslash + inert_words(values);
   Strings words = current.invocation.reads_options() && word.empty() && !escaped_
                       ? kept_from_options(values, current.quote)
                       : values;
