@@ -29,6 +29,8 @@ class ZovShellInvocation {
   std::optional<std::string> script_up_to(const std::string &word, bool words_follow = false) const;
 
   bool awaits_program() const { return state_ == kProgram; }
+  // Inside [[ ... ]], where "&&", "||", parentheses, '<' and '>' are words of the condition.
+  bool in_condition() const { return state_ == kCondition; }
   // Whether its program reads a script from its standard input: sh, sh -s, sh /dev/stdin, . /dev/stdin, su
   // with no -c.
   bool reads_script_from_input() const;

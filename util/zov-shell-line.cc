@@ -349,7 +349,8 @@ void ShellReader::end_command() {
   size_t index = frames_.size() - 1;
   if (current.after_pipe && current.invocation.reads_script_from_input()) {
     // What the commands before it in the pipeline print is its script.
-    for (size_t each = current.pipeline_documents; each < current.command_documents; ++each)
+    for (size_t each = current.pipeline_documents;
+         each < current.command_documents && each < pending_documents_.size(); ++each)
       pending_documents_[each].pasted = true;
     if (is_watched(index) && !watch_->pipeline_over[index])
       watch_->into_script[index] = true;
@@ -452,7 +453,9 @@ bool ShellReader::read_after_dollar(char character) {
 
 void ShellReader::read_unquoted(char character) {
   Frame &current = frame();
-  if (character == '#' && !current.word) {
+  if (current.invocation.in_condition() && zov_shell_is_one_of("&|()<>", character)) {
+    end_word();
+  } else if (character == '#' && !current.word) {
     in_comment_ = true;
   } else if (character == '\'' || character == '"') {
     current.quote = Quote(character);

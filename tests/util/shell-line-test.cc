@@ -410,7 +410,8 @@ TEST(ShellLine, BashsArithmeticGetsOnlyNumbers) {
       {"a=(a b c d); printf %s \"${a[@]}\"", "d"},   {"x=abcdef; printf %s \"${x:@:1}\"", "d"},
       {"x=abcdef; printf %s \"${x:1:@}\"", "bcd"},   {"let x=@; printf %s \"$x\"", "3"},
       {"declare -i x=@; printf %s \"$x\"", "3"},     {"[[ @ -eq 3 ]] && printf %s yes", "yes"},
-      {"[[ 3 -eq \"@\" ]] && printf %s yes", "yes"}, {"a[@]=d; printf %s \"${a[3]}\"", "d"},
+      {"[[ 3 -eq \"@\" ]] && printf %s yes", "yes"}, {"[[ 1 -eq 1 && ( @ -eq 3 ) ]] && printf %s yes", "yes"},
+      {"a[@]=d; printf %s \"${a[3]}\"", "d"},
   };
   for (auto [pattern, output_for_3] : rows) {
     EXPECT_EQ(run_program({"bash", "-c", fill(ZovShellLine::kShell, pattern, {"3"})}).output, output_for_3)
