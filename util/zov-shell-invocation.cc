@@ -69,6 +69,9 @@ struct ZovShellStarter {
   std::string_view scripts = "";  // letters of the options whose argument is a script: su -c
   std::string_view long_scripts = "";
   bool takes_assignments = false;  // env NAME=VALUE command
+  // Letters of the options that put what it reads into its command's words, which may be a script: xargs -I.
+  std::string_view replacing = "";
+  std::string_view long_replacing = "";
 };
 
 namespace {
@@ -95,6 +98,9 @@ constexpr ZovShellStarter kStarters[] = {
     {"runuser", "sgGwu", kSuArguments, ZovShellStarter::kNone, 0, "c", kSuScripts},
     {"script", "EIOBTm", "--echo --log-in --log-out --log-io --log-timing --logging-format",
      ZovShellStarter::kNone, 0, "c", "--command"},
+    {"xargs", "adEILnPs",
+     "--arg-file --delimiter --eof --max-lines --max-args --max-procs --max-chars --process-slot-var",
+     ZovShellStarter::kProgram, 0, "", "", false, "Ii", "--replace"},
 };
 
 }  // namespace
@@ -270,6 +276,9 @@ void ZovShellInvocation::take_starter_word(const std::string &word) {
     options_ended_ = true;
   } else if (!options_ended_ && is_option(word)) {
     OptionMeaning meaning = option_meaning(starter, word, true);
+    bool replaces = word.starts_with("--") ? is_among(word.substr(0, word.find('=')), starter.long_replacing)
+                                           : zov_shell_is_one_of(starter.replacing, word[1]);
+    reads_into_command_ |= replaces;
     script_given_ |= meaning.what == OptionMeaning::kScriptAttached;
     script_follows_ = meaning.what == OptionMeaning::kScriptFollows;
     argument_follows_ = meaning.what == OptionMeaning::kArgumentFollows;
@@ -348,6 +357,8 @@ std::optional<std::string> ZovShellInvocation::script_up_to(const std::string &w
 }
 
 bool ZovShellInvocation::reads_script_from_input() const {
+  if (reads_into_command_)
+    return true;  // xargs -I{} sh -c 'cat {}'
   if (state_ == kStarter && starter_->command == ZovShellStarter::kJoined)
     return operands_ == 0;  // ssh HOST with no command runs the shell there
   if (reads_stdin_script_)

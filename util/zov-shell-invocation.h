@@ -32,7 +32,7 @@ class ZovShellInvocation {
   // Inside [[ ... ]], where "&&", "||", parentheses, '<' and '>' are words of the condition.
   bool in_condition() const { return state_ == kCondition; }
   // Whether its program reads a script from its standard input: sh, sh -s, sh /dev/stdin, . /dev/stdin, su
-  // with no -c.
+  // with no -c, or may make one of it: xargs -I.
   bool reads_script_from_input() const;
   // Whether a word that begins with "-" would be taken for options of its program, one whose options are
   // read here: su takes them even after its user.
@@ -72,6 +72,7 @@ class ZovShellInvocation {
   bool script_given_ = false;        // a script was named, so input is no script
   bool reads_stdin_script_ = false;  // a shell, or ., which reads a script unless told otherwise
   bool reads_input_ = false;         // sh -s
+  bool reads_into_command_ = false;  // xargs -I, whose input becomes words of the command it runs
   bool user_given_ = false;          // su's
   bool names_function_ = false;      // the word after "function"
   int operands_ = 0;                 // still to come before a starter's command

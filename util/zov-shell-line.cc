@@ -195,6 +195,7 @@ class ShellReader final : public Reader {
     Kind kind = Kind::kCommands;
     char closer = '\0';  // what ends it: ')' for $( and (, '}' for ${, ']' for $[, '\0' for the whole text
     bool substitution = false;  // $(...), whose output becomes part of a word, unlike (...)
+    bool process = false;       // <(...), whose output is a file named in a word
     Quote quote = kUnquoted;
     bool ansi_escapes = false;      // a backslash in the $'...' open now, which /bin/sh reads otherwise
     bool in_double_quotes = false;  // an expansion inside "...", where single quotes are ordinary
@@ -471,6 +472,12 @@ void ShellReader::read_unquoted(char character) {
     } else {
       end_word();
     }
+  } else if (character == '(' && current.redirection && !current.word &&
+             zov_shell_is_one_of("<>", previous_)) {
+    // bash's <(...) names a file that holds what it prints: sh <(...), or sh < <(...).
+    current.redirection = false;
+    extend_word("");
+    push_frame({.closer = ')', .substitution = true, .process = true});
   } else if (character == '(') {
     size_t at = read_.size() - 1;
     bool arithmetic = previous_ == '(' && current.closer == ')' && !current.word &&
@@ -662,6 +669,8 @@ bool ShellReader::output_pasted(size_t index, bool pasted, const Watch &look) co
     return true;
   if (index == 0)
     return pasted;
+  if (frames_[index].process)
+    return frames_[index - 1].invocation.reads_script_from_input() || output_pasted(index - 1, pasted, look);
   if (frames_[index].substitution)
     return lands_in_script(index - 1, pasted, look);
   return output_pasted(index - 1, pasted, look);

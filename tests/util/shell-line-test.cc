@@ -351,6 +351,9 @@ TEST(ShellLine, NoReaderThatTheWholeLineNamesTakesAValueForSyntax) {
       {"printf 'printf %%s %s\\n' @ | sh", kInert, "%s"},
       {"cat <<EOF | sh\nprintf %s \"<@>\"\nEOF", kInert},
       {"printf '%s\\n' @ | tee /dev/null | bash -s", kRunsNothing},
+      {"printf '%s\\n' @ | xargs -I{} sh -c 'printf %s \"<{}>\"'", kRunsNothing},
+      {"bash <(printf 'printf %%s \"<%s>\"' @)", kInert, "<%s>", "bash"},
+      {"bash < <(printf 'printf %%s \"<%s>\"' @)", kInert, "<%s>", "bash"},
       // Scripts handed to builtins.
       {"trap 'printf %s \"<@>\"' EXIT", kWhole},
       {"sh -c 'trap \"printf %s \\\"<@>\\\"\" EXIT'", kWhole},
