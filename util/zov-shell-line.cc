@@ -49,7 +49,7 @@ class Reader {
 
 // The one form for a value whose text a program hands on to a reader that the builder cannot know, to be
 // read as a script (echo VALUE | sh, sh -c "cat $(basename VALUE)"), and where the readings of a text
-// disagree ($'...' with backslashes, which bash and /bin/sh read otherwise). Each byte becomes '_' unless it
+// disagree (after a \' in $'...', which bash and /bin/sh read otherwise). Each byte becomes '_' unless it
 // is a letter, a digit, a byte of a character beyond ASCII, one of "/._+,:@", or a '-' after the first. That
 // leaves no quote, backslash, blank, line break, '$', '`', '%', '=', '~', glob or control character, nor a
 // leading '-': what is left means itself to every shell in every quote state, to here-documents, to the
@@ -197,7 +197,7 @@ class ShellReader final : public Reader {
     bool substitution = false;  // $(...), whose output becomes part of a word, unlike (...)
     bool process = false;       // <(...), whose output is a file named in a word
     Quote quote = kUnquoted;
-    bool ansi_escapes = false;      // a backslash in the $'...' open now, which /bin/sh reads otherwise
+    bool ansi_escapes = false;      // a \' in the $'...' open now, where /bin/sh may have ended the quote
     bool in_double_quotes = false;  // an expansion inside "...", where single quotes are ordinary
     int parentheses = 0;            // open inside an arithmetic expansion
     bool closing = false;           // the first ')' of an arithmetic expansion's "))" has come
