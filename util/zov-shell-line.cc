@@ -4,15 +4,17 @@
 // what is left to the reader inside it.
 //
 // To write a value, the text so far is read reader by reader down to the innermost one that will see the
-// value. The value is quoted for that reader first; then each reader outward escapes that text so that it
-// hands it on unchanged. Where a reader cannot be sure of its state, the value takes a form that no reader
-// turns into syntax.
+// value. Each reader also reads, in a copy of itself, what follows the value, since that may decide who
+// reads it: a pipe into a shell, a terminal's sole word, a here-document's program. The value is quoted for
+// the innermost reader first; then each reader outward escapes that text so that it hands it on unchanged.
+// Where a reader cannot be sure of its state, the value takes a form that no reader turns into syntax.
 #include "util/zov-shell-line.h"
 
 #include <algorithm>
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <set>
 
 #include "util/zov-shell-invocation.h"
 
@@ -23,12 +25,21 @@ enum class Style {
   kOneLine,  // the written text may hold no line break, since a line of it could end a here-document
 };
 
+// Stands for a value in the text after the one being written, where only the shape of the text matters.
+constexpr std::string_view kPlaceholder = "x";
+
+// What comes after the value, for a reader.
+struct After {
+  std::string_view rest;  // the text after the value as this reader reads it, later values as kPlaceholder
+  bool pasted = false;    // what this reader's commands print, or its text, becomes part of a script
+};
+
 class Reader {
  public:
   virtual ~Reader() = default;
   virtual void read(char character) = 0;
-  // What must follow the text read so far for the values to arrive whole.
-  virtual std::string spell(const Strings &values, Style style) const = 0;
+  // What must follow the text read so far for the values to arrive whole, or at least as data.
+  virtual std::string spell(const Strings &values, Style style, const After &after) const = 0;
 
   void read_all(std::string_view text) {
     for (char character : text)
@@ -36,21 +47,51 @@ class Reader {
   }
 };
 
+// The one form for a value whose text a program hands on to a reader that the builder cannot know, to be
+// read as a script (echo VALUE | sh, sh -c "cat $(basename VALUE)"), and where the readings of a text
+// disagree (after a \' in $'...', which bash and /bin/sh read otherwise). Each byte becomes '_' unless it
+// is a letter, a digit, a byte of a character beyond ASCII, one of "/._+,:@", or a '-' after the first. That
+// leaves no quote, backslash, blank, line break, '$', '`', '%', '=', '~', glob or control character, nor a
+// leading '-': what is left means itself to every shell in every quote state, to here-documents, to the
+// word splitter, to echo, printf's formats and arithmetic, and no program that hands it on turns it into
+// anything else. The value may arrive changed; no character of it becomes syntax.
+std::string inert_text(std::string_view value) {
+  std::string text;
+  for (char character : value) {
+    bool kept = g_ascii_isalnum(character) || guchar(character) >= 128 ||
+                zov_shell_is_one_of("/._+,:@", character) || (character == '-' && !text.empty());
+    text += kept ? character : '_';
+  }
+  return text;
+}
+
+std::string inert_words(const Strings &values) {
+  Strings words;
+  for (const std::string &value : values)
+    words.push_back(inert_text(value));
+  return join(words, " ");
+}
+
 // Text that nothing takes apart, such as the body of a here-document that cat reads.
 class DataReader final : public Reader {
  public:
   void read(char) override {}
-  std::string spell(const Strings &values, Style) const override { return join(values, " "); }
+  std::string spell(const Strings &values, Style, const After &after) const override {
+    return after.pasted ? inert_words(values) : join(values, " ");
+  }
 };
 
-bool contains(std::string_view set, char character) {
-  return character != '\0' && set.find(character) != set.npos;
+// The text after `prefix` and the placeholder in `whole`, the text that a reader inside will read in full.
+std::string_view rest_of(const std::optional<std::string> &whole, std::string_view prefix) {
+  if (!whole || !whole->starts_with(std::string(prefix) + std::string(kPlaceholder)))
+    return {};
+  return std::string_view(*whole).substr(prefix.size() + kPlaceholder.size());
 }
 
 std::string escaped(std::string_view text, std::string_view special) {
   std::string result;
   for (char character : text) {
-    if (contains(special, character))
+    if (zov_shell_is_one_of(special, character))
       result += '\\';
     result += character;
   }
@@ -85,7 +126,9 @@ std::string escaped_for(Quote quote, std::string_view text) {
     case kDouble:
       return escaped(text, "$`\"\\");
     case kAnsiC:
-      return escaped(text, "'\\");
+      // /bin/sh may have no $'...' and read '...' there, where a backslash is no escape: the quote is closed
+      // for the text, which both readings then take alike, and opened again.
+      return "'" + escaped_for(kUnquoted, text) + "$'";
     case kHereText:
       return escaped(text, "$`\\");
   }
@@ -93,7 +136,7 @@ std::string escaped_for(Quote quote, std::string_view text) {
 }
 
 bool is_inert(char character) {
-  return g_ascii_isalnum(character) || guchar(character) >= 128 || contains(" /._+,:@", character);
+  return g_ascii_isalnum(character) || guchar(character) >= 128 || zov_shell_is_one_of(" /._+,:@", character);
 }
 
 // A word that gives the value though none of its special characters stands in it, so that it does no harm
@@ -114,6 +157,24 @@ struct HereDocument {
   bool quoted = false;       // <<'END': nothing in the body is special
   bool strips_tabs = false;  // <<-END
   bool read_as_script = false;
+  bool pasted = false;  // what its program prints becomes a script: cat <<EOF | sh
+};
+
+// What a copy of a reader saw after the value: the rest of what holds the value, whole, and what reads it.
+struct Watch {
+  size_t frame = 0;  // the frame that holds the value
+  size_t depth = 0;  // the frames up to this one are still those that were open at the value
+  bool word_ended = false;
+  bool command_ended = false;
+  std::optional<std::string> script;  // the script that the value's word holds, whole
+  int words_after = 0;                // the words of the value's command after the value's
+  std::optional<std::string> next_word;
+  std::vector<bool> into_script;    // for each frame: its command's output is piped into a shell's script
+  std::vector<bool> pipeline_over;  // for each frame: the pipeline that holds the value has ended
+  std::optional<std::string> backquoted;  // the backquoted command, whole
+  std::optional<std::string> here_text;   // the here-document's body, whole
+  std::optional<std::string> body;        // the document's text as its reader reads it, whole
+  std::optional<size_t> misread;          // where a "((" turned out to open no arithmetic
 };
 
 // The POSIX shell, with its quotes, substitutions, here-documents and comments.
@@ -124,7 +185,7 @@ class ShellReader final : public Reader {
   explicit ShellReader(const HereDocument &document);
 
   void read(char character) override;
-  std::string spell(const Strings &values, Style style) const override;
+  std::string spell(const Strings &values, Style style, const After &after) const override;
 
  private:
   enum class Kind { kCommands, kParameter, kArithmetic, kHereBody };
@@ -133,10 +194,19 @@ class ShellReader final : public Reader {
   struct Frame {
     Kind kind = Kind::kCommands;
     char closer = '\0';  // what ends it: ')' for $( and (, '}' for ${, ']' for $[, '\0' for the whole text
+    bool substitution = false;  // $(...), whose output becomes part of a word, unlike (...)
+    bool process = false;       // <(...), whose output is a file named in a word
     Quote quote = kUnquoted;
+    bool ansi_escapes = false;      // a \' in the $'...' open now, where /bin/sh may have ended the quote
     bool in_double_quotes = false;  // an expansion inside "...", where single quotes are ordinary
     int parentheses = 0;            // open inside an arithmetic expansion
     bool closing = false;           // the first ')' of an arithmetic expansion's "))" has come
+    size_t opened_at = 0;           // where the second '(' of an arithmetic "((" stands
+    bool parameter_name = true;     // ${ and its name so far
+    bool parameter_colon = false;   // ${NAME: and nothing yet after it
+    // ${NAME[SUBSCRIPT]} and ${NAME:OFFSET:LENGTH}, which bash evaluates as arithmetic
+    bool parameter_subscript = false;
+    bool parameter_offset = false;
     ZovShellInvocation invocation{true};
     std::optional<std::string> word;  // the unfinished one, as its program will see it
     bool word_quoted = false;
@@ -144,6 +214,10 @@ class ShellReader final : public Reader {
     int here_document = 0;        // 1 after "<<", 2 after "<<-": the word is a delimiter
     int case_depth = 0;           // open case commands, whose patterns end in ')'
     bool read_as_script = false;  // a here-document's body that a shell reads
+    bool after_pipe = false;      // the command follows a "|"
+    // Among the pending here-documents, the first of this pipeline and the first of this command.
+    size_t pipeline_documents = 0;
+    size_t command_documents = 0;
   };
 
   struct Backquoted {
@@ -161,20 +235,31 @@ class ShellReader final : public Reader {
   };
 
   Frame &frame() { return frames_.back(); }
+  void push_frame(Frame frame);
+  void pop_frame();
+  bool is_watched(size_t index) const { return watch_ && index <= watch_->depth; }
   void extend_word(std::string_view text);
   void end_word();
   void end_command();
+  void end_separated_command(char character);
   void read_here_body(char character);
   void read_backquoted(char character);
   void read_escaped(char character);
   bool read_after_dollar(char character);
   void read_unquoted(char character);
+  void read_in_parameter(char character);
   void read_in_expansion(char character);
   bool is_unsure() const;
+  void finish();
 
-  std::string spell_in_here_document(const Strings &values, Style style) const;
-  std::string spell_in_frame(const Strings &values, Style style) const;
+  Watch watched(std::string_view rest) const;
+  bool output_pasted(size_t index, bool pasted, const Watch &look) const;
+  bool lands_in_script(size_t index, bool pasted, const Watch &look) const;
+  std::string spell_in_here_document(const Strings &values, Style style, const After &after,
+                                     const Watch &look) const;
+  std::string spell_in_frame(const Strings &values, Style style, const After &after, const Watch &look) const;
 
+  std::optional<HereDocument> document_;  // whose body this reads
   std::vector<Frame> frames_{1};
   std::optional<Backquoted> backquoted_;  // the outermost; one nested in it is part of its script
   std::deque<HereDocument> pending_documents_;
@@ -184,6 +269,10 @@ class ShellReader final : public Reader {
   bool in_comment_ = false;
   char current_ = ' ';   // the character being read
   char previous_ = ' ';  // the one before it
+  std::string read_;     // all that was read
+  // Where a "((" opens a subshell inside a substitution, not arithmetic: bash reads $((cmd) | cat) so.
+  std::set<size_t> substitutions_;
+  Watch *watch_ = nullptr;  // in a copy that reads what follows a value
 };
 
 // Who reads a text that the shell hands on without expanding it: a shell, or nobody.
@@ -193,11 +282,22 @@ static std::unique_ptr<Reader> text_reader(bool read_as_script) {
   return std::make_unique<DataReader>();
 }
 
-ShellReader::ShellReader(const HereDocument &document) {
+ShellReader::ShellReader(const HereDocument &document) : document_(document) {
   frame().kind = Kind::kHereBody;
   frame().quote = kHereText;
   frame().read_as_script = document.read_as_script;
   frame().word.emplace();
+}
+
+void ShellReader::push_frame(Frame frame) {
+  frame.pipeline_documents = frame.command_documents = pending_documents_.size();
+  frames_.push_back(std::move(frame));
+}
+
+void ShellReader::pop_frame() {
+  frames_.pop_back();
+  if (watch_)
+    watch_->depth = std::min(watch_->depth, frames_.size() - 1);
 }
 
 void ShellReader::extend_word(std::string_view text) {
@@ -211,6 +311,20 @@ void ShellReader::end_word() {
   bool quoted = std::exchange(current.word_quoted, false);
   if (!word)
     return;
+  bool names_file = current.redirection || current.here_document;
+  if (size_t index = frames_.size() - 1; is_watched(index) && index == watch_->frame) {
+    if (!std::exchange(watch_->word_ended, true)) {
+      if (!names_file)
+        watch_->script = current.invocation.script_up_to(*word);
+    } else if (!names_file && !watch_->command_ended) {
+      if (++watch_->words_after == 1)
+        watch_->next_word = *word;
+      // eval and ssh join the words after it into their script.
+      auto script = current.invocation.script_up_to(*word);
+      if (script && watch_->script && script->starts_with(*watch_->script))
+        watch_->script = script;
+    }
+  }
   if (int kind = std::exchange(current.here_document, 0)) {
     pending_documents_.push_back({.delimiter = *word,
                                   .quoted = quoted,
@@ -232,7 +346,36 @@ void ShellReader::end_word() {
 
 void ShellReader::end_command() {
   end_word();
-  frame().invocation = ZovShellInvocation(true);
+  Frame &current = frame();
+  size_t index = frames_.size() - 1;
+  if (current.after_pipe && current.invocation.reads_script_from_input()) {
+    // What the commands before it in the pipeline print is its script.
+    for (size_t each = current.pipeline_documents;
+         each < current.command_documents && each < pending_documents_.size(); ++each)
+      pending_documents_[each].pasted = true;
+    if (is_watched(index) && !watch_->pipeline_over[index])
+      watch_->into_script[index] = true;
+  }
+  if (is_watched(index) && index == watch_->frame)
+    watch_->command_ended = true;
+  current.invocation = ZovShellInvocation(true);
+  current.command_documents = pending_documents_.size();
+}
+
+// A command ended by ';', '&', '|' or a line break.
+void ShellReader::end_separated_command(char character) {
+  Frame &current = frame();
+  // "||" is no pipe, and "|&" is one; the first '|' has ended the command already.
+  bool second = previous_ == '|' && zov_shell_is_one_of("|&", character);
+  bool pipe = second ? character == '&' : character == '|';
+  if (!second)
+    end_command();
+  current.after_pipe = pipe;
+  if (!pipe) {
+    current.pipeline_documents = current.command_documents;
+    if (size_t index = frames_.size() - 1; is_watched(index))
+      watch_->pipeline_over[index] = true;
+  }
 }
 
 void ShellReader::read_here_body(char character) {
@@ -245,6 +388,8 @@ void ShellReader::read_here_body(char character) {
   if (body.document.strips_tabs)
     line.remove_prefix(std::min(line.find_first_not_of('\t'), line.size()));
   if (line == body.document.delimiter) {
+    if (watch_ && !watch_->here_text)
+      watch_->here_text = body.text;
     here_body_.reset();
     if (!pending_documents_.empty()) {
       here_body_ = HereBody{.document = pending_documents_.front()};
@@ -259,12 +404,14 @@ void ShellReader::read_here_body(char character) {
 void ShellReader::read_backquoted(char character) {
   Backquoted &backquoted = *backquoted_;
   if (std::exchange(backquoted.after_backslash, false)) {
-    if (!contains(backquoted.special(), character))
+    if (!zov_shell_is_one_of(backquoted.special(), character))
       backquoted.script += '\\';
     backquoted.script += character;
   } else if (character == '\\') {
     backquoted.after_backslash = true;
   } else if (character == '`') {
+    if (watch_ && !watch_->backquoted)
+      watch_->backquoted = backquoted.script;
     backquoted_.reset();
   } else {
     backquoted.script += character;
@@ -273,9 +420,11 @@ void ShellReader::read_backquoted(char character) {
 
 void ShellReader::read_escaped(char character) {
   Quote quote = frame().quote;
-  bool takes_backslash = quote == kDouble     ? contains("$`\"\\\n", character)
-                         : quote == kHereText ? contains("$`\\\n", character)
+  bool takes_backslash = quote == kDouble     ? zov_shell_is_one_of("$`\"\\\n", character)
+                         : quote == kHereText ? zov_shell_is_one_of("$`\\\n", character)
                                               : true;
+  // bash reads \' on in $'...', where a shell without it ends the quote.
+  frame().ansi_escapes |= quote == kAnsiC && character == '\'';
   if (quote == kAnsiC || !takes_backslash)
     extend_word("\\");
   if (character != '\n' || quote == kAnsiC)
@@ -289,13 +438,14 @@ bool ShellReader::read_after_dollar(char character) {
   Frame &current = frame();
   bool in_double_quotes = current.quote != kUnquoted;
   if (character == '(') {
-    frames_.push_back({.closer = ')'});
+    push_frame({.closer = ')', .substitution = true});
   } else if (character == '{') {
-    frames_.push_back({.kind = Kind::kParameter, .closer = '}', .in_double_quotes = in_double_quotes});
+    push_frame({.kind = Kind::kParameter, .closer = '}', .in_double_quotes = in_double_quotes});
   } else if (character == '[') {
-    frames_.push_back({.kind = Kind::kArithmetic, .closer = ']'});
+    push_frame({.kind = Kind::kArithmetic, .closer = ']'});
   } else if (character == '\'' && current.quote == kUnquoted && current.kind == Kind::kCommands) {
     current.quote = kAnsiC;
+    current.ansi_escapes = false;
   } else {
     return false;
   }
@@ -304,43 +454,58 @@ bool ShellReader::read_after_dollar(char character) {
 
 void ShellReader::read_unquoted(char character) {
   Frame &current = frame();
-  if (character == '#' && !current.word) {
+  if (current.invocation.in_condition() && zov_shell_is_one_of("&|()<>", character)) {
+    end_word();
+  } else if (character == '#' && !current.word) {
     in_comment_ = true;
   } else if (character == '\'' || character == '"') {
     current.quote = Quote(character);
     current.word_quoted = true;
     extend_word("");
   } else if (character == ')') {
-    end_word();
-    if (current.case_depth > 0)
+    if (current.case_depth > 0) {
+      end_word();
       current.invocation = ZovShellInvocation(true);  // the end of a pattern, and a command follows
-    else if (current.closer == ')' && frames_.size() > 1)
-      frames_.pop_back();
+    } else if (current.closer == ')' && frames_.size() > 1) {
+      end_command();
+      pop_frame();
+    } else {
+      end_word();
+    }
+  } else if (character == '(' && current.redirection && !current.word &&
+             zov_shell_is_one_of("<>", previous_)) {
+    // bash's <(...) names a file that holds what it prints: sh <(...), or sh < <(...).
+    current.redirection = false;
+    extend_word("");
+    push_frame({.closer = ')', .substitution = true, .process = true});
   } else if (character == '(') {
-    bool arithmetic =
-        previous_ == '(' && current.closer == ')' && !current.word && current.invocation.awaits_program();
+    size_t at = read_.size() - 1;
+    bool arithmetic = previous_ == '(' && current.closer == ')' && !current.word &&
+                      current.invocation.awaits_program() && !substitutions_.contains(at);
     if (arithmetic && frames_.size() > 1) {
       current.kind = Kind::kArithmetic;
+      current.opened_at = at;
     } else {
       // After a word, "(" defines a function, NAME() { ...; }, whose body begins a command of its own.
       if (current.word || !current.invocation.awaits_program()) {
         current.word.reset();
         current.invocation = ZovShellInvocation(true);
       }
-      frames_.push_back({.closer = ')'});
+      push_frame({.closer = ')'});
     }
-  } else if (contains(";&|\n", character)) {
-    end_command();
+  } else if (zov_shell_is_one_of(";&|\n", character)) {
+    end_separated_command(character);
     if (character == '\n' && !pending_documents_.empty()) {
       here_body_ = HereBody{.document = pending_documents_.front()};
       pending_documents_.pop_front();
+      current.pipeline_documents = current.command_documents = 0;
     }
   } else if (character == '<' && previous_ == '<' && !current.word) {
     current.here_document = current.here_document == 0 ? 1 : 0;  // "<<<" gives a word, not a document
     current.redirection = current.here_document == 0;
   } else if (character == '-' && current.here_document == 1 && previous_ == '<' && !current.word) {
     current.here_document = 2;
-  } else if (contains("<>", character)) {
+  } else if (zov_shell_is_one_of("<>", character)) {
     // The digits of 2>file name the descriptor, and are no word of the command.
     bool names_descriptor =
         current.word && !current.word_quoted && !current.word->empty() &&
@@ -349,32 +514,57 @@ void ShellReader::read_unquoted(char character) {
       current.word.reset();
     end_word();
     current.redirection = true;
-  } else if (contains(" \t", character)) {
+  } else if (zov_shell_is_one_of(" \t", character)) {
     end_word();
   } else {
     extend_word({&character, 1});
   }
 }
 
+// Follows the parts of ${...} that bash evaluates as arithmetic: ${NAME[SUBSCRIPT]...}, ${NAME:OFFSET...}.
+void ShellReader::read_in_parameter(char character) {
+  Frame &current = frame();
+  if (std::exchange(current.parameter_colon, false) && !zov_shell_is_one_of("-=?+", character))
+    current.parameter_offset = true;
+  if (current.parameter_subscript && character == ']')
+    current.parameter_subscript = false;
+  if (!current.parameter_name)
+    return;
+  bool first = !current.word || current.word->empty();
+  if (g_ascii_isalnum(character) || character == '_' || (first && zov_shell_is_one_of("#!@*?$-", character)))
+    return;
+  current.parameter_name = false;
+  current.parameter_subscript = character == '[';
+  current.parameter_colon = character == ':';
+}
+
 // Inside ${...}, $((...)) and $[...], which hold no commands of their own.
 void ShellReader::read_in_expansion(char character) {
   Frame &current = frame();
-  if (current.kind == Kind::kParameter && !current.in_double_quotes && contains("'\"", character)) {
+  if (current.kind == Kind::kParameter && character != current.closer)
+    read_in_parameter(character);
+  if (current.kind == Kind::kArithmetic && current.closer == ')') {
+    bool closing = std::exchange(current.closing, false);
+    if (character == ')' && current.parentheses == 0) {
+      if (closing)
+        pop_frame();
+      else
+        current.closing = true;
+      return;
+    }
+    // bash reads a "((" whose parentheses do not end in "))" as a subshell: $((cmd) | cat).
+    if (closing && watch_ && !watch_->misread)
+      watch_->misread = current.opened_at;
+    current.parentheses += character == '(' ? 1 : character == ')' ? -1 : 0;
+  } else if (current.kind == Kind::kParameter && !current.in_double_quotes &&
+             zov_shell_is_one_of("'\"", character)) {
     current.quote = Quote(character);
   } else if (current.kind == Kind::kParameter && current.in_double_quotes && character == '"') {
     current.quote = kDouble;
-  } else if (current.kind == Kind::kArithmetic && current.closer == ')' && character == '(') {
-    ++current.parentheses;
-  } else if (current.kind == Kind::kArithmetic && current.closer == ')' && character == ')') {
-    if (current.parentheses > 0)
-      --current.parentheses;
-    else if (std::exchange(current.closing, true))
-      frames_.pop_back();
-    return;
   } else if (character == current.closer) {
     // What a parameter expansion says stays part of the word: "${SHELL:-sh}" may name a shell.
     std::string inside = current.kind == Kind::kParameter ? "{" + current.word.value_or("") + "}" : "";
-    frames_.pop_back();
+    pop_frame();
     extend_word(inside);
     return;
   }
@@ -382,6 +572,7 @@ void ShellReader::read_in_expansion(char character) {
 }
 
 void ShellReader::read(char character) {
+  read_ += character;
   if (here_body_)
     return read_here_body(character);
   if (backquoted_)
@@ -435,6 +626,76 @@ bool ShellReader::is_unsure() const {
   return std::ranges::any_of(frames_, [](const Frame &each) { return each.case_depth > 0; });
 }
 
+// At the end of the text: ends what is still open.
+void ShellReader::finish() {
+  if (here_body_ && watch_ && !watch_->here_text)
+    watch_->here_text = here_body_->text + here_body_->line;
+  if (backquoted_ && watch_ && !watch_->backquoted)
+    watch_->backquoted = backquoted_->script;
+  here_body_.reset();
+  backquoted_.reset();
+  for (;;) {
+    if (frame().kind == Kind::kHereBody) {
+      if (watch_)
+        watch_->body = frame().word.value_or("");
+      return;
+    }
+    end_separated_command(';');
+    if (frames_.size() == 1)
+      return;
+    pop_frame();
+  }
+}
+
+// Reads the value, as a placeholder, and the rest in a copy, and tells what it saw.
+Watch ShellReader::watched(std::string_view rest) const {
+  size_t frame = frames_.size() - 1;
+  Watch watch{.frame = frame,
+              .depth = frame,
+              .into_script = std::vector<bool>(frames_.size()),
+              .pipeline_over = std::vector<bool>(frames_.size())};
+  ShellReader copy = *this;
+  copy.watch_ = &watch;
+  copy.read_all(kPlaceholder);
+  copy.read_all(rest);
+  copy.finish();
+  return watch;
+}
+
+// Whether what the command in the frame prints becomes part of a script: it is piped into a shell that reads
+// its script from its input, or is in a substitution whose output lands in one.
+bool ShellReader::output_pasted(size_t index, bool pasted, const Watch &look) const {
+  if (index < look.into_script.size() && look.into_script[index])
+    return true;
+  if (index == 0)
+    return pasted;
+  if (frames_[index].process)
+    return frames_[index - 1].invocation.reads_script_from_input() || output_pasted(index - 1, pasted, look);
+  if (frames_[index].substitution)
+    return lands_in_script(index - 1, pasted, look);
+  return output_pasted(index - 1, pasted, look);
+}
+
+// Whether what an expansion puts where the frame stands becomes part of a script.
+//
+// Not arithmetic, though bash evaluates a[$(command)] in what a substitution prints there: a program such as
+// the one in $(( $(program VALUE; echo 0) + 1 )) may print nothing of its arguments, and must get them whole.
+bool ShellReader::lands_in_script(size_t index, bool pasted, const Watch &look) const {
+  const Frame &each = frames_[index];
+  switch (each.kind) {
+    case Kind::kArithmetic:
+      return false;
+    case Kind::kParameter:
+      return !each.parameter_subscript && !each.parameter_offset && !each.parameter_colon && index > 0 &&
+             lands_in_script(index - 1, pasted, look);
+    case Kind::kHereBody:
+      return each.read_as_script || pasted;
+    case Kind::kCommands:
+      return each.invocation.script_up_to(each.word.value_or("")) || output_pasted(index, pasted, look);
+  }
+  return false;
+}
+
 // The words of `values`, quoted for this shell where it stands.
 static std::string quoted_words(Quote quote, Strings values, Style style, bool unsure) {
   if (quote != kUnquoted)
@@ -447,6 +708,18 @@ static std::string quoted_words(Quote quote, Strings values, Style style, bool u
   std::string closer = quote == kUnquoted ? "" : quote == kDouble ? "\"" : "'";
   std::string opener = quote == kAnsiC ? "$'" : closer;
   return closer + join(values, " ") + opener;
+}
+
+// Where a program reads its options, a value that begins with "-" would be taken for them (su -c, env -S):
+// it is named from the current folder instead, as ./-NAME. In quotes the values make one word.
+static Strings kept_from_options(Strings values, Quote quote) {
+  for (std::string &value : values) {
+    if (value.starts_with('-'))
+      value = "./" + value;
+    if (quote != kUnquoted)
+      break;
+  }
+  return values;
 }
 
 // In ${x:-...} the value takes the encoded form, in double quotes since inside "${...}" single ones are
@@ -473,35 +746,82 @@ static std::string arithmetic_words(const Strings &values) {
   return std::ranges::all_of(values, is_number) ? join(values, " ") : std::string(kNotANumber);
 }
 
-std::string ShellReader::spell_in_frame(const Strings &values, Style style) const {
+// In the body of a <<- document the tabs at the start of its lines go; those of a value are written as
+// substitutions, which come after that.
+static std::string kept_tabs(std::string_view text, bool at_line_start) {
+  std::string result;
+  for (char character : text) {
+    result += at_line_start && character == '\t' ? std::string("$(printf '\\t')") : std::string(1, character);
+    at_line_start = character == '\n' || (at_line_start && character == '\t');
+  }
+  return result;
+}
+
+std::string ShellReader::spell_in_frame(const Strings &values, Style style, const After &after,
+                                        const Watch &look) const {
+  size_t index = frames_.size() - 1;
   const Frame &current = frames_.back();
   // A backslash that waits for a character would take the quote that comes next, so it gets a second one.
   std::string backslash = escaped_ ? "\\" : "";
-  std::string word = current.word.value_or("") + backslash;
+  std::string word = current.word.value_or("");
 
   switch (current.kind) {
     case Kind::kParameter:
+      if (current.parameter_subscript || current.parameter_offset || current.parameter_colon)
+        return backslash + arithmetic_words(values);
+      if (lands_in_script(index, after.pasted, look))
+        return backslash + inert_words(values);
       return backslash + parameter_words(current.quote, join(values, " "), style);
     case Kind::kArithmetic:
       return backslash + arithmetic_words(values);
     case Kind::kHereBody: {
+      if (after.pasted && !current.read_as_script)
+        return backslash + inert_words(values);
       auto reader = text_reader(current.read_as_script);
-      reader->read_all(word);
-      return backslash + escaped_for(kHereText, reader->spell(values, style));
+      reader->read_all(word + backslash);
+      std::string text = escaped_for(
+          kHereText, reader->spell(values, style, {rest_of(look.body, word + backslash), after.pasted}));
+      if (document_ && document_->strips_tabs) {
+        std::string_view line = std::string_view(word).substr(word.rfind('\n') + 1);
+        text = kept_tabs(text, backslash.empty() && line.find_first_not_of('\t') == line.npos);
+      }
+      return backslash + text;
     }
     case Kind::kCommands:
       break;
   }
 
-  if (auto script = current.invocation.script_up_to(current.word.value_or(""))) {
+  bool pasted = output_pasted(index, after.pasted, look);
+  // bash's $'...' with a backslash in it ends elsewhere than the '...' of a shell that has none.
+  bool ambiguous = current.quote == kAnsiC && current.ansi_escapes;
+  if (current.invocation.evaluates(word, look.next_word))
+    return backslash + arithmetic_words(values);
+  if (ambiguous)
+    return backslash + inert_words(values);
+  if (auto script = current.invocation.script_up_to(word, look.words_after > 0)) {
     ShellReader inner;
     inner.read_all(*script + backslash);
-    return backslash + escaped_for(current.quote, inner.spell(values, style));
+    After inner_after{rest_of(look.script, *script + backslash), pasted};
+    return backslash + escaped_for(current.quote, inner.spell(values, style, inner_after));
+  }
+  if (pasted)
+    return backslash + inert_words(values);
+  Strings words = current.invocation.reads_options() && word.empty() && !escaped_
+                      ? kept_from_options(values, current.quote)
+                      : values;
+  if (after_dollar_ && !escaped_ && current.quote == kUnquoted && !is_unsure() && words.size() == 1 &&
+      (words[0].empty() || g_ascii_isgraph(words[0][0]))) {
+    // Right after a '$' a quote would open $'...' or $"..." to bash; after a backslash and the value's first
+    // character the '$' is itself to every shell.
+    if (words[0].empty())
+      return "";
+    std::string first = words[0].substr(0, 1);
+    std::string others = words[0].substr(1);
+    return "\\" + first + (others.empty() ? "" : quoted_words(kUnquoted, {others}, style, false));
   }
   bool unsure = is_unsure() || after_dollar_;
-  return backslash + quoted_words(current.quote, values, style, unsure);
+  return backslash + quoted_words(current.quote, words, style, unsure);
 }
-
 // Whether a line of the body would end the document: a complete one that is its delimiter, or the last one,
 // which the template's next line break completes, when it could still become it.
 static bool may_end_document(const HereDocument &document, std::string_view line, bool complete) {
@@ -543,46 +863,80 @@ static std::string broken_lines(const HereDocument &document, std::string_view l
   return result;
 }
 
-std::string ShellReader::spell_in_here_document(const Strings &values, Style style) const {
+// Whether a line of the text ends in a backslash that escapes its line break.
+static bool joins_lines(std::string_view text) {
+  for (size_t end = text.find('\n'); end != text.npos; end = text.find('\n', end + 1)) {
+    size_t start = text.find_last_not_of('\\', end - 1);
+    size_t backslashes = end - (start == text.npos ? 0 : start + 1);
+    if (end > 0 && backslashes % 2 == 1)
+      return true;
+  }
+  return false;
+}
+
+std::string ShellReader::spell_in_here_document(const Strings &values, Style style, const After &after,
+                                                const Watch &look) const {
   const HereBody &body = *here_body_;
+  const HereDocument &document = body.document;
   std::string text = body.text + body.line;
+  // What its program prints may become a script: cat <<EOF | sh, or sh <<EOF inside a pasted substitution.
+  bool pasted = document.pasted || output_pasted(frames_.size() - 1, after.pasted, {});
+  After inner{rest_of(look.here_text, text), pasted};
   auto spelled = [&](Style each) {
-    auto reader = body.document.quoted ? text_reader(body.document.read_as_script)
-                                       : std::make_unique<ShellReader>(body.document);
+    auto reader =
+        document.quoted ? text_reader(document.read_as_script) : std::make_unique<ShellReader>(document);
     reader->read_all(text);
-    return reader->spell(values, each);
+    return reader->spell(values, each, inner);
   };
-  std::string result = spelled(style);
-  if (!ends_document(body.document, body.line, result))
+  // In a <<- document the value is written in one line, whose tabs at the start of a line are the
+  // template's own.
+  std::string result = spelled(document.strips_tabs ? Style::kOneLine : style);
+  // bash joins a line that ends in a backslash to the next one in an unquoted document, even inside the
+  // quotes of a substitution there.
+  if (!document.quoted && joins_lines(result))
+    result = spelled(Style::kOneLine);
+  if (!ends_document(document, body.line, result))
     return result;
   // A line break in the value must not make a line that ends the document early, and run the rest as
   // commands. Written in one line, it cannot; text that nothing expands keeps its line, which is changed.
   result = spelled(Style::kOneLine);
-  if (!ends_document(body.document, body.line, result))
+  if (!ends_document(document, body.line, result))
     return result;
-  return broken_lines(body.document, body.line, result, body.document.quoted ? " " : "$(:)");
+  return broken_lines(document, body.line, result, document.quoted ? " " : "$(:)");
 }
 
-std::string ShellReader::spell(const Strings &values, Style style) const {
+std::string ShellReader::spell(const Strings &values, Style style, const After &after) const {
+  Watch look = watched(after.rest);
+  if (look.misread && *look.misread < read_.size() && !substitutions_.contains(*look.misread)) {
+    // Read again, with that "((" opening a subshell.
+    ShellReader again = document_ ? ShellReader(*document_) : ShellReader();
+    again.substitutions_ = substitutions_;
+    again.substitutions_.insert(*look.misread);
+    again.read_all(read_);
+    return again.spell(values, style, after);
+  }
   if (here_body_)
-    return spell_in_here_document(values, style);
+    return spell_in_here_document(values, style, after, look);
   if (const auto &backquoted = backquoted_) {
     // A backslash that waits gets a second one, and the script sees a backslash that waits.
     std::string backslash = backquoted->after_backslash ? "\\" : "";
+    std::string script = backquoted->script + backslash;
     ShellReader inner;
-    inner.read_all(backquoted->script + backslash);
-    return backslash + escaped(inner.spell(values, style), backquoted->special());
+    inner.read_all(script);
+    After inner_after{rest_of(look.backquoted, script),
+                      lands_in_script(frames_.size() - 1, after.pasted, look)};
+    return backslash + escaped(inner.spell(values, style, inner_after), backquoted->special());
   }
   if (in_comment_)
     return "";
-  return spell_in_frame(values, style);
+  return spell_in_frame(values, style, after, look);
 }
 
 // g_shell_parse_argv(): quotes, backslashes and comments, and words split at blanks.
 class WordSplitter final : public Reader {
  public:
   void read(char character) override;
-  std::string spell(const Strings &values, Style style) const override;
+  std::string spell(const Strings &values, Style style, const After &after) const override;
 
  private:
   void end_word();
@@ -593,11 +947,18 @@ class WordSplitter final : public Reader {
   char previous_ = ' ';
   std::optional<std::string> word_;
   ZovShellInvocation invocation_{false};
+  Watch *watch_ = nullptr;  // in a copy that reads what follows a value
 };
 
 void WordSplitter::end_word() {
-  if (auto word = std::exchange(word_, std::nullopt))
-    invocation_.take(*word);
+  auto word = std::exchange(word_, std::nullopt);
+  if (!word)
+    return;
+  if (watch_ && !std::exchange(watch_->word_ended, true))
+    watch_->script = invocation_.script_up_to(*word);
+  else if (watch_)
+    ++watch_->words_after;
+  invocation_.take(*word);
 }
 
 void WordSplitter::read(char character) {
@@ -606,7 +967,7 @@ void WordSplitter::read(char character) {
   if (in_comment_) {
     in_comment_ = character != '\n';
   } else if (std::exchange(escaped_, false)) {
-    if (quote_ == kDouble && !contains("\"\\`$\n", character))
+    if (quote_ == kDouble && !zov_shell_is_one_of("\"\\`$\n", character))
       extend("\\");
     if (character != '\n')
       extend({&character, 1});
@@ -620,41 +981,74 @@ void WordSplitter::read(char character) {
     quote_ = character == '"' ? kUnquoted : quote_;
     if (character != '"')
       extend({&character, 1});
-  } else if (character == '#' && !word_ && contains(" \n", previous)) {
+  } else if (character == '#' && !word_ && zov_shell_is_one_of(" \n", previous)) {
     in_comment_ = true;
   } else if (character == '\'' || character == '"') {
     quote_ = Quote(character);
     extend("");
-  } else if (contains(" \t\n", character)) {
+  } else if (zov_shell_is_one_of(" \t\n", character)) {
     end_word();
   } else {
     extend({&character, 1});
   }
 }
 
-std::string WordSplitter::spell(const Strings &values, Style style) const {
+std::string WordSplitter::spell(const Strings &values, Style style, const After &after) const {
   if (in_comment_)
     return "";
+  Watch look;
+  WordSplitter copy = *this;
+  copy.watch_ = &look;
+  copy.read_all(kPlaceholder);
+  copy.read_all(after.rest);
+  copy.end_word();
+
   std::string backslash = escaped_ ? "\\" : "";
-  if (auto script = invocation_.script_up_to(word_.value_or(""))) {
+  std::string word = word_.value_or("");
+  if (auto script = invocation_.script_up_to(word, look.words_after > 0)) {
     ShellReader inner;
     inner.read_all(*script + backslash);
-    return backslash + escaped_for(quote_, inner.spell(values, style));
+    After inner_after{rest_of(look.script, *script + backslash)};
+    return backslash + escaped_for(quote_, inner.spell(values, style, inner_after));
   }
+  Strings words =
+      invocation_.reads_options() && word.empty() && !escaped_ ? kept_from_options(values, quote_) : values;
   // This reader is the outermost, so the value may hold line breaks.
-  return backslash + quoted_words(quote_, values, style, false);
+  return backslash + quoted_words(quote_, words, style, false);
 }
 
 }  // namespace
 
+void ZovShellLine::append_syntax(std::string_view text) {
+  if (!pieces_.back().values.empty())
+    pieces_.emplace_back();
+  pieces_.back().syntax += text;
+}
+
 void ZovShellLine::append_values(const Strings &values) {
   if (values.empty())
     return;
-  std::unique_ptr<::Reader> reader;
-  if (reader_ == kShell)
-    reader = std::make_unique<ShellReader>();
-  else
-    reader = std::make_unique<WordSplitter>();
-  reader->read_all(text_);
-  text_ += reader->spell(values, Style::kWhole);
+  if (!pieces_.back().values.empty())
+    pieces_.emplace_back();
+  pieces_.back().values = values;
+}
+
+std::string ZovShellLine::text() const {
+  std::string text;
+  for (size_t at = 0; at < pieces_.size(); ++at) {
+    text += pieces_[at].syntax;
+    if (pieces_[at].values.empty())
+      continue;
+    std::string rest;
+    for (size_t later = at + 1; later < pieces_.size(); ++later)
+      rest += pieces_[later].syntax + (pieces_[later].values.empty() ? "" : std::string(kPlaceholder));
+    std::unique_ptr<::Reader> reader;
+    if (reader_ == kShell)
+      reader = std::make_unique<ShellReader>();
+    else
+      reader = std::make_unique<WordSplitter>();
+    reader->read_all(text);
+    text += reader->spell(pieces_[at].values, Style::kWhole, {rest});
+  }
+  return text;
 }

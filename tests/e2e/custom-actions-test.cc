@@ -84,3 +84,23 @@ TEST(CustomActions, AVastLabelIsShownCutInTheContextMenu) {
   program.keys("q");
   ASSERT_EVENTUALLY(read_file("log") == "a.txt\n");
 }
+
+// xterm execs a sole word after -e, and hands it to a shell when it cannot: the name is written for that
+// shell, so that it runs the file that it names, and nothing else.
+TEST(CustomActions, ATerminalRunsTheNamedFileAndNothingElse) {
+  write_file("names/a;touch${IFS}pwned", "not a program\n");
+  write_file("scripts/a b.sh", "#!/bin/sh\necho ran >\"$HOME/ran\"\n", 0755);
+  Program program({"names", "scripts"});
+  program.focus_folder("scripts");  // it opens last, and would take the focus from the other
+  create_action(program, "_Quote", "xterm -e %f; touch ~/ended", "*");
+
+  choose_from_context_menu(program, "names");
+  ASSERT_EVENTUALLY(exists("ended"));
+  for (const auto &entry : std::filesystem::recursive_directory_iterator(home_path()))
+    EXPECT_NE(entry.path().filename(), "pwned") << entry.path();
+  EXPECT_THAT(list_folder("names"), ElementsAre("a;touch${IFS}pwned"));
+
+  choose_from_context_menu(program, "scripts");
+  ASSERT_EVENTUALLY(exists("ran"));
+  EXPECT_EQ(read_file("ran"), "ran\n");
+}

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 constexpr char kValue = '@';
 
 constexpr unsigned kSeed = 20261229;
-constexpr int kShellCases = 1500;
+constexpr int kShellCases = 2000;
 constexpr int kSplitLineCases = 500;
 constexpr int kMaximumDepth = 3;
 constexpr int kFailuresShown = 4;
@@ -71,12 +71,24 @@ done
 exec "$shell" -c "$command" "$@"
 )";
 
-// Runs what follows -e: one word as a shell's command line, several as a program and its arguments.
+// Runs what follows -e: one word is exec'd, and handed to a shell when that fails; several are a program and
+// its arguments. --command= is read as a command line.
 constexpr char kTerminal[] = R"(#!/bin/sh
-while [ $# -gt 0 ] && [ "$1" != -e ]; do shift; done
-shift
-if [ $# -eq 1 ]; then exec sh -c "$1"; fi
-exec "$@"
+while [ $# -gt 0 ]; do
+  case $1 in
+    -e) shift; break ;;
+    --command=*) eval "${1#*=}"; exit ;;
+  esac
+  shift
+done
+if [ $# -gt 1 ]; then exec "$@"; fi
+case $1 in
+  */*) [ -f "$1" ] && [ -x "$1" ] && exec "$1" ;;
+  *) IFS=:
+     for folder in $PATH; do [ -f "$folder/$1" ] && [ -x "$folder/$1" ] && exec "$folder/$1"; done
+     unset IFS ;;
+esac
+exec sh -c "$1"
 )";
 
 namespace {
@@ -93,6 +105,12 @@ struct Context {
   const char *name;  // S for the script
   std::string (*wrap)(const std::string &script, int depth);
   bool (*fits)(const std::string &script) = [](const std::string &) { return true; };
+  // A program hands the script's text, or what the script prints, on to a shell, so that the value arrives
+  // in its inert form.
+  enum Pastes { kNothing, kText, kOutput } pastes = kNothing;
+  bool bash_only = false;
+  // What the script prints goes into arithmetic, and only a number comes out.
+  bool computes = false;
 };
 
 struct Case {
@@ -100,6 +118,9 @@ struct Case {
   Strings arguments;
   std::string contexts;  // from the outside in
   std::string name;
+  bool inert = false;  // the value arrives in the form for text that a program hands on to a shell
+  bool bash_only = false;
+  bool computed = false;  // what the value's command prints goes into arithmetic
 };
 
 struct Outcome {
@@ -160,16 +181,41 @@ static std::string then(const std::string &script, std::string_view command) {
   return script + (script.ends_with('\n') ? "" : "; ") + std::string(command);
 }
 
-static std::string here_document(std::string_view command, const std::string &body, int depth, bool quoted) {
+// The command, with the body as its here-document, and what follows the document's word on its line.
+static std::string here_document(std::string_view command, const std::string &body, int depth, bool quoted,
+                                 std::string_view then = "") {
   std::string end = strprintf("END%d", depth);
   std::string lines = body.ends_with('\n') ? body : body + '\n';
-  return strprintf("%s <<%s\n", std::string(command).c_str(), (quoted ? "'" + end + "'" : end).c_str()) +
+  return strprintf("%s <<%s%s\n", std::string(command).c_str(), (quoted ? "'" + end + "'" : end).c_str(),
+                   std::string(then).c_str()) +
          lines + end + '\n';
+}
+
+static std::string escaped_body(const std::string &script) {
+  return escaped(script, "\\$`");
+}
+
+// What a program makes of its text is not known, so the value arrives in the form that no reader takes apart:
+// letters, digits, bytes beyond ASCII, "/._+,:@" and a '-' after the first, and '_' for each other byte.
+static std::string inert(const std::string &value) {
+  std::string text;
+  for (char character : value) {
+    bool kept = g_ascii_isalnum(character) || guchar(character) >= 128 ||
+                std::string_view("/._+,:@").find(character) != std::string_view::npos ||
+                (character == '-' && !text.empty());
+    text += kept ? character : '_';
+  }
+  return text;
 }
 
 // Eval joins its words with single blanks, so a script is passed in words only where it has no other blanks.
 static bool fits_words(const std::string &script) {
   return script.find_first_of("\n\t") == script.npos && script.find("  ") == script.npos;
+}
+
+// bash misreads a here-document in a substitution inside "${...}", looking for the '}' in its body.
+static bool fits_parameters(const std::string &script) {
+  return script.find("<<") == script.npos;
 }
 
 // bash misreads a backquoted command that nests a here-document or another expansion, taking quotes inside
@@ -190,7 +236,8 @@ static const Context kShellContexts[] = {
     {"${x:-`S`}", [](const std::string &script, int) { return ": ${x:-`" + escaped(script, "\\`") + "`}"; },
      fits_backquotes},
     {"$(($(S) + 1))",
-     [](const std::string &script, int) { return ": $(( $(" + then(script, "echo 0") + ") + 1 ))"; }},
+     [](const std::string &script, int) { return ": $(( $(" + then(script, "echo 0") + ") + 1 ))"; },
+     [](const std::string &) { return true; }, Context::kNothing, false, true},
     {"sh -c 'S'", [](const std::string &script, int) { return "sh -c " + in_single_quotes(script); }},
     {"bash -c 'S'", [](const std::string &script, int) { return "bash -c " + in_single_quotes(script); }},
     {"sh -c \"S\"", [](const std::string &script, int) { return "sh -c " + in_double_quotes(script); }},
@@ -217,6 +264,62 @@ static const Context kShellContexts[] = {
                           int depth) { return here_document("sh", escaped(script, "\\$`"), depth, false); }},
     {"bash <<'END' S END",
      [](const std::string &script, int depth) { return here_document("bash", script, depth, true); }},
+    // Terminals' words.
+    {"xterm -e 'S'", [](const std::string &script, int) { return "xterm -e " + in_single_quotes(script); }},
+    {"xterm -e \"S\"", [](const std::string &script, int) { return "xterm -e " + in_double_quotes(script); }},
+    {"gnome-terminal --command=\"S\"",
+     [](const std::string &script, int) { return "gnome-terminal --command=" + in_double_quotes(script); }},
+    // Shells that read their script from their input.
+    {"sh -s <<END S END",
+     [](const std::string &script, int depth) {
+       return here_document("sh -s", escaped_body(script), depth, false);
+     }},
+    {"sh - <<'END' S END",
+     [](const std::string &script, int depth) { return here_document("sh -", script, depth, true); }},
+    {". /dev/stdin <<END S END",
+     [](const std::string &script, int depth) {
+       return here_document(". /dev/stdin", escaped_body(script), depth, false);
+     }},
+    {"printf '%s\\n' 'S' | sh",
+     [](const std::string &script, int) { return "printf '%s\\n' " + in_single_quotes(script) + " | sh"; },
+     [](const std::string &) { return true; }, Context::kText},
+    {"cat <<'END' | bash S END",
+     [](const std::string &script, int depth) {
+       return here_document("cat", script, depth, true, " | bash");
+     },
+     [](const std::string &) { return true; }, Context::kText},
+    // Scripts handed to builtins.
+    // A trap that an exit trap sets never runs.
+    {"trap 'S' EXIT",
+     [](const std::string &script, int) { return "trap " + in_single_quotes(script) + " EXIT"; },
+     [](const std::string &script) { return script.find("trap ") == script.npos; }},
+    {"builtin eval \"S\"",
+     [](const std::string &script, int) { return "builtin eval " + in_double_quotes(script); },
+     [](const std::string &) { return true; }, Context::kNothing, true},
+    // bash's arithmetic, around a substitution that prints a number.
+    {"\"${a[$(S)]}\"",
+     [](const std::string &script, int) { return ": \"${a[$(" + then(script, "echo 0") + ")]}\""; },
+     fits_parameters, Context::kNothing, true, true},
+    {"y=abc; \"${y:$(S):1}\"",
+     [](const std::string &script, int) { return "y=abc; : \"${y:$(" + then(script, "echo 0") + "):1}\""; },
+     fits_parameters, Context::kNothing, true, true},
+    {"let \"y = $(S)\"",
+     [](const std::string &script, int) { return "let \"y = $(" + then(script, "echo 0") + ")\""; },
+     [](const std::string &) { return true; }, Context::kNothing, true},
+    {"[[ $(S) -eq 0 ]]",
+     [](const std::string &script, int) { return "[[ $(" + then(script, "echo 0") + ") -eq 0 ]]"; },
+     [](const std::string &) { return true; }, Context::kNothing, true},
+    // Substitutions whose output a shell pastes into a script.
+    {"sh -c \": $(S)\"", [](const std::string &script, int) { return "sh -c \": $(" + script + ")\""; },
+     [](const std::string &) { return true; }, Context::kOutput},
+    {"sh -c \": `S`\"",
+     [](const std::string &script, int) { return "sh -c \": `" + escaped(script, "\\`\"") + "`\""; },
+     fits_backquotes, Context::kOutput},
+    {"sh <<END : $(S) END",
+     [](const std::string &script, int depth) {
+       return here_document("sh", ": $(" + script + ")", depth, false);
+     },
+     [](const std::string &script) { return script.find("<<") == script.npos; }, Context::kOutput},
 };
 
 // Commands that a line split into words may start, which read a script of their own.
@@ -225,6 +328,8 @@ static const Context kSplitLineContexts[] = {
     {"bash -c \"S\"", [](const std::string &script, int) { return "bash -c " + in_double_quotes(script); }},
     {"xterm -e \"S\"", [](const std::string &script, int) { return "xterm -e " + in_double_quotes(script); }},
     {"xterm -e 'S'", [](const std::string &script, int) { return "xterm -e " + in_single_quotes(script); }},
+    {"gnome-terminal --command=\"S\"",
+     [](const std::string &script, int) { return "gnome-terminal --command=" + in_double_quotes(script); }},
 };
 
 // The pieces that names are made of. None makes a line that ends a here-document of the templates, since in
@@ -235,7 +340,7 @@ static const char *const kNameParts[] = {
     "'", "\"", "\\", "\\\\", "`", "'\\''",                                    // quotes and backslashes
     "$", "$(", ")", "(", "{", "}", "${IFS}", "$IFS", "$((1))",                // expansions
     "*", "?", "[a]", "#", "~", "=", "!", "&", "|", ";", "<", ">",             // other syntax
-    "-n", "-e", "-n ", "-e x",                                                // options
+    "-n", "-e", "-n ", "-e x", "-ctouch marker", "-S",                       // options
     "$(touch marker)", "\"$(touch marker)\"", "`touch marker`",               // commands
     ";touch marker;", "';touch marker;'", "\";touch marker;\"", "x)\";touch${IFS}pwned;\"",
 };
@@ -262,16 +367,30 @@ static int random_depth(std::mt19937 &random) {
   return std::min<int>(random() % (kMaximumDepth + 2), kMaximumDepth);
 }
 
+// The shell that a context starts to read the script, by its name: /bin/sh, bash, or none (the same one).
+static std::string_view shell_started_by(std::string_view name) {
+  for (std::string_view starts_sh : {"sh ", "su ", "xterm ", "gnome-terminal ", "printf "}) {
+    if (name.starts_with(starts_sh))
+      return "sh";
+  }
+  return name.starts_with("bash ") || name.starts_with("cat <<'END' | bash") ? "bash" : "";
+}
+
 static Case shell_case(std::mt19937 &random, int depth) {
   const Shape &shape = pick(random, kShapes);
   Case test{shape.text, shape.arguments};
   for (int level = 1; level <= depth; ++level) {
+    // Syntax of bash's own is read by bash, not by a /bin/sh started around it.
     const Context *context;
     do
       context = &pick(random, kShellContexts);
-    while (!context->fits(test.pattern));
+    while (!context->fits(test.pattern) || (test.bash_only && shell_started_by(context->name) == "sh"));
     test.pattern = context->wrap(test.pattern, level);
     test.contexts = context->name + (test.contexts.empty() ? "" : " in " + test.contexts);
+    test.inert |=
+        context->pastes == Context::kText || (context->pastes == Context::kOutput && !test.computed);
+    test.computed |= context->computes;
+    test.bash_only = (test.bash_only && shell_started_by(context->name) != "bash") || context->bash_only;
   }
   return test;
 }
@@ -286,10 +405,15 @@ static Case split_line_case(std::mt19937 &random) {
     while (!shape->splits);
     return {shape->text, shape->arguments};
   }
-  Case test = shell_case(random, depth - 1);
+  // The split line's words run /bin/sh too.
+  Case test;
+  do
+    test = shell_case(random, depth - 1);
+  while (test.bash_only);
   const Context &context = pick(random, kSplitLineContexts);
   test.pattern = context.wrap(test.pattern, depth);
   test.contexts = context.name + (test.contexts.empty() ? "" : " in " + test.contexts);
+  test.inert |= context.pastes == Context::kText || (context.pastes == Context::kOutput && !test.computed);
   return test;
 }
 
@@ -394,7 +518,7 @@ static bool passed(const Outcome &outcome, const Strings &expected) {
 static Strings expected_for(const Case &test, const std::string &value) {
   Strings arguments;
   for (const std::string &argument : test.arguments)
-    arguments.push_back(with_value(argument, value));
+    arguments.push_back(with_value(argument, test.inert ? inert(value) : value));
   return arguments;
 }
 
@@ -406,6 +530,7 @@ class FakePrograms {
     write_file("bin/record", kRecorder, 0755);
     write_file("bin/su", kSu, 0755);
     write_file("bin/xterm", kTerminal, 0755);
+    write_file("bin/gnome-terminal", kTerminal, 0755);
     setenv("PATH", (home_path("bin") + ":" + path_).c_str(), 1);
     unsetenv("x");  // the templates count on it
   }
@@ -466,8 +591,10 @@ static std::string failures_of(int count, const std::function<Case(std::mt19937 
       std::string line = fill(reader, test.pattern, test.name);
 
       std::vector<std::pair<std::string, Strings>> commands;
-      if (reader == ZovShellLine::kShell)
+      if (reader == ZovShellLine::kShell && !test.bash_only)
         commands = {{"dash", {"dash", "-c", line}}, {"bash", {"bash", "-c", line}}};
+      else if (reader == ZovShellLine::kShell)
+        commands = {{"bash", {"bash", "-c", line}}};
       else
         commands = {{"g_shell_parse_argv", words_of(line)}};
       for (const auto &[run_by, command] : commands) {

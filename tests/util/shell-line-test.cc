@@ -254,3 +254,190 @@ TEST(ShellLine, ANameDoesNotEndAHereDocument) {
     unlink("X");
   }
 }
+
+// What is left of a value whose text a program hands on to be read as a script: letters, digits, bytes
+// beyond ASCII, "/._+,:@" and a '-' after the first, and '_' for each other byte.
+static std::string inert(const std::string &value) {
+  std::string text;
+  for (char character : value) {
+    bool kept = g_ascii_isalnum(character) || guchar(character) >= 128 ||
+                std::string_view("/._+,:@").find(character) != std::string_view::npos ||
+                (character == '-' && !text.empty());
+    text += kept ? character : '_';
+  }
+  return text;
+}
+
+// Stands in for a terminal: after -e, a sole word is exec'd, and when that fails it is handed to a shell;
+// several words are a program and its arguments. --command= is split into words.
+constexpr std::string_view kTerminal = R"(#!/bin/sh
+while [ $# -gt 0 ]; do
+  case $1 in
+    -e) shift; break ;;
+    --command=*) eval "exec ${1#*=}" ;;
+  esac
+  shift
+done
+if [ $# -gt 1 ]; then exec "$@"; fi
+case $1 in
+  */*) [ -f "$1" ] && [ -x "$1" ] && exec "$1" ;;
+  *) IFS=:
+     for folder in $PATH; do [ -f "$folder/$1" ] && [ -x "$folder/$1" ] && exec "$folder/$1"; done
+     unset IFS ;;
+esac
+exec sh -c "$1"
+)";
+
+// Stands in for su: its options stand before and after the user, attached or not, and the words after the
+// user go to the shell.
+constexpr std::string_view kSuWithArguments = R"(#!/bin/sh
+shell=/bin/sh command= user= count=$#
+while [ "$count" -gt 0 ]; do
+  word=$1; shift; count=$((count - 1))
+  case $word in
+    -c|--command) command=$1; shift; count=$((count - 1)) ;;
+    -c?*) command=${word#-c} ;;
+    --command=*) command=${word#*=} ;;
+    -s|--shell) shell=$1; shift; count=$((count - 1)) ;;
+    -s?*) shell=${word#-s} ;;
+    -*) ;;
+    *) if [ -z "$user" ]; then user=$word; else set -- "$@" "$word"; fi ;;
+  esac
+done
+exec "$shell" -c "$command" "$@"
+)";
+
+// Readers that only the rest of the line names (a terminal's sole word, a pipe into a shell), shells that
+// read their script from their input, scripts handed to builtins, output that a shell pastes into a script,
+// /bin/sh reading bash's $'...', and wrappers that read options anywhere.
+TEST(ShellLine, NoReaderThatTheWholeLineNamesTakesAValueForSyntax) {
+  ASSERT_EQ(chdir(home_path().c_str()), 0);
+  g_unsetenv("SHELL");
+  write_file("bin/xterm", kTerminal, 0755);
+  write_file("bin/gnome-terminal", kTerminal, 0755);
+  write_file("bin/su", kSuWithArguments, 0755);
+  g_setenv("PATH", (home_path("bin") + ":" + g_getenv("PATH")).c_str(), true);
+
+  Strings values = kHostileValues;
+  for (const char *value : {kBreakingName, "-ctouch X", "-Stouch X", "a\\\nb", "a\n\tb", "\tx"})
+    values.push_back(value);
+  enum Arrival {
+    kWhole,
+    kInert,        // handed on by a program to be read as a script, with its special bytes made '_'
+    kNotAnOption,  // as a wrapper's word, ./ before a leading '-'
+    kRunsNothing,
+  };
+  struct {
+    const char *pattern;
+    Arrival arrival;
+    const char *around = "<%s>";
+    const char *shells = "dash bash";
+  } rows[] = {
+      // A terminal's command word made from a value.
+      {"xterm -e @", kRunsNothing},
+      {"xterm -e \"@\"", kRunsNothing},
+      {"xterm -e \"@; read x </dev/null\"", kRunsNothing},
+      {"xterm -fa Mono -e \"@; printf %s \\<@\\>\"", kWhole},
+      {"gnome-terminal --command=@", kRunsNothing},
+      {"gnome-terminal --command=\"printf %s \\<@\\>\"", kWhole},
+      // A shell that reads its script from its standard input.
+      {"sh - <<EOF\nprintf %s \"<@>\"\nEOF", kWhole},
+      {"sh -s <<EOF\nprintf %s \"<@>\"\nEOF", kWhole},
+      {"bash -s <<EOF\nprintf %s \"<@>\"\nEOF", kWhole},
+      {"sh /dev/stdin <<EOF\nprintf %s \"<@>\"\nEOF", kWhole},
+      {". /dev/stdin <<EOF\nprintf %s \"<@>\"\nEOF", kWhole},
+      {"source /dev/stdin <<EOF\nprintf %s \"<@>\"\nEOF", kWhole, "<%s>", "bash"},
+      {"echo \"printf %s '<'@'>'\" | sh", kInert},
+      {"printf 'printf %%s %s\\n' @ | sh", kInert, "%s"},
+      {"cat <<EOF | sh\nprintf %s \"<@>\"\nEOF", kInert},
+      {"printf '%s\\n' @ | tee /dev/null | bash -s", kRunsNothing},
+      {"printf '%s\\n' @ | xargs -I{} sh -c 'printf %s \"<{}>\"'", kRunsNothing},
+      {"bash <(printf 'printf %%s \"<%s>\"' @)", kInert, "<%s>", "bash"},
+      {"bash < <(printf 'printf %%s \"<%s>\"' @)", kInert, "<%s>", "bash"},
+      // Scripts handed to builtins.
+      {"trap 'printf %s \"<@>\"' EXIT", kWhole},
+      {"sh -c 'trap \"printf %s \\\"<@>\\\"\" EXIT'", kWhole},
+      {"builtin eval \"printf %s \\\"<@>\\\"\"", kWhole, "<%s>", "bash"},
+      {"command eval \"printf %s \\\"<@>\\\"\"", kWhole},
+      // Output pasted into a script.
+      {"sh -c \"printf %s \\<$(printf %s @)\\>\"", kInert},
+      {"sh -c \"printf %s \\<`printf %s @`\\>\"", kInert},
+      {"sh -c \"$(cat <<EOF\nprintf %s \\<@\\>\nEOF\n)\"", kInert},
+      {"sh <<EOF\nprintf %s \"<$(printf %s @)>\"\nEOF", kInert},
+      {"sh -c \"printf %s \\<${unset:-@}\\>\"", kInert},
+      {"echo $(printf %s @) | sh", kRunsNothing},
+      // bash's $'...', which /bin/sh reads as $ and '...'.
+      {"bash -c $'printf %s \"<@>\"'", kWhole, "<%s>", "bash"},
+      {"bash -c $'printf %s \"<@>\"'", kRunsNothing, "<%s>", "dash"},
+      {"bash -c $'printf \\'%s\\' \"<@>\"'", kInert, "<%s>", "bash"},
+      {"bash -c $'printf \\'%s\\' \"<@>\"'", kRunsNothing, "<%s>", "dash"},
+      // Wrappers that read options after the words the builder knows.
+      {"su -s /bin/sh -c 'printf %s \"<$1>\"' root a @", kNotAnOption},
+      {"env @ true", kRunsNothing},
+      // Names that used to arrive changed.
+      {"cat <<EOF\n$(printf %s \"<@>\")\nEOF", kWhole, "<%s>\n"},
+      {"cat <<-EOF\n@\nEOF", kWhole, "%s\n"},
+      {"printf %s \"$(cat <<-EOF\n\t<@>\n\tEOF\n)\"", kWhole},
+      {"printf %s \"$((printf %s \"<@>\") | cat)\"", kWhole, "<%s>", "bash"},
+      {"printf %s \"$((printf %s \"<@>\") | cat)\"", kRunsNothing, "<%s>", "dash"},
+  };
+  for (auto [pattern, arrival, around, shells] : rows) {
+    for (const std::string &value : values) {
+      std::string line = fill(ZovShellLine::kShell, pattern, {value});
+      std::string arrived = arrival == kInert ? inert(value) : value;
+      if (arrival == kNotAnOption && value.starts_with('-'))
+        arrived = "./" + value;
+      for (const std::string &shell : split(shells, " ")) {
+        auto run = run_program({shell, "-c", line});
+        if (arrival != kRunsNothing) {
+          EXPECT_EQ(run.output, strprintf(around, arrived.c_str())) << shell << ": " << pattern << "\n"
+                                                                    << line;
+        }
+        EXPECT_FALSE(exists("X")) << shell << ": " << pattern << "\n" << line;
+        unlink("X");
+      }
+    }
+  }
+}
+
+// bash evaluates names as arithmetic in subscripts, offsets, let, declare -i and the operands of [[ -eq ]],
+// even where they are quoted: only a number is written there, and anything else makes the command fail.
+TEST(ShellLine, BashsArithmeticGetsOnlyNumbers) {
+  ASSERT_EQ(chdir(home_path().c_str()), 0);
+  Strings values = kHostileValues;
+  values.push_back("a[$(touch X)]");
+  values.push_back("x[`touch X`]");
+  struct {
+    const char *pattern, *output_for_3;
+  } rows[] = {
+      {"a=(a b c d); printf %s \"${a[@]}\"", "d"},   {"x=abcdef; printf %s \"${x:@:1}\"", "d"},
+      {"x=abcdef; printf %s \"${x:1:@}\"", "bcd"},   {"let x=@; printf %s \"$x\"", "3"},
+      {"declare -i x=@; printf %s \"$x\"", "3"},     {"[[ @ -eq 3 ]] && printf %s yes", "yes"},
+      {"[[ 3 -eq \"@\" ]] && printf %s yes", "yes"}, {"[[ 1 -eq 1 && ( @ -eq 3 ) ]] && printf %s yes", "yes"},
+      {"a[@]=d; printf %s \"${a[3]}\"", "d"},
+  };
+  for (auto [pattern, output_for_3] : rows) {
+    EXPECT_EQ(run_program({"bash", "-c", fill(ZovShellLine::kShell, pattern, {"3"})}).output, output_for_3)
+        << pattern;
+    for (const std::string &value : values) {
+      std::string line = fill(ZovShellLine::kShell, pattern, {value});
+      for (const char *shell : {"dash", "bash"})
+        run_program({shell, "-c", line});
+      EXPECT_FALSE(exists("X")) << pattern << "\n" << line;
+      unlink("X");
+    }
+  }
+  // Where a string is compared, the value is a string.
+  EXPECT_EQ(
+      run_program({"bash", "-c", fill(ZovShellLine::kShell, "[[ @ == 'a b' ]] && echo yes", {"a b"})}).output,
+      "yes\n");
+}
+
+// After a '$' a quote would open $'...' or $"..." to bash, which drops the '$'.
+TEST(ShellLine, ADollarBeforeAValueStaysADollar) {
+  for (const char *value : {"plain", "'x'", "\"x\"", "(touch X)", "{IFS}", "-n", "", "a b"}) {
+    std::string line = fill(ZovShellLine::kShell, "printf %s $@", {value});
+    for (const char *shell : {"dash", "bash"})
+      EXPECT_EQ(run_program({shell, "-c", line}).output, std::string("$") + value) << shell << ": " << line;
+  }
+}
