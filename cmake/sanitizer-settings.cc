@@ -4,9 +4,10 @@ extern "C" const char *__lsan_default_options() {
   return "print_suppressions=0";
 }
 
-// What the toolkit's libraries allocate once and keep for the whole run.
+// What the toolkit's libraries allocate once and keep for the whole run, and the values of the entities
+// that a drawing declares, which its reader never frees.
 extern "C" const char *__lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
+  return "leak:libfontconfig.so\nleak:xmlParseEntityValue\n";
 }
 
 // The queue of a thread pool is guarded by GLib's own lock, which the sanitizer does not know.

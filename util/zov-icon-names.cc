@@ -110,9 +110,12 @@ Strings zov_icon_theme_list_icons(GtkIconTheme *theme, const char *context) {
 
 bool zov_icon_is_available(const char *name) {
   if (g_path_is_absolute(name)) {
-    if (zov_gdk_pixbuf_icon_file_is_usable(name))
+    Owned<GError> error;
+    if (zov_gdk_pixbuf_icon_file_is_usable(name, out(error)))
       return true;
-    g_warning("Failed to load icon file %s", name);
+    // Said once, when the file is first refused.
+    if (error)
+      g_warning("Failed to load icon file %s", name);
   } else {
     if (zov_icon_theme_resolve(nullptr, name))
       return true;

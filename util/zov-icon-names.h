@@ -19,7 +19,7 @@ Ref<GdkPixbuf> zov_icon_theme_load_icon(GtkIconTheme *theme, const char *name, i
 Strings zov_icon_theme_list_icons(GtkIconTheme *theme, const char *context);
 
 // Whether an absolute file name is an image that may be shown as an icon, as its header tells, or the default
-// theme has any other name. Warns if not.
+// theme has any other name. Warns if not; of an image file, only when it is first refused.
 bool zov_icon_is_available(const char *name);
 
 // A source for an icon set: the named icon, or an image file decoded for the largest toolkit size that the

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "util/zov-filename.h"
+#include "util/zov-image-header.h"
 #include "util/zov-setup.h"
 
 constexpr int kColorChannels = 3;
@@ -19,10 +21,7 @@ constexpr guint64 kLargestRasterPixels = guint64(1) << 28;
 
 namespace {
 
-struct Size {
-  int width;
-  int height;
-};
+using Size = ZovImageSize;
 
 }  // namespace
 
@@ -189,24 +188,25 @@ static bool feed_loader(GdkPixbufLoader *loader, const Fd &file, const char *fil
   return gdk_pixbuf_loader_close(loader, error);
 }
 
+// In one write, so that a decoder that keeps what it is given copies it only once.
+static bool feed_loader(GdkPixbufLoader *loader, std::string_view data, const char *, GError **error) {
+  if (!gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar *>(data.data()), data.size(), error)) {
+    gdk_pixbuf_loader_close(loader, nullptr);
+    return false;
+  }
+  return gdk_pixbuf_loader_close(loader, error);
+}
+
 static void set_too_large_error(GError **error, const char *filename, Size size) {
   g_set_error(error, GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY,
               _("Failed to load image \"%s\": At %dx%d pixels it is too large"),
               zov_filename_display(filename).c_str(), size.width, size.height);
 }
 
-// By the decoder of `format`, or of whatever format the file begins with.
-static Ref<GdkPixbuf> load_no_larger_than(const char *filename, Size box, bool preserve_aspect_ratio,
-                                          int largest, GdkPixbufFormat *format, GError **error) {
-  Fd file(open(filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  struct stat status;
-  bool examined = file && fstat(file.get(), &status) == 0;
-  if (!examined || !S_ISREG(status.st_mode)) {
-    int code = examined ? EINVAL : errno;
-    set_file_error(error, _("Failed to open file \"%s\": %s"), filename, code);
-    return nullptr;
-  }
-
+// By the decoder of `format`, or of whatever format the data begins with.
+static Ref<GdkPixbuf> decode_no_larger_than(const auto &source, const char *filename, Size box,
+                                            bool preserve_aspect_ratio, int largest, GdkPixbufFormat *format,
+                                            GError **error) {
   auto loader =
       format ? adopt(gdk_pixbuf_loader_new_with_type(own(gdk_pixbuf_format_get_name(format)).get(), error))
              : adopt(gdk_pixbuf_loader_new());
@@ -218,7 +218,7 @@ static Ref<GdkPixbuf> load_no_larger_than(const char *filename, Size box, bool p
       refused = Size{width, height};
   });
   Owned<GError> failure;
-  if (!feed_loader(loader, file, filename, out(failure)) || refused) {
+  if (!feed_loader(loader, source, filename, out(failure)) || refused) {
     if (refused)
       set_too_large_error(error, filename, *refused);
     else
@@ -234,6 +234,17 @@ static Ref<GdkPixbuf> load_no_larger_than(const char *filename, Size box, bool p
   return pixbuf;
 }
 
+// A regular file, opened without waiting for the writer that a FIFO would need.
+static Fd open_regular_file(const char *filename, struct stat &status, GError **error) {
+  Fd file(open(filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  bool examined = file && fstat(file.get(), &status) == 0;
+  if (!examined || !S_ISREG(status.st_mode)) {
+    set_file_error(error, _("Failed to open file \"%s\": %s"), filename, examined ? EINVAL : errno);
+    return Fd();
+  }
+  return file;
+}
+
 Ref<GdkPixbuf> zov_gdk_pixbuf_new_from_file_at_max_size(const char *filename, int max_width, int max_height,
                                                         bool preserve_aspect_ratio, GError **error) {
   g_return_val_if_fail(error == NULL || *error == NULL, nullptr);
@@ -241,257 +252,22 @@ Ref<GdkPixbuf> zov_gdk_pixbuf_new_from_file_at_max_size(const char *filename, in
   g_return_val_if_fail(max_width > 0, nullptr);
   g_return_val_if_fail(max_height > 0, nullptr);
   _zov_i18n_init();
-  return load_no_larger_than(filename, {max_width, max_height}, preserve_aspect_ratio, G_MAXINT, nullptr,
-                             error);
-}
-
-// The most of an image file that is worked through before its pixels: its header must tell the size within
-// it, and a PNG image must begin its pixels within it, since the decoder keeps every chunk before them.
-constexpr guint64 kLargestImageHeader = 1 << 20;
-constexpr size_t kFirstHeaderStep = 256;
-constexpr size_t kSniffedLength = 4096;
-
-// The formats whose decoders tell the size as soon as they have read the header. The others keep the whole
-// file and decode it before they tell anything, so that a small file may take a gigabyte to be measured.
-constexpr std::string_view kFormatsSizedByHeader[] = {"jpeg", "gif", "bmp", "tga", "pnm", "ico", "svg"};
-
-namespace {
-
-struct Header {
-  GdkPixbufFormat *format = nullptr;
-  Size size{};
-  // Whether a decoder would work through more than kLargestImageHeader before the pixels, or through the
-  // whole file before it tells anything.
-  bool decoding_is_unbounded = false;
-};
-
-// The first bytes of a file, read as far as they are asked for.
-class HeadOfFile {
- public:
-  explicit HeadOfFile(int file) : file_(file) {}
-
-  // At most `length` bytes, fewer at the end of the file.
-  std::string_view first(size_t length) {
-    while (data_.size() < length && !ended_) {
-      size_t had = data_.size();
-      data_.resize(std::max(length, had + kSniffedLength));
-      ssize_t count = TEMP_FAILURE_RETRY(read(file_, data_.data() + had, data_.size() - had));
-      data_.resize(had + std::max<ssize_t>(count, 0));
-      ended_ = count <= 0;
-    }
-    return std::string_view(data_).substr(0, length);
-  }
-
-  // `length` bytes at `offset`, which need not have been read: the bytes in between are skipped.
-  std::optional<std::string> at(guint64 offset, size_t length) const {
-    if (offset + length <= data_.size())
-      return data_.substr(offset, length);
-    std::string bytes(length, '\0');
-    ssize_t count = TEMP_FAILURE_RETRY(pread(file_, bytes.data(), length, off_t(offset)));
-    return count == ssize_t(length) ? std::optional(bytes) : std::nullopt;
-  }
-
- private:
-  int file_;
-  std::string data_;
-  bool ended_ = false;
-};
-
-}  // namespace
-
-static GdkPixbufFormat *format_named(std::string_view name) {
-  auto formats = own(gdk_pixbuf_get_formats());
-  for (GdkPixbufFormat *format : items<GdkPixbufFormat>(formats.get())) {
-    if (own(gdk_pixbuf_format_get_name(format)).get() == name)
-      return format;
-  }
-  return nullptr;
-}
-
-static GdkPixbufFormat *format_for_mime_type(const std::string &mime_type) {
-  auto formats = own(gdk_pixbuf_get_formats());
-  for (GdkPixbufFormat *format : items<GdkPixbufFormat>(formats.get())) {
-    auto types = take_strings(gdk_pixbuf_format_get_mime_types(format));
-    if (std::ranges::find(types, mime_type) != types.end())
-      return format;
-  }
-  return nullptr;
-}
-
-static guint32 big_endian_u32(std::string_view bytes) {
-  auto byte = [&](int i) { return guint32(guchar(bytes[i])); };
-  return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
-}
-
-// Read here rather than by the decoder, which keeps every chunk it is given in a buffer that it grows at
-// each write: fed a few bytes at a time, a long text before the pixels takes minutes.
-static Header read_png_header(const HeadOfFile &head) {
-  constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n", 8);
-  constexpr size_t kChunkHead = 8;  // length and type
-  constexpr size_t kChunkTail = 4;  // checksum
-  constexpr guint32 kHeaderLength = 13;
-  constexpr guint32 kLargestLength = G_MAXINT32;
-  auto start = head.at(0, kSignature.size() + kChunkHead + 2 * sizeof(guint32));
-  if (!start || !start->starts_with(kSignature) || start->substr(12, 4) != "IHDR" ||
-      big_endian_u32(start->substr(8)) != kHeaderLength)
-    return {};
-  guint32 width = big_endian_u32(start->substr(16)), height = big_endian_u32(start->substr(20));
-  if (width == 0 || height == 0 || width > kLargestLength || height > kLargestLength)
-    return {};
-  Header header{format_named("png"), {int(width), int(height)}};
-  // Chunk by chunk, skipping what they hold, to the first one of pixels.
-  guint64 offset = kSignature.size();
-  while (auto chunk = head.at(offset, kChunkHead)) {
-    if (chunk->substr(4) == "IDAT")
-      break;
-    guint32 length = big_endian_u32(*chunk);
-    if (length > kLargestLength)
-      break;
-    offset += kChunkHead + length + kChunkTail;
-    if (offset > kLargestImageHeader) {
-      header.decoding_is_unbounded = true;
-      break;
-    }
-  }
-  return header;
-}
-
-// The width and length in the first directory, wherever that lies. Its decoder keeps the whole file and
-// decodes it before it tells the size, so that it is not used for an icon.
-static Header read_tiff_header(const HeadOfFile &head) {
-  constexpr size_t kFileHeader = 8;  // byte order, number, offset of the first directory
-  constexpr size_t kEntryLength = 12;
-  constexpr guint16 kTiffNumber = 42, kWidthTag = 256, kLengthTag = 257;
-  constexpr guint16 kShortType = 3, kLongType = 4;
-  auto start = head.at(0, kFileHeader);
-  if (!start || (!start->starts_with("II") && !start->starts_with("MM")))
-    return {};
-  bool big_endian = start->starts_with("MM");
-  auto number = [big_endian](std::string_view bytes, int size) {
-    guint32 value = 0;
-    for (int i = 0; i < size; ++i)
-      value |= guint32(guchar(bytes[i])) << 8 * (big_endian ? size - 1 - i : i);
-    return value;
-  };
-  std::optional<std::string> count = number(start->substr(2), 2) == kTiffNumber
-                                         ? head.at(number(start->substr(4), 4), sizeof(guint16))
-                                         : std::nullopt;
-  auto entries =
-      count ? head.at(number(start->substr(4), 4) + sizeof(guint16), number(*count, 2) * kEntryLength)
-            : std::nullopt;
-  if (!entries)
-    return {};
-  std::optional<guint32> width, length;
-  for (size_t offset = 0; offset < entries->size(); offset += kEntryLength) {
-    std::string_view entry = std::string_view(*entries).substr(offset, kEntryLength);
-    guint32 type = number(entry.substr(2), 2);
-    if (type != kShortType && type != kLongType)
-      continue;
-    guint32 value = number(entry.substr(8), type == kShortType ? 2 : 4);
-    if (number(entry, 2) == kWidthTag)
-      width = value;
-    else if (number(entry, 2) == kLengthTag)
-      length = value;
-  }
-  if (!width || !length || *width == 0 || *length == 0 || *width > G_MAXINT32 || *length > G_MAXINT32)
-    return {};
-  return {format_named("tiff"), {int(*width), int(*length)}, true};
-}
-
-// The values line, the first string of the array: width, height, number of colours and characters a pixel.
-static std::optional<Size> xpm_size(std::string_view text) {
-  size_t position = text.find('{');
-  while (position != std::string_view::npos) {
-    position = text.find_first_of("\"/", position + 1);
-    if (position == std::string_view::npos || text[position] == '"')
-      break;
-    // Comments may lie between the declaration and the values.
-    if (text.substr(position, 2) == "/*")
-      position = text.find("*/", position + 2);
-  }
-  size_t end = position == std::string_view::npos ? position : text.find('"', position + 1);
-  if (end == std::string_view::npos)
-    return std::nullopt;
-  std::string values(text.substr(position + 1, end - position - 1));
-  int width = 0, height = 0, colors = 0, characters = 0;
-  if (sscanf(values.c_str(), "%d %d %d %d", &width, &height, &colors, &characters) != 4 || width <= 0 ||
-      height <= 0 || colors <= 0 || characters <= 0)
-    return std::nullopt;
-  return Size{width, height};
-}
-
-static Header read_xpm_header(HeadOfFile &head) {
-  for (size_t length = kSniffedLength;; length *= 2) {
-    std::string_view text = head.first(length);
-    if (auto size = xpm_size(text))
-      return {format_named("xpm"), *size};
-    if (text.size() < length || length >= kLargestImageHeader)
-      return {};
-  }
-}
-
-// Hands the decoder ever larger parts, so that a decoder that works through all it is given even once it
-// knows the size stops soon, and one that keeps what it is given copies it only a few times.
-static Header read_header_by_decoder(HeadOfFile &head, GdkPixbufFormat *format) {
-  auto name = own(gdk_pixbuf_format_get_name(format));
-  auto loader = adopt(gdk_pixbuf_loader_new_with_type(name.get(), nullptr));
-  if (!loader)
-    return {};
-  Header header;
-  connect_for_life(loader, "size-prepared", [&](int width, int height) {
-    header = {format, {width, height}};
-    gdk_pixbuf_loader_set_size(loader, 0, 0);
-  });
-  bool failed = false;
-  size_t fed = 0;
-  for (size_t step = kFirstHeaderStep; !header.format && !failed && fed < kLargestImageHeader; step *= 2) {
-    std::string_view data = head.first(std::min<size_t>(fed + step, kLargestImageHeader));
-    if (data.size() == fed)
-      break;
-    failed = !gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar *>(data.data()) + fed,
-                                      data.size() - fed, nullptr);
-    fed = data.size();
-  }
-  // A decoder of a small file may wait for its end before it tells the size.
-  gdk_pixbuf_loader_close(loader, nullptr);
-  return header;
-}
-
-static Header read_header(const char *filename) {
-  Fd file(open(filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   struct stat status;
-  if (!file || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
-    return {};
-  HeadOfFile head(file.get());
-  std::string_view start = head.first(kSniffedLength);
-  if (start.empty())
-    return {};
-  gboolean uncertain = false;
-  auto type = take_string(g_content_type_guess(nullptr, reinterpret_cast<const guchar *>(start.data()),
-                                               start.size(), &uncertain));
-  // Some formats begin with nothing to tell them by.
-  if (uncertain)
-    type = take_string(g_content_type_guess(filename, reinterpret_cast<const guchar *>(start.data()),
-                                            start.size(), nullptr));
-  auto mime_type = take_optional(g_content_type_get_mime_type(type.c_str()));
-  GdkPixbufFormat *format = mime_type ? format_for_mime_type(*mime_type) : nullptr;
-  if (!format)
-    return {};
-  auto name = own(gdk_pixbuf_format_get_name(format));
-  if (name.get() == std::string_view("png"))
-    return read_png_header(head);
-  if (name.get() == std::string_view("xpm"))
-    return read_xpm_header(head);
-  if (name.get() == std::string_view("tiff"))
-    return read_tiff_header(head);
-  if (std::ranges::find(kFormatsSizedByHeader, name.get()) == std::end(kFormatsSizedByHeader))
-    return {};
-  return read_header_by_decoder(head, format);
+  Fd file = open_regular_file(filename, status, error);
+  if (!file)
+    return nullptr;
+  return decode_no_larger_than(file, filename, {max_width, max_height}, preserve_aspect_ratio, G_MAXINT,
+                               nullptr, error);
 }
 
 GdkPixbufFormat *zov_gdk_pixbuf_get_file_info(const char *filename, int *width, int *height) {
   g_return_val_if_fail(filename != NULL, nullptr);
-  Header header = read_header(filename);
+  struct stat status;
+  Fd file = open_regular_file(filename, status, nullptr);
+  if (!file)
+    return nullptr;
+  ZovImageBytes bytes(file.get(), status.st_size);
+  ZovImageHeader header = zov_image_header_read(bytes, filename);
   if (header.format) {
     if (width)
       *width = header.size.width;
@@ -501,39 +277,207 @@ GdkPixbufFormat *zov_gdk_pixbuf_get_file_info(const char *filename, int *width, 
   return header.format;
 }
 
-static GdkPixbufFormat *usable_icon_format(const char *filename, GError **error) {
-  // A FIFO would keep the image loader waiting for ever.
-  struct stat status;
-  bool examined = stat(filename, &status) == 0;
-  if (!examined || !S_ISREG(status.st_mode)) {
-    set_file_error(error, _("Failed to open file \"%s\": %s"), filename, examined ? EINVAL : errno);
-    return nullptr;
+// An icon file is read whole, and nothing longer than this is read at all: a tenfold margin over the
+// largest real icons, Apple icons that hold every size up to 1024 pixels and drawings of a few MiB, while
+// reading and decoding this much takes a few hundredths of a second. A file's length is not told by its
+// header: a small picture may be followed by gigabytes that many decoders would work through.
+constexpr guint64 kLargestIconFile = 16 << 20;
+
+// Icon files that were refused, as they then were, so that one drawn again and again is neither read again
+// nor reported again until it changes.
+constexpr size_t kMostRememberedRefusals = 256;
+
+namespace {
+
+// What tells a changed file from the one that was refused.
+struct FileStamp {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t length = 0;
+  struct timespec modified {};
+  struct timespec changed {};
+
+  explicit FileStamp(const struct stat *status = nullptr) {
+    if (!status)
+      return;
+    exists = true;
+    device = status->st_dev;
+    inode = status->st_ino;
+    length = status->st_size;
+    modified = status->st_mtim;
+    changed = status->st_ctim;
   }
-  Header header = read_header(filename);
+
+  bool operator==(const FileStamp &other) const {
+    return exists == other.exists && device == other.device && inode == other.inode &&
+           length == other.length && modified.tv_sec == other.modified.tv_sec &&
+           modified.tv_nsec == other.modified.tv_nsec && changed.tv_sec == other.changed.tv_sec &&
+           changed.tv_nsec == other.changed.tv_nsec;
+  }
+};
+
+// The most recently refused last; the oldest is forgotten first.
+class Refusals {
+ public:
+  bool contains(const std::string &filename, const FileStamp &stamp) {
+    std::lock_guard lock(mutex_);
+    auto found = std::ranges::find(refused_, filename, &Refusal::filename);
+    return found != refused_.end() && found->stamp == stamp;
+  }
+
+  void remember(const std::string &filename, const FileStamp &stamp) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(refused_, [&](const Refusal &refusal) { return refusal.filename == filename; });
+    if (refused_.size() >= kMostRememberedRefusals)
+      refused_.erase(refused_.begin());
+    refused_.push_back({filename, stamp});
+  }
+
+  void forget(const std::string &filename) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(refused_, [&](const Refusal &refusal) { return refusal.filename == filename; });
+  }
+
+ private:
+  struct Refusal {
+    std::string filename;
+    FileStamp stamp;
+  };
+  std::mutex mutex_;
+  std::vector<Refusal> refused_;
+};
+
+Refusals &refusals() {
+  static Refusals *refusals = new Refusals;
+  return *refusals;
+}
+
+}  // namespace
+
+static FileStamp stamp_of(const char *filename) {
+  struct stat status;
+  return FileStamp(stat(filename, &status) == 0 ? &status : nullptr);
+}
+
+// What the frames of an animation may add up to, decoded one by one: about a tenth of a second's work.
+constexpr guint64 kMostDecodedPixels = guint64(4) * kLargestIconImageSide * kLargestIconImageSide;
+
+// A compressed drawing, inflated as far as kLargestIconFile; none beyond, or for one that is damaged.
+static std::optional<std::string> inflated(std::string_view data) {
+  auto decompressor = adopt(g_zlib_decompressor_new(G_ZLIB_COMPRESSOR_FORMAT_GZIP));
+  std::string text;
+  std::vector<char> buffer(kReadSize);
+  for (size_t consumed = 0;;) {
+    gsize read = 0, written = 0;
+    GConverterResult result =
+        g_converter_convert(G_CONVERTER(decompressor.get()), data.data() + consumed, data.size() - consumed,
+                            buffer.data(), buffer.size(), G_CONVERTER_INPUT_AT_END, &read, &written, nullptr);
+    if (result == G_CONVERTER_ERROR)
+      return std::nullopt;
+    consumed += read;
+    text.append(buffer.data(), written);
+    if (text.size() > kLargestIconFile)
+      return std::nullopt;
+    if (result == G_CONVERTER_FINISHED)
+      return text;
+  }
+}
+
+static void set_icon_error(GError **error, const char *format, const char *filename) {
+  g_set_error(error, GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY, format,
+              zov_filename_display(filename).c_str());
+}
+
+// The format of an icon file's bytes, if a decoder may be given them.
+static GdkPixbufFormat *usable_icon_format(ZovImageBytes &bytes, const char *filename, GError **error) {
+  ZovImageHeader header = zov_image_header_read(bytes, filename);
   if (!header.format) {
     g_set_error(error, GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_UNKNOWN_TYPE,
                 _("Failed to load image \"%s\": Unknown image format"),
                 zov_filename_display(filename).c_str());
     return nullptr;
   }
-  if (header.decoding_is_unbounded) {
-    g_set_error(error, GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY,
-                _("Failed to load image \"%s\": It takes too much to be decoded"),
-                zov_filename_display(filename).c_str());
+  if (header.decoding_is_unbounded || header.holds_many_images ||
+      (zov_image_format_name(header.format) == "gif" &&
+       zov_gif_count_pixels(bytes, kMostDecodedPixels) > kMostDecodedPixels)) {
+    set_icon_error(error, _("Failed to load image \"%s\": It takes too much to be decoded"), filename);
     return nullptr;
   }
   if (is_too_large(header.format, header.size, kLargestIconImageSide)) {
     set_too_large_error(error, filename, header.size);
     return nullptr;
   }
+  if (gdk_pixbuf_format_is_scalable(header.format)) {
+    std::string_view data = bytes.first(bytes.length());
+    std::optional<std::string> text = data.starts_with("\x1f\x8b") ? inflated(data) : std::string(data);
+    if (!text || zov_svg_count_drawn_elements(*text, kMostDrawnIconElements) > kMostDrawnIconElements) {
+      set_icon_error(error, _("Failed to load image \"%s\": It takes too much to be drawn"), filename);
+      return nullptr;
+    }
+  }
   return header.format;
+}
+
+// The bytes of an icon file, read once and whole, so that the decoder is given the very bytes that were
+// checked, whatever takes the file's place or rewrites it meanwhile. None for a file that was refused before
+// and has not changed since, and then no error; a file that is refused now is remembered, with `stamp`.
+static std::optional<std::string> read_icon_file(const char *filename, FileStamp &stamp, GError **error) {
+  stamp = stamp_of(filename);
+  if (refusals().contains(filename, stamp))
+    return std::nullopt;
+  auto refuse = [&](const FileStamp &now) {
+    stamp = now;
+    refusals().remember(filename, stamp);
+    return std::nullopt;
+  };
+  struct stat status;
+  Fd file = open_regular_file(filename, status, error);
+  if (!file)
+    return refuse(stamp);
+  FileStamp opened(&status);
+  auto too_long = [&] {
+    set_icon_error(error, _("Failed to load image \"%s\": It is too long to be an icon"), filename);
+    return refuse(opened);
+  };
+  if (guint64(status.st_size) > kLargestIconFile)
+    return too_long();
+  // To the end, which may have moved since: one that has grown too long is refused too.
+  std::string data(status.st_size + 1, '\0');
+  size_t length = 0;
+  while (length <= kLargestIconFile) {
+    if (length == data.size())
+      data.resize(std::min<guint64>(2 * data.size(), kLargestIconFile + 1));
+    ssize_t count = TEMP_FAILURE_RETRY(read(file.get(), data.data() + length, data.size() - length));
+    if (count < 0) {
+      set_file_error(error, _("Failed to read file \"%s\": %s"), filename, errno);
+      return refuse(opened);
+    }
+    if (count == 0)
+      break;
+    length += count;
+  }
+  if (length > kLargestIconFile)
+    return too_long();
+  stamp = opened;
+  data.resize(length);
+  return data;
 }
 
 bool zov_gdk_pixbuf_icon_file_is_usable(const char *filename, GError **error) {
   g_return_val_if_fail(error == NULL || *error == NULL, false);
   g_return_val_if_fail(filename != NULL, false);
   _zov_i18n_init();
-  return usable_icon_format(filename, error);
+  FileStamp stamp;
+  std::optional<std::string> data = read_icon_file(filename, stamp, error);
+  if (!data)
+    return false;
+  ZovImageBytes bytes{std::string_view(*data)};
+  if (!usable_icon_format(bytes, filename, error)) {
+    refusals().remember(filename, stamp);
+    return false;
+  }
+  return true;
 }
 
 Ref<GdkPixbuf> zov_gdk_pixbuf_new_for_icon_file(const char *filename, int width, int height, GError **error) {
@@ -542,12 +486,21 @@ Ref<GdkPixbuf> zov_gdk_pixbuf_new_for_icon_file(const char *filename, int width,
   g_return_val_if_fail(width > 0, nullptr);
   g_return_val_if_fail(height > 0, nullptr);
   _zov_i18n_init();
-  GdkPixbufFormat *format = usable_icon_format(filename, error);
-  if (!format)
+  FileStamp stamp;
+  std::optional<std::string> data = read_icon_file(filename, stamp, error);
+  if (!data)
     return nullptr;
-  // By the decoder whose header was read, which refuses another image that has taken the file's place
-  // meanwhile; the file may have been replaced since its header was read.
-  return load_no_larger_than(filename, {width, height}, true, kLargestIconImageSide, format, error);
+  ZovImageBytes bytes{std::string_view(*data)};
+  GdkPixbufFormat *format = usable_icon_format(bytes, filename, error);
+  auto image = format ? decode_no_larger_than(std::string_view(*data), filename, {width, height}, true,
+                                              kLargestIconImageSide, format, error)
+                      : nullptr;
+  if (!image) {
+    refusals().remember(filename, stamp);
+    return nullptr;
+  }
+  refusals().forget(filename);
+  return image;
 }
 
 bool zov_gdk_pixbuf_has_opaque_border(GdkPixbuf *pixbuf) {

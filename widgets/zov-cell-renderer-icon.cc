@@ -45,15 +45,15 @@ static int best_theme_size(GtkIconTheme *theme, const char *name, int wanted) {
   return best > 0 ? best : wanted;
 }
 
-static Ref<GdkPixbuf> load_thumbnail(const char *path, int size, GError **error) {
-  int cached_size = size <= kNormalThumbnailSize ? kNormalThumbnailSize : kLargeThumbnailSize;
-  return _zov_thumbnail_lookup_or_create_for_path(path, cached_size, error);
+static int thumbnail_size(int size) {
+  return size <= kNormalThumbnailSize ? kNormalThumbnailSize : kLargeThumbnailSize;
 }
 
-// An icon that the theme lacks is no error. An image file too large to be an icon is not even thumbnailed.
+// An icon that the theme lacks is no error. An image file too large to be an icon is not even thumbnailed,
+// and one that was refused is reported only the first time.
 static Ref<GdkPixbuf> load_icon(GtkWidget *widget, const char *icon, int size, GError **error) {
   if (g_path_is_absolute(icon))
-    return zov_gdk_pixbuf_icon_file_is_usable(icon, error) ? load_thumbnail(icon, size, error) : nullptr;
+    return _zov_thumbnail_lookup_or_create_for_icon_file(icon, thumbnail_size(size), error);
 
   GtkIconTheme *theme = gtk_icon_theme_get_for_screen(gtk_widget_get_screen(widget));
   if (const char *resolved = zov_icon_theme_resolve(theme, icon))
@@ -64,7 +64,7 @@ static Ref<GdkPixbuf> load_icon(GtkWidget *widget, const char *icon, int size, G
 
   // Drawing a vector image takes far longer than reading its thumbnail.
   if (const char *path = gtk_icon_info_get_filename(info.get()); path && g_str_has_suffix(path, ".svg"))
-    return load_thumbnail(path, size, error);
+    return _zov_thumbnail_lookup_or_create_for_path(path, thumbnail_size(size), error);
   return adopt(gtk_icon_info_load_icon(info.get(), error));
 }
 

@@ -135,7 +135,7 @@ static std::string show_file(GtkImage *image, const char *uri, const char *path)
 
   auto thumbnail = _zov_thumbnail_lookup_for_uri(uri, kNormalThumbnailSize, nullptr);
   if (!thumbnail && path)
-    thumbnail = _zov_thumbnail_lookup_or_create_for_path(path, kNormalThumbnailSize, nullptr);
+    thumbnail = _zov_thumbnail_lookup_or_create_for_icon_file(path, kNormalThumbnailSize, nullptr);
   show_thumbnail(image, thumbnail);
   return exists ? describe_size(status.st_size) : "";
 }

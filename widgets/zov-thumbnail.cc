@@ -56,10 +56,11 @@ static bool save(GdkPixbuf *image, const std::string &path, const char *uri, tim
                           {.new_file_mode = S_IRUSR | S_IWUSR, .follow_link = false, .durable = false});
 }
 
-Ref<GdkPixbuf> _zov_thumbnail_lookup_or_create_for_path(const char *path, int size, GError **error) {
+static Ref<GdkPixbuf> lookup_or_create(const char *path, int size, GError **error,
+                                       Ref<GdkPixbuf> (*decode)(const char *, int, GError **)) {
   struct stat status;
   if (stat(path, &status) < 0)
-    return fail(error, errno);
+    return decode(path, size, error);  // which tells why, as it would of any other failure
   auto uri = own(g_filename_to_uri(path, nullptr, error));
   if (!uri)
     return nullptr;
@@ -68,9 +69,21 @@ Ref<GdkPixbuf> _zov_thumbnail_lookup_or_create_for_path(const char *path, int si
   if (auto cached = _zov_thumbnail_load_checked(thumbnail_path.c_str(), uri.get(), status.st_mtime, nullptr))
     return cached;
 
-  auto image = zov_gdk_pixbuf_new_from_file_at_max_size(path, size, size, true, error);
+  auto image = decode(path, size, error);
   if (Owned<GError> failure; image && !save(image, thumbnail_path, uri.get(), status.st_mtime, out(failure)))
     g_warning("Failed to save generated thumbnail for \"%s\" to \"%s\": %s", path, thumbnail_path.c_str(),
               failure->message);
   return image;
+}
+
+Ref<GdkPixbuf> _zov_thumbnail_lookup_or_create_for_path(const char *path, int size, GError **error) {
+  return lookup_or_create(path, size, error, [](const char *image, int box, GError **failure) {
+    return zov_gdk_pixbuf_new_from_file_at_max_size(image, box, box, true, failure);
+  });
+}
+
+Ref<GdkPixbuf> _zov_thumbnail_lookup_or_create_for_icon_file(const char *path, int size, GError **error) {
+  return lookup_or_create(path, size, error, [](const char *image, int box, GError **failure) {
+    return zov_gdk_pixbuf_new_for_icon_file(image, box, box, failure);
+  });
 }

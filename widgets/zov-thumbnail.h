@@ -16,3 +16,7 @@ Ref<GdkPixbuf> _zov_thumbnail_load_checked(const char *thumbnail_path, const cha
 Ref<GdkPixbuf> _zov_thumbnail_lookup_for_uri(const char *uri, int size, GError **error);
 
 Ref<GdkPixbuf> _zov_thumbnail_lookup_or_create_for_path(const char *path, int size, GError **error);
+
+// Made, where none is at hand, as an icon file is decoded by zov_gdk_pixbuf_new_for_icon_file(): so an image
+// too large to be an icon has none, and one refused before gives no error until it changes.
+Ref<GdkPixbuf> _zov_thumbnail_lookup_or_create_for_icon_file(const char *path, int size, GError **error);

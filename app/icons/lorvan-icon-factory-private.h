@@ -18,7 +18,6 @@ struct LorvanIconFactoryPrivate {
   Ref<GtkIconTheme> theme;
   gulong theme_hook = 0;
   IconCache cache;
-  std::map<std::string, IconCache::Stamp> unusable_files;  // icon files that did not load, as they then were
   bool show_thumbnails = false;
   bool storing_failed = false;
   std::optional<Thumbnailer> thumbnailers[kThumbnailSizeCount];  // each made when it is first needed

@@ -93,17 +93,10 @@ static Ref<GdkPixbuf> load_from_file(LorvanIconFactory *self, const char *filena
   IconCache::Stamp stamp{status.st_mtime, status.st_size, status.st_mtim.tv_nsec};
   if (auto cached = priv(self).cache.find(filename, box, stamp))
     return cached;
-  // Even the header of a hostile image can take a tenth of a second to read, which every redraw would cost.
-  auto &unusable = priv(self).unusable_files;
-  if (auto known = unusable.find(filename); known != unusable.end() && known->second == stamp)
-    return nullptr;
-
+  // One that was refused is remembered there until it changes.
   auto image = zov_gdk_pixbuf_new_for_icon_file(filename, box.width, box.height);
-  if (!image) {
-    unusable[filename] = stamp;
+  if (!image)
     return nullptr;
-  }
-  unusable.erase(filename);
   // Like a themed icon, a small picture is drawn at the size asked.
   if (zov_gdk_pixbuf_ratio_to_box(image, box.width, box.height) < 1)
     image = lorvan_pixbuf_scale_to_box(image, box.width, box.height);

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "app/core/lorvan-file-monitor.h"
+#include "util/zov-pixbuf.h"
 
 // On a delivered thumbnail: the record of the file as it was then.
 constexpr char kOriginKey[] = "lorvan-icon-thumb-origin";
@@ -69,7 +70,7 @@ static void measure(const LorvanVfsInfo *info, LorvanVfsImageMetaData &image) {
   if (!has_size() && lorvan_vfs_mime_info_get_media(info->mime_info) == "image") {
     if (auto filename =
             _lorvan_vfs_path_translate_dup_string(info->path, LORVAN_VFS_PATH_SCHEME_FILE, nullptr))
-      gdk_pixbuf_get_file_info(filename->c_str(), &image.width, &image.height);
+      zov_gdk_pixbuf_get_file_info(filename->c_str(), &image.width, &image.height);
   }
   image.valid = has_size();
   if (!image.valid)

@@ -2,6 +2,7 @@
 
 #include "tests/e2e/program.h"
 #include "tests/support/applications.h"
+#include "tests/support/display.h"
 #include "tests/support/images.h"
 
 // The question has no title.
@@ -154,7 +155,9 @@ TEST(LauncherNamedInARightToLeftScript, ShowsItsNameInItsPropertiesAndRuns) {
   ASSERT_EVENTUALLY(exists("ran"));
 }
 
-// Decoded whole, its icon would take 730 MiB, and its folder would not answer for seconds.
+// Icons that would cost much: decoded whole, a PNG image of 16,000 × 16,000 pixels in 31 KiB takes 730 MiB;
+// a small GIF image followed by 20 GiB of nothing would be read to the end, and a drawing of nested
+// references takes seconds for each launcher that names it. Each folder is shown at once all the same.
 TEST(LauncherWithAVastIcon, ShowsItsFolderWithoutTheImage) {
 #ifdef __SANITIZE_ADDRESS__
   constexpr long kModestResidentKib = 300 * 1024;  // the sanitizer's own bookkeeping about triples it
@@ -162,14 +165,52 @@ TEST(LauncherWithAVastIcon, ShowsItsFolderWithoutTheImage) {
   constexpr long kModestResidentKib = 100 * 1024;
 #endif
   write_file("vast.png", vast_png(16000, 16000));
-  write_file("Tools/vast.desktop",
-             "[Desktop Entry]\nType=Application\nName=Vast\nExec=true\nIcon=" + home_path("vast.png") + "\n",
+  write_file("tail.gif", test_gif(48, 48));
+  with_sparse_tail("tail.gif", guint64(20) << 30);
+  for (int i = 0; i < 4; ++i)
+    write_file(strprintf("nested-%d.svg", i), nested_use_svg(6, 10));
+  for (auto [folder, icons] :
+       {std::pair{"Vast", Strings{"vast.png"}},
+        {"Long", {"tail.gif"}},
+        {"Nested", {"nested-0.svg", "nested-1.svg", "nested-2.svg", "nested-3.svg"}}}) {
+    for (const std::string &icon : icons)
+      write_file(strprintf("%s/%s.desktop", folder, icon.c_str()),
+                 "[Desktop Entry]\nType=Application\nName=Vast\nExec=true\nIcon=" + home_path(icon) + "\n",
+                 0755);
+    Program program({folder});
+    program.focus_folder(folder);
+    snapshot(std::string("launcher-with-vast-icon-") + folder);
+    EXPECT_LT(program.peak_resident_kib(), kModestResidentKib) << folder;
+    EXPECT_GT(program.peak_resident_kib(), 0) << folder;
+  }
+}
+
+// The pixels of the screen that are of this colour, 0xRRGGBB.
+static int pixels_on_screen(guint32 color) {
+  open_display();
+  settle();
+  auto screen = adopt(gdk_pixbuf_get_from_drawable(nullptr, gdk_get_default_root_window(), nullptr, 0, 0, 0,
+                                                   0, gdk_screen_width(), gdk_screen_height()));
+  int count = 0;
+  for (int y = 0; y < gdk_pixbuf_get_height(screen); ++y) {
+    for (int x = 0; x < gdk_pixbuf_get_width(screen); ++x)
+      count += (pixel_at(screen, x, y) >> 8) == color;
+  }
+  return count;
+}
+
+// An icon in a format whose decoder reads the whole file before it tells the size, within the bounds of an
+// icon, is drawn as it always was.
+TEST(LauncherWithATiffIcon, ShowsTheImage) {
+  constexpr guint32 kMagenta = 0xff00ff;
+  write_file("icon.tif", encode_image(plain_picture(48, 48, kMagenta << 8 | 0xff).get(), "tiff"));
+  write_file("Tools/tool.desktop",
+             "[Desktop Entry]\nType=Application\nName=Tool\nExec=true\nIcon=" + home_path("icon.tif") + "\n",
              0755);
   Program program({"Tools"});
   program.focus_folder("Tools");
-  snapshot("launcher-with-vast-icon");
-  EXPECT_LT(program.peak_resident_kib(), kModestResidentKib);
-  EXPECT_GT(program.peak_resident_kib(), 0);
+  snapshot("launcher-with-tiff-icon");
+  EXPECT_GT(pixels_on_screen(kMagenta), 400);
 }
 
 // A launcher or a program that shows a document's name would run the moment the user opens what looks like

@@ -194,6 +194,20 @@ TEST_F(AdvancedProperties, ExifTagsAreShownInWords) {
   }
 }
 
+// A camera's photo may hold a colour profile and maker notes of more than a megabyte before its frame.
+TEST_F(AdvancedProperties, APhotoWithMuchMetadataShowsItsSizeAndFacts) {
+  TestTiff tiff;
+  std::string photo = with_exif(
+      encode_image(test_picture(40, 30).get(), "jpeg"),
+      tiff.header() + tiff.directory(TestTiff::kFirstDirectory, {{0x010F, ZOV_EXIF_ASCII, 5, "Brand"}}));
+  // Behind the EXIF data, as cameras write it.
+  size_t frame = photo.find("\xFF\xDB");
+  for (int i = 0; i < 20; ++i)
+    photo.insert(frame, std::string("\xFF\xE2\xFD\xEA", 4) + std::string(65000, 'p'));
+  open(write_file("camera.jpg", photo), "image/jpeg");
+  EXPECT_EQ(summary(), "Image|Image Type:|jpeg (JPEG)|Image Size:|40x30 pixels|Camera Brand:|Brand");
+}
+
 TEST_F(AdvancedProperties, TheFlashBitsAreDecoded) {
   for (auto [bits, text] : {std::pair{0x00, "Flash didn't fire"},
                             {0x01, "Flash fired"},

@@ -283,8 +283,11 @@ TEST_F(CustomActions, AnIconFileIsDrawnAtTheSizeOfItsMenuUnlessTooLargeToBeAnIco
     EXPECT_EQ(size_text(icon), drawn);
     EXPECT_EQ(pixel_at(icon, 8, 8), 0x00ff00ffu);
   }
+  // Said once, however often a menu asks for it.
   ExpectedLog refused("Failed to load icon file " + home_path("vast.png"));
-  EXPECT_EQ(stock_id(1), std::nullopt);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(stock_id(1), std::nullopt);
+  EXPECT_EQ(refused.count(), 1);
   write_file("notes.txt");
   EXPECT_EQ(offered({"notes.txt"}), "green vast");
 }

@@ -1,6 +1,10 @@
 #include "tests/support/images.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+
+#include "tests/support/sandbox.h"
 
 std::string TestTiff::u16(guint16 number) const {
   char high = number >> 8, low = number;
@@ -93,11 +97,122 @@ std::string vast_png(int width, int height) {
          chunk("IDAT", compressed(row, height)) + chunk("IEND", "");
 }
 
-std::string icns_around(const std::string &png) {
+std::string icns_of(const std::vector<std::pair<std::string, std::string>> &elements) {
   TestTiff big_endian{true};
   constexpr size_t kHeadLength = 8;  // type and length, of the file and of each image
-  std::string image = "ic09" + big_endian.u32(kHeadLength + png.size()) + png;
-  return "icns" + big_endian.u32(kHeadLength + image.size()) + image;
+  std::string body;
+  for (auto &[kind, data] : elements)
+    body += kind + big_endian.u32(kHeadLength + data.size()) + data;
+  return "icns" + big_endian.u32(kHeadLength + body.size()) + body;
+}
+
+std::string icns_around(const std::string &png) {
+  return icns_of({{"ic09", png}});
+}
+
+// The codes of LZW for `count` pixels of colour 0, which are runs of ever greater length.
+static std::string lzw_of_one_colour(long count) {
+  constexpr guint32 kClear = 4, kEnd = 5, kFirstCode = 6, kCodes = 4096;  // with two bits a colour
+  std::string codes;
+  guint32 bits = 0;
+  int pending = 0, size = 3;
+  auto put = [&](guint32 code) {
+    bits |= code << pending;
+    for (pending += size; pending >= 8; pending -= 8, bits >>= 8)
+      codes += char(bits & 0xff);
+  };
+  // The table holds the runs of 2 to `longest` pixels after the colour itself, in that order.
+  long longest = 1;
+  guint32 next = kFirstCode;
+  put(kClear);
+  for (long done = 0; done < count;) {
+    long run = std::min(longest, count - done);
+    put(run == 1 ? 0 : kFirstCode + guint32(run - 2));
+    done += run;
+    if (next < kCodes) {
+      ++next;
+      longest = run + 1;
+      if (next > (1u << size) && size < 12)
+        ++size;
+    } else {
+      put(kClear);
+      size = 3;
+      next = kFirstCode;
+      longest = 1;
+    }
+  }
+  put(kEnd);
+  if (pending > 0)
+    codes += char(bits & 0xff);
+  return codes;
+}
+
+std::string test_gif(int width, int height, int frames) {
+  TestTiff little_endian;
+  // Two colours, the first red.
+  std::string gif = "GIF89a" + little_endian.u16(width) + little_endian.u16(height) +
+                    std::string("\x80\0\0", 3) + std::string("\xff\0\0\0\0\0", 6);
+  std::string codes = lzw_of_one_colour(long(width) * height), blocks;
+  for (size_t block = 0; block < codes.size(); block += 255) {
+    std::string part = codes.substr(block, 255);
+    blocks += char(part.size()) + part;
+  }
+  for (int frame = 0; frame < frames; ++frame)
+    gif += "," + little_endian.u32(0) + little_endian.u16(width) + little_endian.u16(height) +
+           std::string("\0\2", 2) + blocks + std::string(1, '\0');
+  return gif + ";";
+}
+
+std::string test_xbm(int width, int height) {
+  std::string text = strprintf(
+      "#define test_width %d\n#define test_height %d\nstatic unsigned char test_bits[] = {\n", width, height);
+  for (int i = 0; i < (width + 7) / 8 * height; ++i)
+    text += i == 0 ? "0x55" : ", 0x55";
+  return text + "};\n";
+}
+
+static std::string riff_chunk(const std::string &kind, std::string data) {
+  if (data.size() % 2)
+    data += '\0';
+  return kind + TestTiff{}.u32(data.size()) + data;
+}
+
+std::string test_ani(const std::string &ico, int frames) {
+  TestTiff little_endian;
+  // The header's size, frames, steps, width, height, bits, planes, rate, flags (its frames are icons).
+  std::string header = little_endian.u32(36) + little_endian.u32(frames) + little_endian.u32(frames);
+  for (guint32 value : {0, 0, 0, 0, 10, 1})
+    header += little_endian.u32(value);
+  std::string list = "fram";
+  for (int i = 0; i < frames; ++i)
+    list += riff_chunk("icon", ico);
+  return riff_chunk("RIFF", "ACON" + riff_chunk("anih", header) + riff_chunk("LIST", list));
+}
+
+std::string qtif_around(const std::string &image) {
+  TestTiff big_endian{true};
+  std::string description = big_endian.u32(86) + "jpeg" + std::string(78, '\0');
+  return big_endian.u32(8 + description.size()) + "idsc" + description + big_endian.u32(8 + image.size()) +
+         "idat" + image;
+}
+
+std::string nested_use_svg(int depth, int fan_out) {
+  std::string text =
+      "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='48' "
+      "height='48'><defs><rect id='level0' width='48' height='48' fill='red'/>";
+  for (int level = 1; level <= depth; ++level) {
+    text += strprintf("<g id='level%d'>", level);
+    for (int i = 0; i < fan_out; ++i)
+      text += strprintf("<use xlink:href='#level%d'/>", level - 1);
+    text += "</g>";
+  }
+  return text + strprintf("</defs><use xlink:href='#level%d'/></svg>", depth);
+}
+
+std::string with_sparse_tail(const std::string &name, guint64 length) {
+  std::string path = home_path(name);
+  g_assert(truncate(path.c_str(), off_t(length)) == 0);
+  return path;
 }
 
 std::string test_xpm(int width, int height, int rows) {

@@ -42,6 +42,25 @@ std::string vast_png(int width, int height);
 
 // `png` as the one image of an icon file of the Apple format.
 std::string icns_around(const std::string &png);
+// An icon file of the Apple format with these elements, each of a kind such as "ic08" and its data.
+std::string icns_of(const std::vector<std::pair<std::string, std::string>> &elements);
+
+// A GIF image of one colour, or an animation of such frames, each of which compresses about a thousand to
+// one.
+std::string test_gif(int width, int height, int frames = 1);
+// An X bitmap, every other pixel set.
+std::string test_xbm(int width, int height);
+// An animated cursor whose frames are copies of `ico`, an icon file of the Windows format.
+std::string test_ani(const std::string &ico, int frames);
+// `image` as the pixels of a QuickTime image.
+std::string qtif_around(const std::string &image);
+// A drawing of a square, drawn through `depth` levels of groups each of which draws the one below `fan_out`
+// times by reference: fan_out to the power of depth squares.
+std::string nested_use_svg(int depth, int fan_out);
+
+// Makes the file `length` bytes long, what it gained a hole that takes no room on disk: a small image with a
+// vast tail. Gives the whole name.
+std::string with_sparse_tail(const std::string &name, guint64 length);
 
 // An XPM image of one colour, of which only the first `rows` rows are written, so that a vast one may take
 // little room: a header that claims more than the file holds.

@@ -33,11 +33,16 @@ ExpectedLog::ExpectedLog(std::string text) : text_(std::move(text)) {
 ExpectedLog::~ExpectedLog() {
   std::lock_guard lock(mutex);
   std::erase(expectations, this);
-  EXPECT_TRUE(seen_) << "No message contained: " << text_;
+  EXPECT_GT(seen_, 0) << "No message contained: " << text_;
 }
 
 bool ExpectedLog::accept(const std::string &message) {
   bool matches = message.find(text_) != message.npos;
-  seen_ |= matches;
+  seen_ += matches;
   return matches;
+}
+
+int ExpectedLog::count() const {
+  std::lock_guard lock(mutex);
+  return seen_;
 }

@@ -14,7 +14,10 @@ class ExpectedLog {
 
   bool accept(const std::string &message);
 
+  // How many so far.
+  int count() const;
+
  private:
   std::string text_;
-  bool seen_ = false;
+  int seen_ = 0;
 };

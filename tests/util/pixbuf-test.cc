@@ -1,5 +1,8 @@
 #include <sys/stat.h>
 
+#include <numeric>
+#include <random>
+
 #include "tests/support/images.h"
 #include "tests/support/test.h"
 #include "util/zov-pixbuf.h"
@@ -67,6 +70,44 @@ TEST(Pixbuf, RefusesARasterImageThatClaimsAVastSize) {
       << error->message;
 }
 
+namespace {
+
+// An icon file, what its header tells and what is drawn of it in a box of 64 pixels, or why it is not.
+struct IconCase {
+  std::string name;
+  std::string told;  // by zov_gdk_pixbuf_get_file_info(), or "none"
+  std::string drawn;
+  GQuark domain = 0;
+  int code = 0;
+};
+
+std::string told_size(const std::string &name) {
+  int width = 0, height = 0;
+  return zov_gdk_pixbuf_get_file_info(name.c_str(), &width, &height) ? strprintf("%dx%d", width, height)
+                                                                     : "none";
+}
+
+void expect_drawn(const std::vector<IconCase> &cases) {
+  for (const IconCase &icon : cases) {
+    const char *name = icon.name.c_str();
+    EXPECT_EQ(told_size(icon.name), icon.told) << name;
+    Owned<GError> error;
+    EXPECT_EQ(size_text(zov_gdk_pixbuf_new_for_icon_file(name, 64, 64, out(error))), icon.drawn) << name;
+    if (icon.domain)
+      EXPECT_TRUE(error && g_error_matches(error.get(), icon.domain, icon.code))
+          << name << ": " << (error ? error->message : "no error");
+    else
+      EXPECT_FALSE(error) << name << ": " << error->message;
+    EXPECT_EQ(zov_gdk_pixbuf_icon_file_is_usable(name), !icon.domain) << name;
+  }
+}
+
+const GQuark kImage = GDK_PIXBUF_ERROR;
+constexpr int kTooMuch = GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY;
+constexpr int kUnknown = GDK_PIXBUF_ERROR_UNKNOWN_TYPE;
+
+}  // namespace
+
 TEST(Pixbuf, AnIconFileIsDecodedAtTheDrawnSizeUnlessTooLargeToBeAnIcon) {
   write_file("vast.png", vast_png(16000, 16000));
   write_file("long.png", vast_png(kLargestIconImageSide + 1, 1));
@@ -77,7 +118,7 @@ TEST(Pixbuf, AnIconFileIsDecodedAtTheDrawnSizeUnlessTooLargeToBeAnIcon) {
   std::string metadata(10000, 'x');
   write_file("late.jpg", with_segment(photo, 0xE1, metadata));
   write_file("vast-late.jpg", with_segment(with_frame_size(photo, 17000, 16000), 0xE1, metadata));
-  // Its size lies beyond the first megabyte, behind segments of the largest length.
+  // A camera's photo: its frame lies beyond the first megabyte, behind segments of the largest length.
   std::string far = photo;
   for (int i = 0; i < 20; ++i)
     far = with_segment(far, 0xE1, std::string(65000, 'x'));
@@ -85,7 +126,6 @@ TEST(Pixbuf, AnIconFileIsDecodedAtTheDrawnSizeUnlessTooLargeToBeAnIcon) {
   write_file("small.png", encode_image(test_picture(20, 10).get(), "png"));
   write_file("vast.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='100000' height='50000'/>");
   write_file("notes.txt", "Not a picture at all.\n");
-  // Decoders of these formats tell the size only once they have decoded the whole file.
   write_file("vast.icns", icns_around(vast_png(16000, 16000)));
   write_file("photo.tif", encode_image(test_picture(40, 30).get(), "tiff"));
   write_file("small.xpm", test_xpm(30, 20, 20));
@@ -95,37 +135,236 @@ TEST(Pixbuf, AnIconFileIsDecodedAtTheDrawnSizeUnlessTooLargeToBeAnIcon) {
   write_file("text.png", with_text_chunk(png, 1000));
   write_file("long-text.png", with_text_chunk(png, 2 << 20));
   ASSERT_EQ(mkfifo("pipe", 0644), 0);
-  struct Case {
-    const char *name;
-    const char *size;
-    GQuark domain = 0;
-    int code = 0;
-  };
-  for (auto [name, size, domain, code] :
-       {Case{"vast.png", "none", GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY},
-        {"long.png", "none", GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY},
-        {"largest.png", "64x64"},
-        {"photo.jpg", "64x48"},
-        {"late.jpg", "64x48"},
-        {"vast-late.jpg", "none", GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY},
-        {"far.jpg", "none", GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_UNKNOWN_TYPE},
-        {"small.png", "20x10"},
-        {"vast.svg", "64x32"},
-        {"notes.txt", "none", GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_UNKNOWN_TYPE},
-        {"vast.icns", "none", GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_UNKNOWN_TYPE},
-        {"photo.tif", "none", GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY},
-        {"small.xpm", "30x20"},
-        {"vast.xpm", "none", GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY},
-        {"text.png", "20x10"},
-        {"long-text.png", "none", GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY},
-        {"pipe", "none", G_FILE_ERROR, G_FILE_ERROR_INVAL},
-        {"missing.png", "none", G_FILE_ERROR, G_FILE_ERROR_NOENT}}) {
-    Owned<GError> error;
-    EXPECT_EQ(size_text(zov_gdk_pixbuf_new_for_icon_file(name, 64, 64, out(error))), size) << name;
-    if (domain)
-      EXPECT_TRUE(error && g_error_matches(error.get(), domain, code)) << name;
-    else
-      EXPECT_FALSE(error) << name << ": " << error->message;
-    EXPECT_EQ(zov_gdk_pixbuf_icon_file_is_usable(name), !domain) << name;
+  expect_drawn({{"vast.png", "16000x16000", "none", kImage, kTooMuch},
+                {"long.png", "4097x1", "none", kImage, kTooMuch},
+                {"largest.png", "4096x4096", "64x64"},
+                {"photo.jpg", "400x300", "64x48"},
+                {"late.jpg", "400x300", "64x48"},
+                {"vast-late.jpg", "17000x16000", "none", kImage, kTooMuch},
+                {"far.jpg", "400x300", "64x48"},
+                {"small.png", "20x10", "20x10"},
+                {"vast.svg", "100000x50000", "64x32"},
+                {"notes.txt", "none", "none", kImage, kUnknown},
+                {"vast.icns", "16000x16000", "none", kImage, kTooMuch},
+                {"photo.tif", "40x30", "40x30"},
+                {"small.xpm", "30x20", "30x20"},
+                {"vast.xpm", "16000x16000", "none", kImage, kTooMuch},
+                {"text.png", "20x10", "20x10"},
+                {"long-text.png", "20x10", "none", kImage, kTooMuch},
+                {"pipe", "none", "none", G_FILE_ERROR, G_FILE_ERROR_INVAL},
+                {"missing.png", "none", "none", G_FILE_ERROR, G_FILE_ERROR_NOENT}});
+}
+
+// The icon files that users have, of every format that the decoders know, are drawn; what cannot be
+// drawn without decoding many images is still measured.
+TEST(Pixbuf, AnIconFileOfEveryKnownFormatIsDrawnAndMeasured) {
+  auto picture = test_picture(48, 40);
+  for (const char *format : {"png", "jpeg", "bmp", "ico", "tiff", "webp"})
+    write_file(std::string("small.") + format, encode_image(picture.get(), format));
+  write_file("small.gif", test_gif(48, 40));
+  write_file("small.xbm", test_xbm(48, 40));
+  write_file("small.xpm", test_xpm(48, 40, 40));
+  write_file("small.pnm", "P6\n48 40\n255\n" + std::string(48 * 40 * 3, '\x80'));
+  // Uncompressed true colour, its first row at the top.
+  TestTiff little_endian;
+  write_file("small.tga", std::string("\0\0\2\0\0\0\0\0\0\0\0\0", 12) + little_endian.u16(48) +
+                              little_endian.u16(40) + std::string("\x18\x20", 2) +
+                              std::string(48 * 40 * 3, '\x40'));
+  write_file("small.svg", nested_use_svg(2, 10));
+  write_file("small.icns", icns_of({{"ic07", "not looked at"}, {"ic08", read_file("small.png")}}));
+  write_file("small.qtif", qtif_around(read_file("small.jpeg")));
+  write_file("small.ani", test_ani(read_file("small.ico"), 3));
+  write_file("photo.webp", encode_image(test_picture(400, 300).get(), "webp"));
+  expect_drawn({{"small.png", "48x40", "48x40"},
+                {"small.jpeg", "48x40", "48x40"},
+                {"small.bmp", "48x40", "48x40"},
+                {"small.ico", "48x40", "48x40"},
+                {"small.tiff", "48x40", "48x40"},
+                {"small.webp", "48x40", "48x40"},
+                {"small.gif", "48x40", "48x40"},
+                {"small.xbm", "48x40", "48x40"},
+                {"small.xpm", "48x40", "48x40"},
+                {"small.pnm", "48x40", "48x40"},
+                {"small.tga", "48x40", "48x40"},
+                {"small.svg", "48x48", "64x64"},
+                {"small.icns", "48x40", "48x40"},
+                {"small.qtif", "48x40", "48x40"},
+                {"small.ani", "48x40", "none", kImage, kTooMuch},
+                {"photo.webp", "400x300", "64x48"}});
+}
+
+// Whatever a hostile file holds, refusing it costs little: its length, and the work of drawing it, are
+// bounded before anything is decoded. Its size is still told from its header.
+TEST(Pixbuf, AnIconFileThatWouldCostMuchIsRefusedCheaply) {
+  constexpr guint64 kVastTail = guint64(20) << 30;
+  auto picture = test_picture(48, 40);
+  std::vector<IconCase> cases;
+  for (const char *format : {"png", "jpeg", "bmp", "ico", "tiff", "webp"}) {
+    std::string name = std::string("tail.") + format;
+    write_file(name, encode_image(picture.get(), format));
+    cases.push_back({name, "48x40", "none", kImage, kTooMuch});
   }
+  write_file("tail.gif", test_gif(48, 40));
+  // Its tail, a line of 20 GiB, is its last row.
+  write_file("tail.xpm", test_xpm(48, 40, 40).substr(0, 200));
+  write_file("tail.xbm", test_xbm(48, 40));
+  write_file("tail.svg",
+             "<svg xmlns='http://www.w3.org/2000/svg' width='48' height='40'/>" + std::string(1 << 20, ' '));
+  write_file("tail.icns", icns_around(read_file("tail.png")));
+  for (const char *name : {"tail.gif", "tail.xpm", "tail.xbm", "tail.svg", "tail.icns"})
+    cases.push_back({name, "48x40", "none", kImage, kTooMuch});
+  for (const IconCase &icon : cases)
+    with_sparse_tail(icon.name, kVastTail);
+
+  write_file("nested.svg", nested_use_svg(6, 10));
+  // Drawn by entities, which the decoder expands.
+  write_file("entities.svg",
+             "<!DOCTYPE svg [<!ENTITY r '<rect width=\"4\" height=\"4\"/>'>]>\n"
+             "<svg xmlns='http://www.w3.org/2000/svg' width='48' height='48'>&r;&r;</svg>");
+  std::string compressed;
+  {
+    auto compressor = adopt(g_zlib_compressor_new(G_ZLIB_COMPRESSOR_FORMAT_GZIP, 9));
+    std::string text = nested_use_svg(6, 10);
+    std::vector<char> buffer(1 << 20);
+    gsize read = 0, written = 0;
+    g_converter_convert(G_CONVERTER(compressor.get()), text.data(), text.size(), buffer.data(), buffer.size(),
+                        G_CONVERTER_INPUT_AT_END, &read, &written, nullptr);
+    compressed.assign(buffer.data(), written);
+  }
+  write_file("nested.svgz", compressed);
+  write_file("many-pictures.ani", test_ani(encode_image(picture.get(), "ico"), 2));
+  // Its decoder draws the last image of a kind.
+  write_file("second.icns",
+             icns_of({{"ic09", encode_image(picture.get(), "png")}, {"ic09", vast_png(16000, 16000)}}));
+  // Each frame is decoded, and these are as many as the largest icon's pixels, over and over.
+  write_file("many-frames.gif", test_gif(kLargestIconImageSide, kLargestIconImageSide, 200));
+  write_file("few-frames.gif", test_gif(256, 256, 20));
+  cases.insert(cases.end(), {{"nested.svg", "48x48", "none", kImage, kTooMuch},
+                             {"entities.svg", "48x48", "none", kImage, kTooMuch},
+                             {"nested.svgz", "48x48", "none", kImage, kTooMuch},
+                             {"many-pictures.ani", "48x40", "none", kImage, kTooMuch},
+                             {"second.icns", "16000x16000", "none", kImage, kTooMuch},
+                             {"many-frames.gif", "4096x4096", "none", kImage, kTooMuch},
+                             {"few-frames.gif", "256x256", "64x64"}});
+  expect_drawn(cases);
+}
+
+// Refused once, a file is refused at once and silently until it changes; then it is read anew.
+TEST(Pixbuf, ARefusedIconFileIsRememberedUntilItChanges) {
+  write_file("icon.png", vast_png(16000, 16000));
+  Owned<GError> error;
+  EXPECT_FALSE(zov_gdk_pixbuf_new_for_icon_file("icon.png", 64, 64, out(error)));
+  EXPECT_TRUE(error);
+  for (int i = 0; i < 3; ++i) {
+    Owned<GError> again;
+    EXPECT_FALSE(zov_gdk_pixbuf_new_for_icon_file("icon.png", 64, 64, out(again)));
+    EXPECT_FALSE(zov_gdk_pixbuf_icon_file_is_usable("icon.png", out(again)));
+    EXPECT_FALSE(again) << again->message;
+  }
+  write_file("icon.png", encode_image(test_picture(20, 10).get(), "png"));
+  EXPECT_EQ(size_text(zov_gdk_pixbuf_new_for_icon_file("icon.png", 64, 64)), "20x10");
+  write_file("icon.png", "damaged");
+  error.reset();
+  EXPECT_FALSE(zov_gdk_pixbuf_icon_file_is_usable("icon.png", out(error)));
+  EXPECT_TRUE(error);
+
+  // Within a bound: the oldest are forgotten, and so said again.
+  for (int i = 0; i < 300; ++i) {
+    std::string name = strprintf("missing-%d.png", i);
+    Owned<GError> missing;
+    EXPECT_FALSE(zov_gdk_pixbuf_new_for_icon_file(name.c_str(), 64, 64, out(missing)));
+  }
+  Owned<GError> forgotten;
+  EXPECT_FALSE(zov_gdk_pixbuf_new_for_icon_file("missing-0.png", 64, 64, out(forgotten)));
+  EXPECT_TRUE(forgotten);
+}
+
+// Whatever its bytes, an icon file is measured, and drawn within its box or refused, without a crash; these
+// are small images of every format with their headers damaged at random.
+TEST(Pixbuf, AnyIconFileIsMeasuredAndDrawnWithinItsBox) {
+  auto picture = test_picture(24, 16);
+  std::string png = encode_image(picture.get(), "png"), ico = encode_image(picture.get(), "ico");
+  std::string jpeg = encode_image(picture.get(), "jpeg");
+  const std::vector<std::string> originals = {png,
+                                              jpeg,
+                                              ico,
+                                              encode_image(picture.get(), "bmp"),
+                                              encode_image(picture.get(), "tiff"),
+                                              encode_image(picture.get(), "webp"),
+                                              test_gif(24, 16, 2),
+                                              test_xpm(24, 16, 16),
+                                              test_xbm(24, 16),
+                                              nested_use_svg(2, 3),
+                                              icns_of({{"ic08", png}, {"is32", std::string(40, '\x7f')}}),
+                                              qtif_around(jpeg),
+                                              test_ani(ico, 2),
+                                              "P5\n24 16\n255\n" + std::string(24 * 16, '\x40')};
+  std::mt19937 random(25);
+  auto below = [&](size_t bound) { return bound ? random() % bound : 0; };
+  for (int i = 0; i < 1500; ++i) {
+    std::string data = originals[below(originals.size())];
+    for (int change = 1 + below(3); change > 0; --change) {
+      size_t at = below(std::min<size_t>(data.size(), 96));
+      switch (below(4)) {
+        case 0:
+          data[at] = char(random());
+          break;
+        case 1:  // a length or a size of any magnitude, in either byte order
+          data.replace(at, 4, TestTiff{bool(random() % 2)}.u32(random()));
+          break;
+        case 2:
+          data.resize(below(data.size()));
+          break;
+        default:
+          data.insert(at, std::string(below(300), char(random())));
+      }
+    }
+    std::string name = strprintf("damaged-%d", i);
+    write_file(name, data);
+    int width = 0, height = 0;
+    zov_gdk_pixbuf_get_file_info(name.c_str(), &width, &height);
+    if (auto image = zov_gdk_pixbuf_new_for_icon_file(name.c_str(), 64, 64)) {
+      EXPECT_LE(gdk_pixbuf_get_width(image), 64) << name;
+      EXPECT_LE(gdk_pixbuf_get_height(image), 64) << name;
+    }
+  }
+}
+
+// A drawing of groups that draw groups below them by reference, in any shape: refused exactly when it draws
+// more elements than an icon may, each element that is drawn again counted as often as it is drawn.
+TEST(Pixbuf, ADrawingIsRefusedExactlyWhenItDrawsTooMuch) {
+  std::mt19937 random(25);
+  int refused = 0;
+  for (int i = 0; i < 400; ++i) {
+    int levels = 1 + random() % 8;
+    std::vector<guint64> drawn;  // by each group, itself and all it draws
+    std::string groups;
+    for (int level = 0; level < levels; ++level) {
+      guint64 count = 1;
+      groups += strprintf("<g id='g%d'>", level);
+      for (int rectangle = random() % 3; rectangle > 0; --rectangle) {
+        groups += "<rect width='2' height='2'/>";
+        count += 1;
+      }
+      for (int use = level ? 1 + random() % 10 : 0; use > 0; --use) {
+        int target = random() % 2 ? level - 1 : random() % level;
+        groups += strprintf(random() % 2 ? "<use href='#g%d'/>" : "<use xlink:href=\"#g%d\" x='1'/>", target);
+        count += 1 + drawn[target];
+      }
+      groups += "</g>";
+      drawn.push_back(count);
+    }
+    // The document, its definitions with every group, and one use of the last group.
+    guint64 total = 1 + (1 + std::accumulate(drawn.begin(), drawn.end(), guint64(0))) + 1 + drawn.back();
+    std::string name = strprintf("drawing-%d.svg", i);
+    write_file(name,
+               "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+               "width='48' height='48'><defs>" +
+                   groups + strprintf("</defs><use href='#g%d'/></svg>", levels - 1));
+    bool too_much = total > kMostDrawnIconElements;
+    refused += too_much;
+    EXPECT_EQ(zov_gdk_pixbuf_icon_file_is_usable(name.c_str()), !too_much) << name << " draws " << total;
+  }
+  EXPECT_GT(refused, 50);
+  EXPECT_LT(refused, 350);
 }

@@ -1,8 +1,13 @@
 // The widgets that show image files and icons: the cache, the preview, the icon cell and the icon chooser.
 #include "tests/support/images.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
+
+#include <atomic>
+#include <thread>
 
 #include "tests/support/display.h"
 #include "tests/support/leaks.h"
@@ -108,6 +113,10 @@ TEST(ThumbnailPreview, NamesAndSizesAnythingAndFramesPhotographs) {
     EXPECT_EQ(gdk_pixbuf_get_width(gtk_image_get_pixbuf(image)), width) << path;
   }
   snapshot("thumbnail-preview");
+
+  // What is offered as an icon is previewed as an icon is drawn: not a picture too large to be one.
+  show(uri_of(write_file("vast.png", vast_png(16000, 16000))));
+  EXPECT_EQ(gtk_image_get_storage_type(image), GTK_IMAGE_STOCK);
 }
 
 TEST(IconCell, FitsAndCentresItsImageAndFollowsTheState) {
@@ -139,14 +148,59 @@ TEST(IconCell, FitsAndCentresItsImageAndFollowsTheState) {
   g_object_set(cell, "sensitive", FALSE, nullptr);
   EXPECT_LT(red_at(24), 255);
 
+  // Each said once, however often the cell is drawn.
   ExpectedLog warning("Failed to load \"/missing.png\"");
   g_object_set(cell, "icon", "/missing.png", nullptr);
-  EXPECT_EQ(red_at(24), 0);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(red_at(24), 0);
+  EXPECT_EQ(warning.count(), 1);
 
   write_file("vast.png", vast_png(16000, 16000));
   ExpectedLog too_large("At 16000x16000 pixels it is too large");
   g_object_set(cell, "icon", home_path("vast.png").c_str(), nullptr);
-  EXPECT_EQ(red_at(24), 0);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(red_at(24), 0);
+  EXPECT_EQ(too_large.count(), 1);
+}
+
+// Another program may put a vast image in the place of a small one at any moment: what was checked is what
+// is decoded.
+TEST(IconCell, AnImageSwappedWhileItIsDrawnIsDecodedOnlyAsItWasChecked) {
+  constexpr long kModestGrowthKib = 200 * 1024;  // a vast image decoded once would take 750 MiB
+  open_display();
+  GtkWidget *widget = gtk_drawing_area_new();
+  TestWindow window(widget);
+  auto cell = sink(zov_cell_renderer_icon_new());
+  auto canvas = adopt(gdk_pixmap_new(zov_widget_get_window(widget), 48, 48, -1));
+  std::string small = write_image("small.png", 40, 40), vast = write_file("vast.png", vast_png(16000, 16000));
+  // Thumbnails are told apart by the time of their images.
+  struct utimbuf long_ago {
+    1000000, 1000000
+  };
+  ASSERT_EQ(utime(vast.c_str(), &long_ago), 0);
+  std::string icon = home_path("icon.png"), replacement = home_path("replacement.png");
+  make_link("icon.png", small);
+
+  std::atomic<bool> stop = false;
+  std::thread swapper([&] {
+    for (int i = 0; !stop; ++i) {
+      unlink(replacement.c_str());
+      if (symlink(i % 2 ? small.c_str() : vast.c_str(), replacement.c_str()) == 0)
+        rename(replacement.c_str(), icon.c_str());
+    }
+  });
+  ExpectedLog too_large("At 16000x16000 pixels it is too large");
+  struct rusage before, after;
+  getrusage(RUSAGE_SELF, &before);
+  g_object_set(cell, "icon", icon.c_str(), nullptr);
+  for (int i = 0; i < 300; ++i) {
+    GdkRectangle area{0, 0, 48, 48};
+    gtk_cell_renderer_render(cell, canvas, widget, &area, &area, &area, {});
+  }
+  stop = true;
+  swapper.join();
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, kModestGrowthKib);
 }
 
 TEST(IconChooser, ModelSortsAThemeAndFollowsItsChanges) {

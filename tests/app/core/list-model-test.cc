@@ -257,6 +257,14 @@ TEST_F(ListModel, DescribesTheSelection) {
              tiff.header() + tiff.directory(TestTiff::kFirstDirectory,
                                             {tiff.short_tag(256, 20000), tiff.long_tag(257, 30000)}));
   write_file("d/vast.icns", icns_around(vast_png(16000, 16000)));
+  // A camera's photo, with more than a megabyte of metadata before its frame.
+  std::string camera = photo;
+  for (int i = 0; i < 20; ++i)
+    camera = with_segment(camera, 0xE2, std::string(65000, 'x'));
+  write_file("d/camera.jpeg", camera);
+  write_file("d/photo.webp", encode_image(test_picture(400, 300).get(), "webp"));
+  write_file("d/cursor.ani", test_ani(encode_image(test_picture(32, 24).get(), "ico"), 2));
+  write_file("d/still.qtif", qtif_around(photo));
   make_link("d/broken", "nowhere");
   make_link("d/link.zip", "full1.zip");
   show("d");
@@ -267,11 +275,16 @@ TEST_F(ListModel, DescribesTheSelection) {
                                {"link*", "\"link.zip\" (2.0 kB) link to Zip archive"}})
     EXPECT_EQ(status(pattern), text);
   EXPECT_THAT(status("*.png"), EndsWith("PNG image, Image Size: 30x20"));
-  // The size that the header tells, however large, without decoding the image: none where that cannot be.
-  EXPECT_THAT(status("*.jpg"), EndsWith(", Image Size: 17000x16000"));
-  EXPECT_THAT(status("*.xpm"), EndsWith(", Image Size: 16000x16000"));
-  EXPECT_THAT(status("*.tif"), EndsWith(", Image Size: 20000x30000"));
-  EXPECT_THAT(status("*.icns"), Not(HasSubstr("Image Size")));
+  // The size that the header tells, however large, without decoding the image.
+  for (auto [pattern, size] : {std::pair{"*.jpg", "17000x16000"},
+                               {"*.jpeg", "40x30"},
+                               {"*.xpm", "16000x16000"},
+                               {"*.tif", "20000x30000"},
+                               {"*.icns", "16000x16000"},
+                               {"*.webp", "400x300"},
+                               {"*.ani", "32x24"},
+                               {"*.qtif", "40x30"}})
+    EXPECT_THAT(status(pattern), EndsWith(std::string(", Image Size: ") + size)) << pattern;
 
   write_file(".local/share/Trash/info/old.trashinfo",
              "[Trash Info]\nPath=/was/old\nDeletionDate=2020-01-02T03:04:05\n");

@@ -1,0 +1,68 @@
+// What the headers of an image file tell of it without decoding it: its format and size, and what its
+// decoder would have to work through. The bytes may be hostile: whatever they claim, reading them costs
+// little, and whatever does not fit is passed over.
+#pragma once
+
+#include "util/kit.h"
+
+struct ZovImageSize {
+  int width;
+  int height;
+};
+
+// The most of an image file that is worked through before its pixels: its header must tell the size within
+// it, and a PNG image must begin its pixels within it, since the decoder keeps every chunk before them.
+constexpr guint64 kLargestImageHeader = 1 << 20;
+
+struct ZovImageHeader {
+  GdkPixbufFormat *format = nullptr;  // none for what is no image, or one whose size no header tells
+  ZovImageSize size{};
+  // Whether a decoder would work through more than kLargestImageHeader before the pixels.
+  bool decoding_is_unbounded = false;
+  // Whether its decoder decodes more than one image of that size, as one of an animated cursor's formats
+  // does.
+  bool holds_many_images = false;
+};
+
+// The bytes of an image: of an open file, read only as far as they are asked for, or of one read whole, or
+// a part of either, such as an image inside another.
+class ZovImageBytes {
+ public:
+  ZovImageBytes(int file, guint64 length) : file_(file), length_(length) {}
+  explicit ZovImageBytes(std::string_view data) : data_(data), whole_(true), length_(data.size()) {}
+
+  guint64 length() const { return length_; }
+
+  // At most `length` bytes from the start, fewer at the end.
+  std::string_view first(size_t length);
+
+  // `length` bytes at `offset`, which need not have been read: the bytes in between are skipped.
+  std::optional<std::string> at(guint64 offset, size_t length);
+
+  // The bytes from `offset` on, at most `length` of them.
+  ZovImageBytes part(guint64 offset, guint64 length) const;
+
+ private:
+  int file_ = -1;
+  std::string_view data_;
+  bool whole_ = false;
+  guint64 base_ = 0;
+  guint64 length_ = 0;
+  std::string head_;
+  bool ended_ = false;
+};
+
+// By the first bytes, and where they tell nothing, by `filename`. Reads about the first megabyte at most,
+// and a few bytes of each part skipped beyond it.
+ZovImageHeader zov_image_header_read(ZovImageBytes &bytes, const char *filename);
+
+std::string zov_image_format_name(GdkPixbufFormat *format);
+
+// The pixels of all the frames of a GIF image, each of which its decoder decodes, walked block by block: at
+// most `most` + 1 or so.
+guint64 zov_gif_count_pixels(ZovImageBytes &bytes, guint64 most);
+
+// How many elements drawing the text of a drawing draws, each element that is drawn again by reference as
+// often as it is: at most `most` + 1. Read by the lexical shape of XML alone; what cannot be read so counts
+// as too many, and a document that no reader takes is refused by its decoder anyway.
+guint64 zov_svg_count_drawn_elements(std::string_view text, guint64 most);
