@@ -33,17 +33,6 @@ std::string zov_str_make_valid(const std::string &text) {
   return take_string(g_utf8_make_valid(text.c_str(), -1));
 }
 
-std::string zov_str_shorten_name(const char *name) {
-  constexpr long kKeptAtEachEnd = 24;
-  std::string line = zov_str_replace(name, "\n", "↵");
-  const char *text = line.c_str();
-  long length = g_utf8_strlen(text, -1);
-  if (length <= 2 * kKeptAtEachEnd + 1)
-    return line;
-  const char *head_end = g_utf8_offset_to_pointer(text, kKeptAtEachEnd);
-  return std::string(text, head_end) + "…" + g_utf8_offset_to_pointer(text, length - kKeptAtEachEnd);
-}
-
 // Each of the code points that reorder text takes three bytes in UTF-8, E2 80 AA-AE or E2 81 A6-A9.
 static bool holds_reordering(std::string_view text) {
   for (size_t at = text.find('\xe2'); at != std::string_view::npos && at + 2 < text.size();
@@ -92,6 +81,18 @@ std::string zov_str_cap_shown(std::string_view text) {
   if (zov_str_is_shown_as_is(text))
     return std::string(text);
   return holds_reordering(text) ? cap_length(with_reordering_written_out(text)) : cap_length(text);
+}
+
+std::string zov_str_shorten_name(const char *name) {
+  constexpr long kKeptAtEachEnd = 24;
+  std::string line =
+      zov_str_replace(holds_reordering(name) ? with_reordering_written_out(name).c_str() : name, "\n", "↵");
+  const char *text = line.c_str();
+  long length = g_utf8_strlen(text, -1);
+  if (length <= 2 * kKeptAtEachEnd + 1)
+    return line;
+  const char *head_end = g_utf8_offset_to_pointer(text, kKeptAtEachEnd);
+  return std::string(text, head_end) + "…" + g_utf8_offset_to_pointer(text, length - kKeptAtEachEnd);
 }
 
 bool zov_unichar_is_default_ignorable(gunichar c) {

@@ -19,7 +19,8 @@ std::string zov_str_trim(std::string_view text);
 // With a replacement character for each byte that is not UTF-8.
 std::string zov_str_make_valid(const std::string &text);
 
-// A UTF-8 name made fit for a button or a menu item: on one line, and without its middle if it is very long.
+// A UTF-8 name made fit for a button or a menu item: on one line, in its own order (its reordering controls
+// written out as zov_str_cap_shown does), and without its middle if it is very long.
 std::string zov_str_shorten_name(const char *name);
 
 // The form of a text that labels, titles, menus and views show. Each code point that would turn the text

@@ -158,12 +158,20 @@ static int full_stops_in(gunichar c) {
   return only_stops ? int(length) : 0;
 }
 
+// The Hangul fillers are default-ignorable, yet the shaper draws them with the font's glyph: a blank in most
+// fonts that have one, a box elsewhere, nothing in a few. So a name is read both with them left out and with
+// a run of them taken for a run of blanks.
+static bool is_hangul_filler(gunichar c) {
+  return c == 0x115F || c == 0x1160 || c == 0x3164 || c == 0xFFA0;
+}
+
 // Blanks, and what a reader takes for nothing at the end of a name.
 static bool looks_blank(gunichar c) {
   if (c < 0x80)
     return c == ' ' || c < 0x20 || c == 0x7F;
   return g_unichar_isspace(c) || g_unichar_type(c) == G_UNICODE_SPACE_SEPARATOR ||
-         g_unichar_type(c) == G_UNICODE_CONTROL || c == 0x2800;  // braille pattern blank
+         g_unichar_type(c) == G_UNICODE_CONTROL || c == 0x2800 ||  // braille pattern blank
+         is_hangul_filler(c);
 }
 
 // A one-line label shows nothing of what follows a line break.
@@ -192,7 +200,7 @@ static std::vector<std::string_view> parts_that_may_be_seen(std::string_view nam
   const char *text = name.data(), *run_start = text;
   for (const char *p = text; p < text + name.size(); p = g_utf8_next_char(p)) {
     gunichar c = g_utf8_get_char(p);
-    if (zov_unichar_is_default_ignorable(c))
+    if (zov_unichar_is_default_ignorable(c) && !is_hangul_filler(c))
       continue;
     if (breaks_the_line(c)) {
       parts.emplace_back(text, blanks ? run_start - text : p - text);
@@ -209,9 +217,25 @@ static std::vector<std::string_view> parts_that_may_be_seen(std::string_view nam
   return parts;
 }
 
+// The Latin letter or digit that a character draws, where it is one with marks on it ("\u1e55" is a "p"
+// with an acute) or one of another width or style (the full-width "\uff50"); otherwise 0.
+static gunichar ascii_letter_in(gunichar c) {
+  gunichar parts[G_UNICHAR_MAX_DECOMPOSITION_LENGTH];
+  gsize length = g_unichar_fully_decompose(c, TRUE, parts, G_N_ELEMENTS(parts));
+  gunichar letter = 0;
+  for (gunichar part : std::span(parts, length)) {
+    if (is_combining_mark(part))
+      continue;
+    if (letter || part >= 0x80 || !g_ascii_isalnum(part))
+      return 0;
+    letter = part;
+  }
+  return letter;
+}
+
 // The name as it reads: without the code points that draw nothing and the marks drawn on other characters,
-// look-alike full stops as full stops, and without the dots, blanks and controls at its end that hide a
-// suffix from the lookup but not from the eye.
+// whether apart or composed with them, look-alike full stops as full stops, and without the dots, blanks and
+// controls at its end that hide a suffix from the lookup but not from the eye.
 static std::string name_as_read(std::string_view name) {
   std::string read;
   const char *end = name.data() + name.size();
@@ -219,6 +243,8 @@ static std::string name_as_read(std::string_view name) {
     gunichar c = g_utf8_get_char(p);
     if (int stops = full_stops_in(c)) {
       read.append(stops, '.');
+    } else if (gunichar letter = c < 0x80 ? 0 : ascii_letter_in(c)) {
+      read += char(letter);
     } else if (!zov_unichar_is_default_ignorable(c) && !is_combining_mark(c)) {
       char encoded[6];
       read.append(encoded, g_unichar_to_utf8(c, encoded));

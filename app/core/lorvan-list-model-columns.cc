@@ -4,7 +4,6 @@
 #include "app/core/lorvan-list-model-private.h"
 #include "util/zov-callbacks.h"
 #include "util/zov-flat-model.h"
-#include "util/zov-string.h"
 
 static Row *row_at(const GtkTreeIter *iter) {
   return static_cast<Row *>(iter->user_data);
@@ -60,7 +59,8 @@ static std::string column_text(LorvanListModel *self, LorvanFile *file, int colu
     case LORVAN_COLUMN_METAINFO:
       return lorvan_file_get_meta_string(file);
     default:
-      return zov_str_cap_shown(lorvan_vfs_path_dup_display_name(lorvan_file_get_path(file)));
+      // The real name, which completing a path puts into the text; the views write it out as they draw it.
+      return lorvan_vfs_path_dup_display_name(lorvan_file_get_path(file));
   }
 }
 

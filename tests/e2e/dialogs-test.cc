@@ -143,3 +143,16 @@ TEST_F(SelectableTexts, InThePropertiesKeepTheCursorInTheText) {
   EXPECT_EQ(copy_all(program), "2.0 kB (2000 Bytes)");
   EXPECT_EQ(program.errors(), "");
 }
+
+// The about dialog's texts are the toolkit's own labels, which it makes selectable itself.
+TEST_F(SelectableTexts, InTheAboutDialogKeepTheCursorInTheText) {
+  Program program;
+  program.focus_folder("home");
+  program.keys("alt+h a");
+  program.focus("About Varnholt");
+  program.double_click(212, 207);  // on the final "." of the comments
+  program.keys("Left Right Left");
+  program.keys("End Left ctrl+Right Left Right");
+  snapshot("about-comments-cursor");
+  EXPECT_EQ(program.errors(), "");
+}

@@ -220,6 +220,9 @@ TEST(LauncherPosingAsADocument, RunsNothingWhenDoubleClickedAndAPlainOneRuns) {
       {{"LastView", "LorvanCompactView"}, {"LastSidePane", "void"}, {"ShowEntryLocationBar", "FALSE"}});
   constexpr int kFirstItemX = 16, kFirstItemY = 42;
   const std::string spaces(200, ' '), run = "touch " + home_path("ran") + "\n";
+  std::string fillers;
+  for (int i = 0; i < 60; ++i)
+    fillers += "\u3164";
   auto launcher = [&](const std::string &lines) {
     return "[Desktop Entry]\nType=Application\n" + lines + "Exec=" + run;
   };
@@ -229,6 +232,8 @@ TEST(LauncherPosingAsADocument, RunsNothingWhenDoubleClickedAndAPlainOneRuns) {
       {"a.desktop", launcher("Name=report.pdf" + spaces + "x\n")},
       {"a.desktop", launcher("Name=report.\u0323pdf\n")},
       {"a.desktop", launcher("Name=report\u1427pdf\n")},
+      {"Invoice.pdf" + fillers + ".desktop", launcher("")},
+      {"a.desktop", launcher("Name=report.\uff50\uff44\uff46\n")},
       {"Invoice\u202efdp.sh", "#!/bin/sh\n" + run},
       {"report.pdf" + spaces + ".sh", "#!/bin/sh\n" + run},
   };

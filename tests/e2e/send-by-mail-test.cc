@@ -54,6 +54,19 @@ TEST_F(SendByMail, ALargeFileMaySkipTheArchiver) {
   EXPECT_THAT(attachments(program), ElementsAre(name));
 }
 
+// The question names the file as the views show it, its reordering control written out.
+TEST_F(SendByMail, TheQuestionNeverDrawsANameReordered) {
+  std::string name = write_file("Invoice\u202efdp.txt", std::string(1 << 20, 'x'));
+  Program program(command({name}));
+  program.focus("*");
+  program.keys("Tab End shift+Home ctrl+c");
+  open_display();
+  EXPECT_EQ(take_string(gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD))),
+            "Send \"Invoice\\u202Efdp.txt\" as compressed archive?");
+  program.keys("alt+d");
+  EXPECT_THAT(attachments(program), ElementsAre(name));
+}
+
 TEST_F(SendByMail, AFolderIsZippedWithoutAQuestion) {
   write_file("photos/a");
   Program program(command({"photos"}));

@@ -16,6 +16,9 @@ TEST(Strings, ANameIsShortenedByCharactersAndKeptOnOneLine) {
   std::string half = zov_str_replace(std::string(24, 'e').c_str(), "e", "é");
   EXPECT_EQ(zov_str_shorten_name((half + "\n" + half).c_str()), half + "↵" + half);
   EXPECT_EQ(zov_str_shorten_name((half + "ab" + half).c_str()), half + "…" + half);
+  // The menus of folders and bookmarks show names in their own order too.
+  EXPECT_EQ(zov_str_shorten_name("Invoice\u202efdp"), "Invoice\\u202Efdp");
+  EXPECT_EQ(zov_str_shorten_name("\u05d3\u05d5\u05d7\u200f"), "\u05d3\u05d5\u05d7\u200f");
 }
 
 TEST(Strings, AShownTextIsCappedByCharactersNotBytes) {

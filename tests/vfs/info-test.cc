@@ -171,9 +171,12 @@ TEST_F(Info, ALauncherShowsItsNameUnlessItPosesAsADocument) {
 // launcher's Name or, where that cannot serve, from the file name. Each row gives the file, the launcher's
 // lines (none for a script), what the views draw, and whether the file is held back from running.
 TEST_F(Info, AFileThatRunsIsHeldBackWhenTheNameItShowsPosesAsADocument) {
-  std::string spaces(200, ' '), braille;
-  for (int i = 0; i < 60; ++i)
+  std::string spaces(200, ' '), braille, fillers, halfwidth_fillers;
+  for (int i = 0; i < 60; ++i) {
     braille += "\u2800";
+    fillers += "\u3164";
+    halfwidth_fillers += "\uffa0";
+  }
   struct Case {
     std::string file, lines, drawn;
     bool held_back;
@@ -183,6 +186,7 @@ TEST_F(Info, AFileThatRunsIsHeldBackWhenTheNameItShowsPosesAsADocument) {
            {"Invoice\u202efdp.desktop", "Exec=x", "Invoice\\u202Efdp.desktop", true},
            {"Invoice.pdf" + spaces + ".desktop", "Exec=x", "Invoice.pdf" + spaces + ".desktop", true},
            {"Invoice.pdf" + braille + ".desktop", "Exec=x", "Invoice.pdf" + braille + ".desktop", true},
+           {"Invoice.pdf" + fillers + ".desktop", "Exec=x", "Invoice.pdf" + fillers + ".desktop", true},
            {"Invoice\u202efdp.desktop", "Exec=x\nName=a/b", "Invoice\\u202Efdp.desktop", true},
            {"Invoice.pdf" + spaces + ".desktop", "Exec=x\nName=\xff", "Invoice.pdf" + spaces + ".desktop",
             true},
@@ -194,6 +198,7 @@ TEST_F(Info, AFileThatRunsIsHeldBackWhenTheNameItShowsPosesAsADocument) {
            {"a.desktop", "Exec=x\nName=report.pdf\t\t\tx", "a.desktop", true},
            {"a.desktop", "Exec=x\nName=report.pdf\\nx", "a.desktop", true},
            {"a.desktop", "Exec=x\nName=report.pdf\u2028x", "a.desktop", true},
+           {"a.desktop", "Exec=x\nName=report.pdf" + halfwidth_fillers + "x", "a.desktop", true},
            // Marks drawn on the full stop or the suffix, and letters that look like a full stop.
            {"a.desktop", "Exec=x\nName=report.\u0323pdf", "a.desktop", true},
            {"a.desktop", "Exec=x\nName=report.pdf\u0358", "a.desktop", true},
@@ -202,15 +207,25 @@ TEST_F(Info, AFileThatRunsIsHeldBackWhenTheNameItShowsPosesAsADocument) {
            {"a.desktop", "Exec=x\nName=report\u30fbpdf", "a.desktop", true},
            {"a.desktop", "Exec=x\nName=report\u0660pdf", "a.desktop", true},
            {"a.desktop", "Exec=x\nName=report\ufe52pdf", "a.desktop", true},
+           // The same marks composed with their letters, and letters of another width or style.
+           {"a.desktop", "Exec=x\nName=report.pd\u1e1f", "a.desktop", true},
+           {"a.desktop", "Exec=x\nName=report.\u1e55df", "a.desktop", true},
+           {"a.desktop", "Exec=x\nName=report.\uff50\uff44\uff46", "a.desktop", true},
+           {"a.desktop", "Exec=x\nName=report.\U0001d429\U0001d41d\U0001d41f", "a.desktop", true},
            // Programs show their file names.
            {"Invoice\u202efdp.sh", "", "Invoice\\u202Efdp.sh", true},
            {"Invoice\u2067fdp.sh", "", "Invoice\\u2067fdp.sh", true},
            {"report.pdf" + spaces + ".sh", "", "report.pdf" + spaces + ".sh", true},
            {"report\u00b7pdf\u034f\n.sh", "", "report\u00b7pdf\u034f\n.sh", true},
+           {"report.pdf" + fillers + ".sh", "", "report.pdf" + fillers + ".sh", true},
            // What shows its own kind, or shows a document's but does not run, stays as it is.
            {"a.desktop", "Exec=x\nName=Notes  Draft.pdf tool", "Notes  Draft.pdf tool", false},
            {"a.desktop", "Exec=x\nName=report.pdf  x", "report.pdf  x", false},
            {"a.desktop", "Exec=x\nName=Caf\u00e9 \u00b7 Men\u00fc", "Caf\u00e9 \u00b7 Men\u00fc", false},
+           {"a.desktop", "Exec=x\nName=R\u00e9sum\u00e9s \uff12\uff10\uff12\uff14",
+            "R\u00e9sum\u00e9s \uff12\uff10\uff12\uff14", false},
+           {"a.desktop", "Exec=x\nName=\ud55c\uae00\u3164\ud504\ub85c\uadf8\ub7a8",
+            "\ud55c\uae00\u3164\ud504\ub85c\uadf8\ub7a8", false},
            {"a.desktop", "Exec=x\nName=\u05d3\u05d5\u05d7 \u05e9\u05e0\u05ea\u05d9\u200f",
             "\u200f\u05d9\u05ea\u05e0\u05e9 \u05d7\u05d5\u05d3", false},
            {"a.desktop", "Exec=x\nName=\u0915\u093f\u0924\u093e\u092c\u200d",
@@ -221,6 +236,7 @@ TEST_F(Info, AFileThatRunsIsHeldBackWhenTheNameItShowsPosesAsADocument) {
            {"tool.py", "", "tool.py", false},
            {"report.pdf.sh", "", "report.pdf.sh", false},
            {"backup  now.sh", "", "backup  now.sh", false},
+           {"\u00e9t\u00e9 \u3164\u3164.sh", "", "\u00e9t\u00e9 \u3164\u3164.sh", false},
            {"\u05d2\u05d9\u05d1\u05d5\u05d9.sh", "", "sh.\u05d9\u05d5\u05d1\u05d9\u05d2", false},
        }) {
     SCOPED_TRACE(row.file + " " + row.lines);
@@ -250,12 +266,16 @@ TEST_F(Info, NoDisguiseOfADocumentsNameRunsAndNoPlainNameIsHeldBack) {
   auto pick = [](auto &random, const auto &choices) {
     return choices[std::uniform_int_distribution<size_t>(0, std::size(choices) - 1)(random)];
   };
-  const char *letters[] = {"a",      "R",      "7",      "\u00e9", "\u05d3", "\u05e9", "\u0645", "\u0631",
-                           "\u0915", "\u094d", "\u093f", "\u4e2d", "-",      "_",      " "};
+  const char *letters[] = {"a",      "R",      "7",      "\u00e9", "\u05d3", "\u05e9", "\u0645",
+                           "\u0631", "\u0915", "\u094d", "\u093f", "\u4e2d", "-",      "_",
+                           " ",      "\uff21", "\u1ea1", "\u3164", "\ud55c"};
   const char *marks[] = {"\u200d", "\u200c", "\u200f", "\u200e", "\u061c", "\u0301", "\u0323", "\u034f"};
-  const char *suffixes[] = {"pdf", "jpg", "txt", "odt", "png", "PDF", "mp3"};
+  const char *suffixes[] = {
+      "pdf", "jpg", "txt", "odt", "png", "PDF", "mp3", "pd\u1e1f", "\uff50\uff44\uff46"};
   const char *full_stops[] = {".", ".", "\u2024", "\uff0e", "\u1427", "\u00b7", "\u0701", "\ua60e", "\u30fb"};
-  const char *hiders[] = {"   ", "\t\t\t", "\n", "\u2028", " \u200b \u200b ", "\u2800\u2800\u2800"};
+  const char *hiders[] = {
+      "   ",          "\t\t\t", "\n", "\u2028", " \u200b \u200b ", "\u2800\u2800\u2800", "\u3164\u3164\u3164",
+      "\uffa0 \u3164"};
   std::mt19937 random(2026);
   auto stem = [&] {
     std::string text = "a";

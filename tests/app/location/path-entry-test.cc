@@ -87,7 +87,8 @@ TEST_F(PathEntry, ShowsAFileAsTextThatLeadsBackToIt) {
 }
 
 TEST_F(PathEntry, SuggestsWhatAllMatchingNamesShare) {
-  for (const char *name : {"alpha", "alpine", "x/proj/proj.c", "x/proj.txt", "summer/a", "café", "cafè"})
+  for (const char *name :
+       {"alpha", "alpine", "x/proj/proj.c", "x/proj.txt", "summer/a", "café", "cafè", "Invoice\u202efdp.sh"})
     write_file(name);
   struct {
     const char *start, *keys, *expected;
@@ -100,6 +101,7 @@ TEST_F(PathEntry, SuggestsWhatAllMatchingNamesShare) {
       {"x/proj", "period", "x/proj.[txt]"},
       {"sux", "BackSpace Tab", "summer/"},
       {"a", "l Tab Tab", "alp"},
+      {"I", "n", "In[voice\u202efdp.sh]"},  // the name itself, though the views write its control out
   };
   for (auto [start, keys, expected] : cases) {
     start_with(start);
