@@ -365,6 +365,9 @@ void ShellReader::end_command() {
 // A command ended by ';', '&', '|' or a line break.
 void ShellReader::end_separated_command(char character) {
   Frame &current = frame();
+  // After "|" the pipeline goes on past a line break.
+  if (character == '\n' && current.after_pipe && !current.word && current.invocation.awaits_program())
+    return;
   // "||" is no pipe, and "|&" is one; the first '|' has ended the command already.
   bool second = previous_ == '|' && zov_shell_is_one_of("|&", character);
   bool pipe = second ? character == '&' : character == '|';
@@ -493,6 +496,11 @@ void ShellReader::read_unquoted(char character) {
       }
       push_frame({.closer = ')'});
     }
+  } else if (current.redirection && !current.word &&
+             ((character == '&' && zov_shell_is_one_of("<>", previous_)) ||
+              (character == '|' && previous_ == '>'))) {
+    // 2>&1 and <&3 copy a descriptor, and >| writes over a file: the word after them names it, and the
+    // command goes on.
   } else if (zov_shell_is_one_of(";&|\n", character)) {
     end_separated_command(character);
     if (character == '\n' && !pending_documents_.empty()) {

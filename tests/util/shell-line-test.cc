@@ -354,6 +354,10 @@ TEST(ShellLine, NoReaderThatTheWholeLineNamesTakesAValueForSyntax) {
       {"printf '%s\\n' @ | xargs -I{} sh -c 'printf %s \"<{}>\"'", kRunsNothing},
       {"bash <(printf 'printf %%s \"<%s>\"' @)", kInert, "<%s>", "bash"},
       {"bash < <(printf 'printf %%s \"<%s>\"' @)", kInert, "<%s>", "bash"},
+      {"sh 2>&1 <<EOF\nprintf %s \"<@>\"\nEOF", kWhole},
+      {"sh 2>|errors <<EOF\nprintf %s \"<@>\"\nEOF", kWhole},
+      {"echo \"printf %s '<'@'>'\" 2>&1 | sh", kInert},
+      {"echo \"printf %s '<'@'>'\" |\nsh", kInert},
       // Scripts handed to builtins.
       {"trap 'printf %s \"<@>\"' EXIT", kWhole},
       {"sh -c 'trap \"printf %s \\\"<@>\\\"\" EXIT'", kWhole},
