@@ -135,6 +135,16 @@ std::string escaped_for(Quote quote, std::string_view text) {
   return {};
 }
 
+// A value that is the whole of a terminal's sole word, and means itself to every reader, as it is: a terminal
+// that runs the word as a program then finds the program that a shell reading it would run.
+std::optional<std::string> program_word(const ZovShellInvocation &invocation, std::string_view script,
+                                        std::string_view rest, const Strings &values) {
+  if (!invocation.may_run_word() || !script.empty() || !rest.empty() || values.size() != 1 ||
+      values[0].empty() || inert_text(values[0]) != values[0])
+    return std::nullopt;
+  return values[0];
+}
+
 bool is_inert(char character) {
   return g_ascii_isalnum(character) || guchar(character) >= 128 || zov_shell_is_one_of(" /._+,:@", character);
 }
@@ -807,6 +817,10 @@ std::string ShellReader::spell_in_frame(const Strings &values, Style style, cons
   if (ambiguous)
     return backslash + inert_words(values);
   if (auto script = current.invocation.script_up_to(word, look.words_after > 0)) {
+    if (!escaped_) {
+      if (auto bare = program_word(current.invocation, *script, rest_of(look.script, *script), values))
+        return escaped_for(current.quote, *bare);
+    }
     ShellReader inner;
     inner.read_all(*script + backslash);
     After inner_after{rest_of(look.script, *script + backslash), pasted};
@@ -1014,6 +1028,10 @@ std::string WordSplitter::spell(const Strings &values, Style style, const After 
   std::string backslash = escaped_ ? "\\" : "";
   std::string word = word_.value_or("");
   if (auto script = invocation_.script_up_to(word, look.words_after > 0)) {
+    if (!escaped_) {
+      if (auto bare = program_word(invocation_, *script, rest_of(look.script, *script), values))
+        return escaped_for(quote_, *bare);
+    }
     ShellReader inner;
     inner.read_all(*script + backslash);
     After inner_after{rest_of(look.script, *script + backslash)};
