@@ -176,6 +176,7 @@ struct Watch {
   size_t depth = 0;  // the frames up to this one are still those that were open at the value
   bool word_ended = false;
   bool command_ended = false;
+  bool reads_input = false;           // the value's command reads a script from its standard input
   std::optional<std::string> script;  // the script that the value's word holds, whole
   int words_after = 0;                // the words of the value's command after the value's
   std::optional<std::string> next_word;
@@ -221,6 +222,7 @@ class ShellReader final : public Reader {
     std::optional<std::string> word;  // the unfinished one, as its program will see it
     bool word_quoted = false;
     bool redirection = false;     // the word names the file of a redirection
+    bool here_string = false;     // the word after bash's "<<<", which becomes the command's input
     int here_document = 0;        // 1 after "<<", 2 after "<<-": the word is a delimiter
     int case_depth = 0;           // open case commands, whose patterns end in ')'
     bool read_as_script = false;  // a here-document's body that a shell reads
@@ -324,7 +326,9 @@ void ShellReader::end_word() {
   bool names_file = current.redirection || current.here_document;
   if (size_t index = frames_.size() - 1; is_watched(index) && index == watch_->frame) {
     if (!std::exchange(watch_->word_ended, true)) {
-      if (!names_file)
+      if (current.here_string)
+        watch_->script = *word;
+      else if (!names_file)
         watch_->script = current.invocation.script_up_to(*word);
     } else if (!names_file && !watch_->command_ended) {
       if (++watch_->words_after == 1)
@@ -343,6 +347,7 @@ void ShellReader::end_word() {
     current.redirection = false;
     return;
   }
+  current.here_string = false;
   if (std::exchange(current.redirection, false))
     return;
   if (current.invocation.awaits_program()) {
@@ -366,8 +371,8 @@ void ShellReader::end_command() {
     if (is_watched(index) && !watch_->pipeline_over[index])
       watch_->into_script[index] = true;
   }
-  if (is_watched(index) && index == watch_->frame)
-    watch_->command_ended = true;
+  if (is_watched(index) && index == watch_->frame && !std::exchange(watch_->command_ended, true))
+    watch_->reads_input = current.invocation.reads_script_from_input();
   current.invocation = ZovShellInvocation(true);
   current.command_documents = pending_documents_.size();
 }
@@ -520,7 +525,7 @@ void ShellReader::read_unquoted(char character) {
     }
   } else if (character == '<' && previous_ == '<' && !current.word) {
     current.here_document = current.here_document == 0 ? 1 : 0;  // "<<<" gives a word, not a document
-    current.redirection = current.here_document == 0;
+    current.redirection = current.here_string = current.here_document == 0;
   } else if (character == '-' && current.here_document == 1 && previous_ == '<' && !current.word) {
     current.here_document = 2;
   } else if (zov_shell_is_one_of("<>", character)) {
@@ -816,6 +821,13 @@ std::string ShellReader::spell_in_frame(const Strings &values, Style style, cons
     return backslash + arithmetic_words(values);
   if (ambiguous)
     return backslash + inert_words(values);
+  if (current.here_string && look.reads_input) {
+    // bash hands the word after "<<<" to the command's input, and a shell there reads it as its script.
+    ShellReader inner;
+    inner.read_all(word + backslash);
+    After inner_after{rest_of(look.script, word + backslash), pasted};
+    return backslash + escaped_for(current.quote, inner.spell(values, style, inner_after));
+  }
   if (auto script = current.invocation.script_up_to(word, look.words_after > 0)) {
     if (!escaped_) {
       if (auto bare = program_word(current.invocation, *script, rest_of(look.script, *script), values))

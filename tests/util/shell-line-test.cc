@@ -358,6 +358,8 @@ TEST(ShellLine, NoReaderThatTheWholeLineNamesTakesAValueForSyntax) {
       {"sh 2>|errors <<EOF\nprintf %s \"<@>\"\nEOF", kWhole},
       {"echo \"printf %s '<'@'>'\" 2>&1 | sh", kInert},
       {"echo \"printf %s '<'@'>'\" |\nsh", kInert},
+      {"bash <<< \"printf %s '<'@'>'\"", kWhole, "<%s>", "bash"},
+      {"sh -s <<<'printf %s \"<@>\"'", kWhole, "<%s>", "bash"},
       // Scripts handed to builtins.
       {"trap 'printf %s \"<@>\"' EXIT", kWhole},
       {"sh -c 'trap \"printf %s \\\"<@>\\\"\" EXIT'", kWhole},
