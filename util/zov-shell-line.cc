@@ -914,7 +914,10 @@ std::string ShellReader::spell_in_here_document(const Strings &values, Style sty
   const HereDocument &document = body.document;
   std::string text = body.text + body.line;
   // What its program prints may become a script: cat <<EOF | sh, or sh <<EOF inside a pasted substitution.
-  bool pasted = document.pasted || output_pasted(frames_.size() - 1, after.pasted, {});
+  // Where the line before the body ended in "|", the pipeline goes on after the body, as the rest shows.
+  bool pipe_goes_on = frames_.back().kind == Kind::kCommands && frames_.back().after_pipe;
+  bool pasted =
+      document.pasted || output_pasted(frames_.size() - 1, after.pasted, pipe_goes_on ? look : Watch{});
   After inner{rest_of(look.here_text, text), pasted};
   auto spelled = [&](Style each) {
     auto reader =

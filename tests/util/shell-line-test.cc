@@ -350,6 +350,7 @@ TEST(ShellLine, NoReaderThatTheWholeLineNamesTakesAValueForSyntax) {
       {"echo \"printf %s '<'@'>'\" | sh", kInert},
       {"printf 'printf %%s %s\\n' @ | sh", kInert, "%s"},
       {"cat <<EOF | sh\nprintf %s \"<@>\"\nEOF", kInert},
+      {"cat <<EOF |\nprintf %s \"<@>\"\nEOF\nsh", kInert},
       {"printf '%s\\n' @ | tee /dev/null | bash -s", kRunsNothing},
       {"printf '%s\\n' @ | xargs -I{} sh -c 'printf %s \"<{}>\"'", kRunsNothing},
       {"bash <(printf 'printf %%s \"<%s>\"' @)", kInert, "<%s>", "bash"},
