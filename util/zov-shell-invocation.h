@@ -29,6 +29,9 @@ class ZovShellInvocation {
   std::optional<std::string> script_up_to(const std::string &word, bool words_follow = false) const;
 
   bool awaits_program() const { return state_ == kProgram; }
+  // Whether the word being read is a terminal's sole word after -e, which it may also run as a program of
+  // that name: xterm does before it hands the word to a shell, and urxvt and others only do that.
+  bool may_run_word() const { return state_ == kTerminal && script_follows_; }
   // Inside [[ ... ]], where "&&", "||", parentheses, '<' and '>' are words of the condition.
   bool in_condition() const { return state_ == kCondition; }
   // Whether its program reads a script from its standard input: sh, sh -s, sh /dev/stdin, . /dev/stdin, su

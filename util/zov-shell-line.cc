@@ -135,6 +135,16 @@ std::string escaped_for(Quote quote, std::string_view text) {
   return {};
 }
 
+// A value that is the whole of a terminal's sole word, and means itself to every reader, as it is: a terminal
+// that runs the word as a program then finds the program that a shell reading it would run.
+std::optional<std::string> program_word(const ZovShellInvocation &invocation, std::string_view script,
+                                        std::string_view rest, const Strings &values) {
+  if (!invocation.may_run_word() || !script.empty() || !rest.empty() || values.size() != 1 ||
+      values[0].empty() || inert_text(values[0]) != values[0])
+    return std::nullopt;
+  return values[0];
+}
+
 bool is_inert(char character) {
   return g_ascii_isalnum(character) || guchar(character) >= 128 || zov_shell_is_one_of(" /._+,:@", character);
 }
@@ -166,6 +176,7 @@ struct Watch {
   size_t depth = 0;  // the frames up to this one are still those that were open at the value
   bool word_ended = false;
   bool command_ended = false;
+  bool reads_input = false;           // the value's command reads a script from its standard input
   std::optional<std::string> script;  // the script that the value's word holds, whole
   int words_after = 0;                // the words of the value's command after the value's
   std::optional<std::string> next_word;
@@ -211,6 +222,7 @@ class ShellReader final : public Reader {
     std::optional<std::string> word;  // the unfinished one, as its program will see it
     bool word_quoted = false;
     bool redirection = false;     // the word names the file of a redirection
+    bool here_string = false;     // the word after bash's "<<<", which becomes the command's input
     int here_document = 0;        // 1 after "<<", 2 after "<<-": the word is a delimiter
     int case_depth = 0;           // open case commands, whose patterns end in ')'
     bool read_as_script = false;  // a here-document's body that a shell reads
@@ -314,7 +326,9 @@ void ShellReader::end_word() {
   bool names_file = current.redirection || current.here_document;
   if (size_t index = frames_.size() - 1; is_watched(index) && index == watch_->frame) {
     if (!std::exchange(watch_->word_ended, true)) {
-      if (!names_file)
+      if (current.here_string)
+        watch_->script = *word;
+      else if (!names_file)
         watch_->script = current.invocation.script_up_to(*word);
     } else if (!names_file && !watch_->command_ended) {
       if (++watch_->words_after == 1)
@@ -333,6 +347,7 @@ void ShellReader::end_word() {
     current.redirection = false;
     return;
   }
+  current.here_string = false;
   if (std::exchange(current.redirection, false))
     return;
   if (current.invocation.awaits_program()) {
@@ -356,8 +371,8 @@ void ShellReader::end_command() {
     if (is_watched(index) && !watch_->pipeline_over[index])
       watch_->into_script[index] = true;
   }
-  if (is_watched(index) && index == watch_->frame)
-    watch_->command_ended = true;
+  if (is_watched(index) && index == watch_->frame && !std::exchange(watch_->command_ended, true))
+    watch_->reads_input = current.invocation.reads_script_from_input();
   current.invocation = ZovShellInvocation(true);
   current.command_documents = pending_documents_.size();
 }
@@ -365,6 +380,9 @@ void ShellReader::end_command() {
 // A command ended by ';', '&', '|' or a line break.
 void ShellReader::end_separated_command(char character) {
   Frame &current = frame();
+  // After "|" the pipeline goes on past a line break.
+  if (character == '\n' && current.after_pipe && !current.word && current.invocation.awaits_program())
+    return;
   // "||" is no pipe, and "|&" is one; the first '|' has ended the command already.
   bool second = previous_ == '|' && zov_shell_is_one_of("|&", character);
   bool pipe = second ? character == '&' : character == '|';
@@ -493,6 +511,11 @@ void ShellReader::read_unquoted(char character) {
       }
       push_frame({.closer = ')'});
     }
+  } else if (current.redirection && !current.word &&
+             ((character == '&' && zov_shell_is_one_of("<>", previous_)) ||
+              (character == '|' && previous_ == '>'))) {
+    // 2>&1 and <&3 copy a descriptor, and >| writes over a file: the word after them names it, and the
+    // command goes on.
   } else if (zov_shell_is_one_of(";&|\n", character)) {
     end_separated_command(character);
     if (character == '\n' && !pending_documents_.empty()) {
@@ -502,7 +525,7 @@ void ShellReader::read_unquoted(char character) {
     }
   } else if (character == '<' && previous_ == '<' && !current.word) {
     current.here_document = current.here_document == 0 ? 1 : 0;  // "<<<" gives a word, not a document
-    current.redirection = current.here_document == 0;
+    current.redirection = current.here_string = current.here_document == 0;
   } else if (character == '-' && current.here_document == 1 && previous_ == '<' && !current.word) {
     current.here_document = 2;
   } else if (zov_shell_is_one_of("<>", character)) {
@@ -798,7 +821,18 @@ std::string ShellReader::spell_in_frame(const Strings &values, Style style, cons
     return backslash + arithmetic_words(values);
   if (ambiguous)
     return backslash + inert_words(values);
+  if (current.here_string && look.reads_input) {
+    // bash hands the word after "<<<" to the command's input, and a shell there reads it as its script.
+    ShellReader inner;
+    inner.read_all(word + backslash);
+    After inner_after{rest_of(look.script, word + backslash), pasted};
+    return backslash + escaped_for(current.quote, inner.spell(values, style, inner_after));
+  }
   if (auto script = current.invocation.script_up_to(word, look.words_after > 0)) {
+    if (!escaped_) {
+      if (auto bare = program_word(current.invocation, *script, rest_of(look.script, *script), values))
+        return escaped_for(current.quote, *bare);
+    }
     ShellReader inner;
     inner.read_all(*script + backslash);
     After inner_after{rest_of(look.script, *script + backslash), pasted};
@@ -880,7 +914,10 @@ std::string ShellReader::spell_in_here_document(const Strings &values, Style sty
   const HereDocument &document = body.document;
   std::string text = body.text + body.line;
   // What its program prints may become a script: cat <<EOF | sh, or sh <<EOF inside a pasted substitution.
-  bool pasted = document.pasted || output_pasted(frames_.size() - 1, after.pasted, {});
+  // Where the line before the body ended in "|", the pipeline goes on after the body, as the rest shows.
+  bool pipe_goes_on = frames_.back().kind == Kind::kCommands && frames_.back().after_pipe;
+  bool pasted =
+      document.pasted || output_pasted(frames_.size() - 1, after.pasted, pipe_goes_on ? look : Watch{});
   After inner{rest_of(look.here_text, text), pasted};
   auto spelled = [&](Style each) {
     auto reader =
@@ -1006,6 +1043,10 @@ std::string WordSplitter::spell(const Strings &values, Style style, const After 
   std::string backslash = escaped_ ? "\\" : "";
   std::string word = word_.value_or("");
   if (auto script = invocation_.script_up_to(word, look.words_after > 0)) {
+    if (!escaped_) {
+      if (auto bare = program_word(invocation_, *script, rest_of(look.script, *script), values))
+        return escaped_for(quote_, *bare);
+    }
     ShellReader inner;
     inner.read_all(*script + backslash);
     After inner_after{rest_of(look.script, *script + backslash)};

@@ -104,3 +104,16 @@ TEST(CustomActions, ATerminalRunsTheNamedFileAndNothingElse) {
   ASSERT_EVENTUALLY(exists("ran"));
   EXPECT_EQ(read_file("ran"), "ran\n");
 }
+
+// urxvt runs the word after -e as a program and never hands it to a shell: a plain name still starts there.
+TEST(CustomActions, ATerminalThatOnlyRunsProgramsStartsAPlainName) {
+  write_file("scripts/run-me.sh", "#!/bin/sh\necho ran >\"$HOME/ran\"\n", 0755);
+  Program program({"scripts"});
+  program.focus_folder("scripts");
+  create_action(program, "_Quick start", "urxvt -e %f; touch ~/ended", "*");
+
+  choose_from_context_menu(program, "scripts");
+  ASSERT_EVENTUALLY(exists("ended"));
+  ASSERT_TRUE(exists("ran"));
+  EXPECT_EQ(read_file("ran"), "ran\n");
+}

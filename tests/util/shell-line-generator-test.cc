@@ -280,8 +280,17 @@ static const Context kShellContexts[] = {
      [](const std::string &script, int depth) {
        return here_document(". /dev/stdin", escaped_body(script), depth, false);
      }},
+    {"sh 2>&1 <<END S END",
+     [](const std::string &script, int depth) {
+       return here_document("sh 2>&1", escaped_body(script), depth, false);
+     }},
     {"printf '%s\\n' 'S' | sh",
      [](const std::string &script, int) { return "printf '%s\\n' " + in_single_quotes(script) + " | sh"; },
+     [](const std::string &) { return true; }, Context::kText},
+    {"printf '%s\\n' 'S' 2>&1 |\\n sh",
+     [](const std::string &script, int) {
+       return "printf '%s\\n' " + in_single_quotes(script) + " 2>&1 |\n sh";
+     },
      [](const std::string &) { return true; }, Context::kText},
     {"cat <<'END' | bash S END",
      [](const std::string &script, int depth) {

@@ -350,10 +350,17 @@ TEST(ShellLine, NoReaderThatTheWholeLineNamesTakesAValueForSyntax) {
       {"echo \"printf %s '<'@'>'\" | sh", kInert},
       {"printf 'printf %%s %s\\n' @ | sh", kInert, "%s"},
       {"cat <<EOF | sh\nprintf %s \"<@>\"\nEOF", kInert},
+      {"cat <<EOF |\nprintf %s \"<@>\"\nEOF\nsh", kInert},
       {"printf '%s\\n' @ | tee /dev/null | bash -s", kRunsNothing},
       {"printf '%s\\n' @ | xargs -I{} sh -c 'printf %s \"<{}>\"'", kRunsNothing},
       {"bash <(printf 'printf %%s \"<%s>\"' @)", kInert, "<%s>", "bash"},
       {"bash < <(printf 'printf %%s \"<%s>\"' @)", kInert, "<%s>", "bash"},
+      {"sh 2>&1 <<EOF\nprintf %s \"<@>\"\nEOF", kWhole},
+      {"sh 2>|errors <<EOF\nprintf %s \"<@>\"\nEOF", kWhole},
+      {"echo \"printf %s '<'@'>'\" 2>&1 | sh", kInert},
+      {"echo \"printf %s '<'@'>'\" |\nsh", kInert},
+      {"bash <<< \"printf %s '<'@'>'\"", kWhole, "<%s>", "bash"},
+      {"sh -s <<<'printf %s \"<@>\"'", kWhole, "<%s>", "bash"},
       // Scripts handed to builtins.
       {"trap 'printf %s \"<@>\"' EXIT", kWhole},
       {"sh -c 'trap \"printf %s \\\"<@>\\\"\" EXIT'", kWhole},
@@ -440,4 +447,38 @@ TEST(ShellLine, ADollarBeforeAValueStaysADollar) {
     for (const char *shell : {"dash", "bash"})
       EXPECT_EQ(run_program({shell, "-c", line}).output, std::string("$") + value) << shell << ": " << line;
   }
+}
+
+// Stands in for a terminal that runs what follows -e as a program and its arguments, and never hands it to
+// a shell.
+constexpr std::string_view kExecTerminal = R"(#!/bin/sh
+while [ $# -gt 0 ] && [ "$1" != -e ]; do shift; done
+shift
+exec "$@"
+)";
+
+// A terminal's sole word is read by a shell when it is not run as a program: a name that means itself to
+// both is written as it is, so that terminals that only run programs start it too.
+TEST(ShellLine, ATerminalStartsAPlainProgramNameWhetherItRunsItOrHandsItToAShell) {
+  ASSERT_EQ(chdir(home_path().c_str()), 0);
+  g_unsetenv("SHELL");
+  write_file("bin/xterm", kTerminal, 0755);
+  write_file("bin/urxvt", kExecTerminal, 0755);
+  g_setenv("PATH", (home_path("bin") + ":" + g_getenv("PATH")).c_str(), true);
+  for (const char *name : {"run-me.sh", "été-2.sh"})
+    write_file(name, "#!/bin/sh\nprintf ran\n", 0755);
+  write_file("a b.sh", "#!/bin/sh\nprintf ran\n", 0755);
+
+  for (const char *pattern : {"xterm -e @", "urxvt -e @", "urxvt -e \"@\"", "urxvt -hold -e @"}) {
+    for (const char *name : {"run-me.sh", "été-2.sh"}) {
+      for (auto reader : {ZovShellLine::kShell, ZovShellLine::kWordSplitter}) {
+        std::string line = fill(reader, pattern, {home_path(name)});
+        Strings command = reader == ZovShellLine::kShell ? Strings{"sh", "-c", line} : words_of(line);
+        EXPECT_EQ(run_program(command).output, "ran") << line;
+      }
+    }
+  }
+  // Where a shell reads the word, a name that it would take apart is written for it.
+  EXPECT_EQ(run_program({"sh", "-c", fill(ZovShellLine::kShell, "xterm -e @", {home_path("a b.sh")})}).output,
+            "ran");
 }
