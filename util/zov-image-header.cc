@@ -279,6 +279,18 @@ static ZovImageHeader read_text_header(ZovImageBytes &bytes, const char *name, a
   }
 }
 
+// The header of the image that `outer` holds at `offset`, the one that its decoder decodes.
+static ZovImageHeader inner_image_header(ZovImageBytes &inner, const char *filename, int depth,
+                                         std::string_view outer, guint64 offset) {
+  ZovImageHeader header = read_header(inner, filename, depth + 1);
+  if (header.format) {
+    header.format = format_named(outer);
+    header.decoded_offset += offset;
+    header.decoded_length = std::min(header.decoded_length, inner.length());
+  }
+  return header;
+}
+
 // An Apple icon lists its elements by kind and length. Its decoder draws the largest of the kinds that it
 // knows, each of one size, except for the two largest kinds, whose elements hold images of other formats,
 // of any size.
@@ -315,10 +327,7 @@ static ZovImageHeader read_icns_header(ZovImageBytes &bytes, const char *filenam
       return {format_named("icns"), {side, side}};
     // The decoder would take any image there, so one that is not known here leaves the size untold.
     ZovImageBytes inner = bytes.part(found[i]->first, found[i]->second);
-    ZovImageHeader header = read_header(inner, filename, depth + 1);
-    if (header.format)
-      header.format = format_named("icns");
-    return header;
+    return inner_image_header(inner, filename, depth, "icns", found[i]->first);
   }
   return {};
 }
@@ -337,10 +346,7 @@ static ZovImageHeader read_qtif_header(ZovImageBytes &bytes, const char *filenam
       return {};
     if (atom->substr(4) == "idat") {
       ZovImageBytes inner = bytes.part(offset + kAtomHead, length - kAtomHead);
-      ZovImageHeader header = read_header(inner, filename, depth + 1);
-      if (header.format)
-        header.format = format_named("qtif");
-      return header;
+      return inner_image_header(inner, filename, depth, "qtif", offset + kAtomHead);
     }
     offset += length;
   }
@@ -408,7 +414,7 @@ static GdkPixbufFormat *sniff_format(ZovImageBytes &bytes, const char *filename,
   return format;
 }
 
-static ZovImageHeader read_header(ZovImageBytes &bytes, const char *filename, int depth) {
+static ZovImageHeader read_format_header(ZovImageBytes &bytes, const char *filename, int depth) {
   GdkPixbufFormat *format = sniff_format(bytes, filename, depth);
   std::string name = zov_image_format_name(format);
   if (name == "png")
@@ -428,6 +434,13 @@ static ZovImageHeader read_header(ZovImageBytes &bytes, const char *filename, in
   if (std::ranges::find(kFormatsSizedByDecoder, name) == std::end(kFormatsSizedByDecoder))
     return {};
   return read_header_by_decoder(bytes, format);
+}
+
+static ZovImageHeader read_header(ZovImageBytes &bytes, const char *filename, int depth) {
+  ZovImageHeader header = read_format_header(bytes, filename, depth);
+  if (header.format && !header.decoded_format)
+    header.decoded_format = header.format;
+  return header;
 }
 
 ZovImageHeader zov_image_header_read(ZovImageBytes &bytes, const char *filename) {

@@ -22,6 +22,11 @@ struct ZovImageHeader {
   // Whether its decoder decodes more than one image of that size, as one of an animated cursor's formats
   // does.
   bool holds_many_images = false;
+  // What a decoder ends up decoding, with where it lies in the bytes: the image itself, or the one inside it
+  // that its decoder hands on to whichever decoder that image's bytes call for, as an Apple icon's does.
+  GdkPixbufFormat *decoded_format = nullptr;
+  guint64 decoded_offset = 0;
+  guint64 decoded_length = G_MAXUINT64;
 };
 
 // The bytes of an image: of an open file, read only as far as they are asked for, or of one read whole, or

@@ -398,9 +398,11 @@ static GdkPixbufFormat *usable_icon_format(ZovImageBytes &bytes, const char *fil
                 zov_filename_display(filename).c_str());
     return nullptr;
   }
+  // Judged by the image that is decoded, which may lie inside another.
+  ZovImageBytes decoded = bytes.part(header.decoded_offset, header.decoded_length);
   if (header.decoding_is_unbounded || header.holds_many_images ||
-      (zov_image_format_name(header.format) == "gif" &&
-       zov_gif_count_pixels(bytes, kMostDecodedPixels) > kMostDecodedPixels)) {
+      (zov_image_format_name(header.decoded_format) == "gif" &&
+       zov_gif_count_pixels(decoded, kMostDecodedPixels) > kMostDecodedPixels)) {
     set_icon_error(error, _("Failed to load image \"%s\": It takes too much to be decoded"), filename);
     return nullptr;
   }
@@ -408,8 +410,8 @@ static GdkPixbufFormat *usable_icon_format(ZovImageBytes &bytes, const char *fil
     set_too_large_error(error, filename, header.size);
     return nullptr;
   }
-  if (gdk_pixbuf_format_is_scalable(header.format)) {
-    std::string_view data = bytes.first(bytes.length());
+  if (gdk_pixbuf_format_is_scalable(header.decoded_format)) {
+    std::string_view data = decoded.first(decoded.length());
     std::optional<std::string> text = data.starts_with("\x1f\x8b") ? inflated(data) : std::string(data);
     if (!text || zov_svg_count_drawn_elements(*text, kMostDrawnIconElements) > kMostDrawnIconElements) {
       set_icon_error(error, _("Failed to load image \"%s\": It takes too much to be drawn"), filename);

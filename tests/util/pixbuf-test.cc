@@ -239,13 +239,20 @@ TEST(Pixbuf, AnIconFileThatWouldCostMuchIsRefusedCheaply) {
   // Each frame is decoded, and these are as many as the largest icon's pixels, over and over.
   write_file("many-frames.gif", test_gif(kLargestIconImageSide, kLargestIconImageSide, 200));
   write_file("few-frames.gif", test_gif(256, 256, 20));
+  // Their decoders hand the image inside to whichever decoder its bytes call for.
+  write_file("many-frames.icns", icns_of({{"ic09", read_file("many-frames.gif")}}));
+  write_file("nested.icns", icns_of({{"ic09", read_file("nested.svg")}}));
+  write_file("many-frames.qtif", qtif_around(read_file("many-frames.gif")));
   cases.insert(cases.end(), {{"nested.svg", "48x48", "none", kImage, kTooMuch},
                              {"entities.svg", "48x48", "none", kImage, kTooMuch},
                              {"nested.svgz", "48x48", "none", kImage, kTooMuch},
                              {"many-pictures.ani", "48x40", "none", kImage, kTooMuch},
                              {"second.icns", "16000x16000", "none", kImage, kTooMuch},
                              {"many-frames.gif", "4096x4096", "none", kImage, kTooMuch},
-                             {"few-frames.gif", "256x256", "64x64"}});
+                             {"few-frames.gif", "256x256", "64x64"},
+                             {"many-frames.icns", "4096x4096", "none", kImage, kTooMuch},
+                             {"nested.icns", "48x48", "none", kImage, kTooMuch},
+                             {"many-frames.qtif", "4096x4096", "none", kImage, kTooMuch}});
   expect_drawn(cases);
 }
 
