@@ -243,15 +243,18 @@ static std::optional<ZovImageSize> xpm_size(std::string_view text) {
   return ZovImageSize{width, height};
 }
 
-// The two definitions before the bits: "#define NAME_width 16" and "#define NAME_height 16".
+// The two definitions before the bits: "#define NAME_width 16" and "#define NAME_height 16", each at the
+// start of a line, as the decoder takes them. Line by line, so that each byte is looked at once.
 static std::optional<ZovImageSize> xbm_size(std::string_view text) {
+  constexpr size_t kLongestDefinition = 255;  // no longer than the decoder's own lines
   std::optional<guint64> width, height;
-  for (size_t position = text.find("#define"); position != std::string_view::npos;
-       position = text.find("#define", position + 1)) {
-    size_t line_end = text.find('\n', position);
+  for (size_t position = 0, line_end; position < text.size(); position = line_end + 1) {
+    line_end = text.find('\n', position);
     if (line_end == std::string_view::npos)
       return std::nullopt;
-    std::string line(text.substr(position, line_end - position));
+    if (!text.substr(position).starts_with("#define"))
+      continue;
+    std::string line(text.substr(position, std::min(line_end - position, kLongestDefinition)));
     char name[256];
     unsigned long long value = 0;
     if (sscanf(line.c_str(), "#define %255s %llu", name, &value) != 2)

@@ -239,6 +239,11 @@ TEST(Pixbuf, AnIconFileThatWouldCostMuchIsRefusedCheaply) {
   // Each frame is decoded, and these are as many as the largest icon's pixels, over and over.
   write_file("many-frames.gif", test_gif(kLargestIconImageSide, kLargestIconImageSide, 200));
   write_file("few-frames.gif", test_gif(256, 256, 20));
+  // Each of the definitions on its first line, a MiB long, would otherwise be read to the end of it.
+  std::string definitions;
+  for (int i = 0; i < 130000; ++i)
+    definitions += "#define ";
+  write_file("definitions.xbm", definitions + "\n" + test_xbm(48, 40));
   // Their decoders hand the image inside to whichever decoder its bytes call for.
   write_file("many-frames.icns", icns_of({{"ic09", read_file("many-frames.gif")}}));
   write_file("nested.icns", icns_of({{"ic09", read_file("nested.svg")}}));
@@ -250,6 +255,7 @@ TEST(Pixbuf, AnIconFileThatWouldCostMuchIsRefusedCheaply) {
                              {"second.icns", "16000x16000", "none", kImage, kTooMuch},
                              {"many-frames.gif", "4096x4096", "none", kImage, kTooMuch},
                              {"few-frames.gif", "256x256", "64x64"},
+                             {"definitions.xbm", "48x40", "none", kImage, GDK_PIXBUF_ERROR_CORRUPT_IMAGE},
                              {"many-frames.icns", "4096x4096", "none", kImage, kTooMuch},
                              {"nested.icns", "48x48", "none", kImage, kTooMuch},
                              {"many-frames.qtif", "4096x4096", "none", kImage, kTooMuch}});
