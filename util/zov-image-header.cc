@@ -529,7 +529,7 @@ static std::optional<size_t> end_of_declaration(std::string_view text, size_t po
   return std::nullopt;
 }
 
-guint64 zov_svg_count_drawn_elements(std::string_view text, guint64 most) {
+guint64 zov_svg_count_drawn_elements(std::string_view text, guint64 most, Strings *embedded) {
   constexpr std::string_view kBlanks = " \t\r\n";
   std::vector<Element> elements(1);  // the document itself
   std::map<std::string, size_t, std::less<>> named;
@@ -614,6 +614,8 @@ guint64 zov_svg_count_drawn_elements(std::string_view text, guint64 most) {
           named.emplace(value, index);
         else
           add_references(name, value, elements[index].references);
+        if (embedded && (name == "href" || name.ends_with(":href")) && value.starts_with("data:"))
+          embedded->emplace_back(value);
         at = value_end + 1;
       }
       if (at >= text.size())

@@ -69,5 +69,6 @@ guint64 zov_gif_count_pixels(ZovImageBytes &bytes, guint64 most);
 
 // How many elements drawing the text of a drawing draws, each element that is drawn again by reference as
 // often as it is: at most `most` + 1. Read by the lexical shape of XML alone; what cannot be read so counts
-// as too many, and a document that no reader takes is refused by its decoder anyway.
-guint64 zov_svg_count_drawn_elements(std::string_view text, guint64 most);
+// as too many, and a document that no reader takes is refused by its decoder anyway. The images that it
+// holds in its text, as "data:" links, are added to `embedded`, where one is given.
+guint64 zov_svg_count_drawn_elements(std::string_view text, guint64 most, Strings *embedded = nullptr);
