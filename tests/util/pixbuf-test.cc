@@ -87,18 +87,6 @@ std::string told_size(const std::string &name) {
                                                                      : "none";
 }
 
-// A drawing that holds each of `images` in its text, as a link.
-std::string drawing_holding(const Strings &images, const char *type = "image/png") {
-  std::string text =
-      "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='48' "
-      "height='48'>";
-  for (const std::string &image : images) {
-    auto encoded = own(g_base64_encode(reinterpret_cast<const guchar *>(image.data()), image.size()));
-    text += strprintf("<image width='48' height='48' xlink:href='data:%s;base64,%s'/>", type, encoded.get());
-  }
-  return text + "</svg>";
-}
-
 void expect_drawn(const std::vector<IconCase> &cases) {
   for (const IconCase &icon : cases) {
     const char *name = icon.name.c_str();
