@@ -243,15 +243,18 @@ static std::optional<ZovImageSize> xpm_size(std::string_view text) {
   return ZovImageSize{width, height};
 }
 
-// The two definitions before the bits: "#define NAME_width 16" and "#define NAME_height 16".
+// The two definitions before the bits: "#define NAME_width 16" and "#define NAME_height 16", each at the
+// start of a line, as the decoder takes them. Line by line, so that each byte is looked at once.
 static std::optional<ZovImageSize> xbm_size(std::string_view text) {
+  constexpr size_t kLongestDefinition = 255;  // no longer than the decoder's own lines
   std::optional<guint64> width, height;
-  for (size_t position = text.find("#define"); position != std::string_view::npos;
-       position = text.find("#define", position + 1)) {
-    size_t line_end = text.find('\n', position);
+  for (size_t position = 0, line_end; position < text.size(); position = line_end + 1) {
+    line_end = text.find('\n', position);
     if (line_end == std::string_view::npos)
       return std::nullopt;
-    std::string line(text.substr(position, line_end - position));
+    if (!text.substr(position).starts_with("#define"))
+      continue;
+    std::string line(text.substr(position, std::min(line_end - position, kLongestDefinition)));
     char name[256];
     unsigned long long value = 0;
     if (sscanf(line.c_str(), "#define %255s %llu", name, &value) != 2)
@@ -277,6 +280,18 @@ static ZovImageHeader read_text_header(ZovImageBytes &bytes, const char *name, a
     if (text.size() < length || length >= kLargestImageHeader)
       return {};
   }
+}
+
+// The header of the image that `outer` holds at `offset`, the one that its decoder decodes.
+static ZovImageHeader inner_image_header(ZovImageBytes &inner, const char *filename, int depth,
+                                         std::string_view outer, guint64 offset) {
+  ZovImageHeader header = read_header(inner, filename, depth + 1);
+  if (header.format) {
+    header.format = format_named(outer);
+    header.decoded_offset += offset;
+    header.decoded_length = std::min(header.decoded_length, inner.length());
+  }
+  return header;
 }
 
 // An Apple icon lists its elements by kind and length. Its decoder draws the largest of the kinds that it
@@ -315,10 +330,7 @@ static ZovImageHeader read_icns_header(ZovImageBytes &bytes, const char *filenam
       return {format_named("icns"), {side, side}};
     // The decoder would take any image there, so one that is not known here leaves the size untold.
     ZovImageBytes inner = bytes.part(found[i]->first, found[i]->second);
-    ZovImageHeader header = read_header(inner, filename, depth + 1);
-    if (header.format)
-      header.format = format_named("icns");
-    return header;
+    return inner_image_header(inner, filename, depth, "icns", found[i]->first);
   }
   return {};
 }
@@ -337,10 +349,7 @@ static ZovImageHeader read_qtif_header(ZovImageBytes &bytes, const char *filenam
       return {};
     if (atom->substr(4) == "idat") {
       ZovImageBytes inner = bytes.part(offset + kAtomHead, length - kAtomHead);
-      ZovImageHeader header = read_header(inner, filename, depth + 1);
-      if (header.format)
-        header.format = format_named("qtif");
-      return header;
+      return inner_image_header(inner, filename, depth, "qtif", offset + kAtomHead);
     }
     offset += length;
   }
@@ -408,7 +417,7 @@ static GdkPixbufFormat *sniff_format(ZovImageBytes &bytes, const char *filename,
   return format;
 }
 
-static ZovImageHeader read_header(ZovImageBytes &bytes, const char *filename, int depth) {
+static ZovImageHeader read_format_header(ZovImageBytes &bytes, const char *filename, int depth) {
   GdkPixbufFormat *format = sniff_format(bytes, filename, depth);
   std::string name = zov_image_format_name(format);
   if (name == "png")
@@ -428,6 +437,13 @@ static ZovImageHeader read_header(ZovImageBytes &bytes, const char *filename, in
   if (std::ranges::find(kFormatsSizedByDecoder, name) == std::end(kFormatsSizedByDecoder))
     return {};
   return read_header_by_decoder(bytes, format);
+}
+
+static ZovImageHeader read_header(ZovImageBytes &bytes, const char *filename, int depth) {
+  ZovImageHeader header = read_format_header(bytes, filename, depth);
+  if (header.format && !header.decoded_format)
+    header.decoded_format = header.format;
+  return header;
 }
 
 ZovImageHeader zov_image_header_read(ZovImageBytes &bytes, const char *filename) {
@@ -513,7 +529,7 @@ static std::optional<size_t> end_of_declaration(std::string_view text, size_t po
   return std::nullopt;
 }
 
-guint64 zov_svg_count_drawn_elements(std::string_view text, guint64 most) {
+guint64 zov_svg_count_drawn_elements(std::string_view text, guint64 most, Strings *embedded) {
   constexpr std::string_view kBlanks = " \t\r\n";
   std::vector<Element> elements(1);  // the document itself
   std::map<std::string, size_t, std::less<>> named;
@@ -598,6 +614,8 @@ guint64 zov_svg_count_drawn_elements(std::string_view text, guint64 most) {
           named.emplace(value, index);
         else
           add_references(name, value, elements[index].references);
+        if (embedded && (name == "href" || name.ends_with(":href")) && value.starts_with("data:"))
+          embedded->emplace_back(value);
         at = value_end + 1;
       }
       if (at >= text.size())

@@ -22,6 +22,11 @@ struct ZovImageHeader {
   // Whether its decoder decodes more than one image of that size, as one of an animated cursor's formats
   // does.
   bool holds_many_images = false;
+  // What a decoder ends up decoding, with where it lies in the bytes: the image itself, or the one inside it
+  // that its decoder hands on to whichever decoder that image's bytes call for, as an Apple icon's does.
+  GdkPixbufFormat *decoded_format = nullptr;
+  guint64 decoded_offset = 0;
+  guint64 decoded_length = G_MAXUINT64;
 };
 
 // The bytes of an image: of an open file, read only as far as they are asked for, or of one read whole, or
@@ -64,5 +69,6 @@ guint64 zov_gif_count_pixels(ZovImageBytes &bytes, guint64 most);
 
 // How many elements drawing the text of a drawing draws, each element that is drawn again by reference as
 // often as it is: at most `most` + 1. Read by the lexical shape of XML alone; what cannot be read so counts
-// as too many, and a document that no reader takes is refused by its decoder anyway.
-guint64 zov_svg_count_drawn_elements(std::string_view text, guint64 most);
+// as too many, and a document that no reader takes is refused by its decoder anyway. The images that it
+// holds in its text, as "data:" links, are added to `embedded`, where one is given.
+guint64 zov_svg_count_drawn_elements(std::string_view text, guint64 most, Strings *embedded = nullptr);

@@ -389,6 +389,72 @@ static void set_icon_error(GError **error, const char *format, const char *filen
               zov_filename_display(filename).c_str());
 }
 
+// The bytes of a "data:" link, as written there in base64 or with escapes; none for a damaged one.
+static std::optional<std::string> data_link_bytes(const std::string &link) {
+  size_t comma = link.find(',');
+  if (comma == std::string::npos)
+    return std::nullopt;
+  std::string payload = link.substr(comma + 1);
+  if (std::string_view(link).substr(0, comma).ends_with(";base64")) {
+    gsize length = 0;
+    auto bytes = own(g_base64_decode(payload.c_str(), &length));
+    return std::string(reinterpret_cast<const char *>(bytes.get()), length);
+  }
+  auto text = own(g_uri_unescape_string(payload.c_str(), nullptr));
+  return text ? std::optional<std::string>(text.get()) : std::nullopt;
+}
+
+namespace {
+
+// What drawing an icon costs, added up over the drawings and images inside it.
+struct DrawingCost {
+  guint64 elements = 0;
+  guint64 pixels = 0;
+};
+
+}  // namespace
+
+// How deep drawings inside drawings are followed: an icon may hold a picture, but one that holds a drawing
+// that holds another is refused.
+constexpr int kDeepestEmbeddedDrawing = 1;
+
+// Whether a drawing costs little to draw: its elements, and the images that it holds in its text, which its
+// decoder decodes whole however small they are drawn. Each of those must be an icon itself, and all of them
+// together no more than an animation's frames.
+static bool drawing_costs_little(std::string_view data, DrawingCost &cost, int depth) {
+  std::optional<std::string> text = data.starts_with("\x1f\x8b") ? inflated(data) : std::string(data);
+  Strings embedded;
+  if (!text)
+    return false;
+  cost.elements += zov_svg_count_drawn_elements(*text, kMostDrawnIconElements, &embedded);
+  if (cost.elements > kMostDrawnIconElements)
+    return false;
+  for (const std::string &link : embedded) {
+    std::optional<std::string> image = data_link_bytes(link);
+    if (!image)
+      return false;
+    ZovImageBytes bytes{std::string_view(*image)};
+    ZovImageHeader header = zov_image_header_read(bytes, nullptr);
+    // One that is not known here may still be decoded, by the type that its link names.
+    if (!header.format || header.decoding_is_unbounded || header.holds_many_images ||
+        is_too_large(header.format, header.size, kLargestIconImageSide))
+      return false;
+    ZovImageBytes decoded = bytes.part(header.decoded_offset, header.decoded_length);
+    if (gdk_pixbuf_format_is_scalable(header.decoded_format)) {
+      if (depth >= kDeepestEmbeddedDrawing ||
+          !drawing_costs_little(decoded.first(decoded.length()), cost, depth + 1))
+        return false;
+    } else if (zov_image_format_name(header.decoded_format) == "gif") {
+      cost.pixels += zov_gif_count_pixels(decoded, kMostDecodedPixels);
+    } else {
+      cost.pixels += guint64(header.size.width) * guint64(header.size.height);
+    }
+    if (cost.pixels > kMostDecodedPixels)
+      return false;
+  }
+  return true;
+}
+
 // The format of an icon file's bytes, if a decoder may be given them.
 static GdkPixbufFormat *usable_icon_format(ZovImageBytes &bytes, const char *filename, GError **error) {
   ZovImageHeader header = zov_image_header_read(bytes, filename);
@@ -398,9 +464,11 @@ static GdkPixbufFormat *usable_icon_format(ZovImageBytes &bytes, const char *fil
                 zov_filename_display(filename).c_str());
     return nullptr;
   }
+  // Judged by the image that is decoded, which may lie inside another.
+  ZovImageBytes decoded = bytes.part(header.decoded_offset, header.decoded_length);
   if (header.decoding_is_unbounded || header.holds_many_images ||
-      (zov_image_format_name(header.format) == "gif" &&
-       zov_gif_count_pixels(bytes, kMostDecodedPixels) > kMostDecodedPixels)) {
+      (zov_image_format_name(header.decoded_format) == "gif" &&
+       zov_gif_count_pixels(decoded, kMostDecodedPixels) > kMostDecodedPixels)) {
     set_icon_error(error, _("Failed to load image \"%s\": It takes too much to be decoded"), filename);
     return nullptr;
   }
@@ -408,10 +476,8 @@ static GdkPixbufFormat *usable_icon_format(ZovImageBytes &bytes, const char *fil
     set_too_large_error(error, filename, header.size);
     return nullptr;
   }
-  if (gdk_pixbuf_format_is_scalable(header.format)) {
-    std::string_view data = bytes.first(bytes.length());
-    std::optional<std::string> text = data.starts_with("\x1f\x8b") ? inflated(data) : std::string(data);
-    if (!text || zov_svg_count_drawn_elements(*text, kMostDrawnIconElements) > kMostDrawnIconElements) {
+  if (DrawingCost cost; gdk_pixbuf_format_is_scalable(header.decoded_format)) {
+    if (!drawing_costs_little(decoded.first(decoded.length()), cost, 0)) {
       set_icon_error(error, _("Failed to load image \"%s\": It takes too much to be drawn"), filename);
       return nullptr;
     }

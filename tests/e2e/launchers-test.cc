@@ -157,7 +157,8 @@ TEST(LauncherNamedInARightToLeftScript, ShowsItsNameInItsPropertiesAndRuns) {
 
 // Icons that would cost much: decoded whole, a PNG image of 16,000 × 16,000 pixels in 31 KiB takes 730 MiB;
 // a small GIF image followed by 20 GiB of nothing would be read to the end, and a drawing of nested
-// references takes seconds for each launcher that names it. Each folder is shown at once all the same.
+// references takes seconds for each launcher that names it, and so does a drawing that holds such a PNG
+// image in its text. Each folder is shown at once all the same.
 TEST(LauncherWithAVastIcon, ShowsItsFolderWithoutTheImage) {
 #ifdef __SANITIZE_ADDRESS__
   constexpr long kModestResidentKib = 300 * 1024;  // the sanitizer's own bookkeeping about triples it
@@ -169,10 +170,11 @@ TEST(LauncherWithAVastIcon, ShowsItsFolderWithoutTheImage) {
   with_sparse_tail("tail.gif", guint64(20) << 30);
   for (int i = 0; i < 4; ++i)
     write_file(strprintf("nested-%d.svg", i), nested_use_svg(6, 10));
-  for (auto [folder, icons] :
-       {std::pair{"Vast", Strings{"vast.png"}},
-        {"Long", {"tail.gif"}},
-        {"Nested", {"nested-0.svg", "nested-1.svg", "nested-2.svg", "nested-3.svg"}}}) {
+  write_file("holding.svg", drawing_holding({vast_png(16000, 16000)}));
+  for (auto [folder, icons] : {std::pair{"Vast", Strings{"vast.png"}},
+                               {"Long", {"tail.gif"}},
+                               {"Nested", {"nested-0.svg", "nested-1.svg", "nested-2.svg", "nested-3.svg"}},
+                               {"Holding", {"holding.svg"}}}) {
     for (const std::string &icon : icons)
       write_file(strprintf("%s/%s.desktop", folder, icon.c_str()),
                  "[Desktop Entry]\nType=Application\nName=Vast\nExec=true\nIcon=" + home_path(icon) + "\n",

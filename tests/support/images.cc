@@ -209,6 +209,17 @@ std::string nested_use_svg(int depth, int fan_out) {
   return text + strprintf("</defs><use xlink:href='#level%d'/></svg>", depth);
 }
 
+std::string drawing_holding(const Strings &images, const char *type) {
+  std::string text =
+      "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='48' "
+      "height='48'>";
+  for (const std::string &image : images) {
+    auto encoded = own(g_base64_encode(reinterpret_cast<const guchar *>(image.data()), image.size()));
+    text += strprintf("<image width='48' height='48' xlink:href='data:%s;base64,%s'/>", type, encoded.get());
+  }
+  return text + "</svg>";
+}
+
 std::string with_sparse_tail(const std::string &name, guint64 length) {
   std::string path = home_path(name);
   g_assert(truncate(path.c_str(), off_t(length)) == 0);

@@ -57,6 +57,8 @@ std::string qtif_around(const std::string &image);
 // A drawing of a square, drawn through `depth` levels of groups each of which draws the one below `fan_out`
 // times by reference: fan_out to the power of depth squares.
 std::string nested_use_svg(int depth, int fan_out);
+// A drawing that holds each of `images`, of the type `type`, in its text, as a link.
+std::string drawing_holding(const Strings &images, const char *type = "image/png");
 
 // Makes the file `length` bytes long, what it gained a hole that takes no room on disk: a small image with a
 // vast tail. Gives the whole name.

@@ -175,6 +175,7 @@ TEST(Pixbuf, AnIconFileOfEveryKnownFormatIsDrawnAndMeasured) {
   write_file("small.qtif", qtif_around(read_file("small.jpeg")));
   write_file("small.ani", test_ani(read_file("small.ico"), 3));
   write_file("photo.webp", encode_image(test_picture(400, 300).get(), "webp"));
+  write_file("picture.svg", drawing_holding({read_file("small.png"), read_file("small.jpeg")}));
   expect_drawn({{"small.png", "48x40", "48x40"},
                 {"small.jpeg", "48x40", "48x40"},
                 {"small.bmp", "48x40", "48x40"},
@@ -189,6 +190,7 @@ TEST(Pixbuf, AnIconFileOfEveryKnownFormatIsDrawnAndMeasured) {
                 {"small.svg", "48x48", "64x64"},
                 {"small.icns", "48x40", "48x40"},
                 {"small.qtif", "48x40", "48x40"},
+                {"picture.svg", "48x48", "64x64"},
                 {"small.ani", "48x40", "none", kImage, kTooMuch},
                 {"photo.webp", "400x300", "64x48"}});
 }
@@ -239,13 +241,34 @@ TEST(Pixbuf, AnIconFileThatWouldCostMuchIsRefusedCheaply) {
   // Each frame is decoded, and these are as many as the largest icon's pixels, over and over.
   write_file("many-frames.gif", test_gif(kLargestIconImageSide, kLargestIconImageSide, 200));
   write_file("few-frames.gif", test_gif(256, 256, 20));
+  write_file("largest.png", vast_png(kLargestIconImageSide, kLargestIconImageSide));
+  // Each of the definitions on its first line, a MiB long, would otherwise be read to the end of it.
+  std::string definitions;
+  for (int i = 0; i < 130000; ++i)
+    definitions += "#define ";
+  write_file("definitions.xbm", definitions + "\n" + test_xbm(48, 40));
+  // Its decoder decodes each image that a drawing holds whole, however small it is drawn.
+  write_file("vast-picture.svg", drawing_holding({vast_png(16000, 16000)}));
+  write_file("many-pictures.svg", drawing_holding(Strings(5, read_file("largest.png"))));
+  write_file("nested-picture.svg", drawing_holding({read_file("nested.svg")}, "image/svg+xml"));
+  // Their decoders hand the image inside to whichever decoder its bytes call for.
+  write_file("many-frames.icns", icns_of({{"ic09", read_file("many-frames.gif")}}));
+  write_file("nested.icns", icns_of({{"ic09", read_file("nested.svg")}}));
+  write_file("many-frames.qtif", qtif_around(read_file("many-frames.gif")));
   cases.insert(cases.end(), {{"nested.svg", "48x48", "none", kImage, kTooMuch},
                              {"entities.svg", "48x48", "none", kImage, kTooMuch},
                              {"nested.svgz", "48x48", "none", kImage, kTooMuch},
                              {"many-pictures.ani", "48x40", "none", kImage, kTooMuch},
                              {"second.icns", "16000x16000", "none", kImage, kTooMuch},
                              {"many-frames.gif", "4096x4096", "none", kImage, kTooMuch},
-                             {"few-frames.gif", "256x256", "64x64"}});
+                             {"few-frames.gif", "256x256", "64x64"},
+                             {"vast-picture.svg", "48x48", "none", kImage, kTooMuch},
+                             {"many-pictures.svg", "48x48", "none", kImage, kTooMuch},
+                             {"nested-picture.svg", "48x48", "none", kImage, kTooMuch},
+                             {"definitions.xbm", "48x40", "none", kImage, GDK_PIXBUF_ERROR_CORRUPT_IMAGE},
+                             {"many-frames.icns", "4096x4096", "none", kImage, kTooMuch},
+                             {"nested.icns", "48x48", "none", kImage, kTooMuch},
+                             {"many-frames.qtif", "4096x4096", "none", kImage, kTooMuch}});
   expect_drawn(cases);
 }
 
@@ -295,6 +318,7 @@ TEST(Pixbuf, AnyIconFileIsMeasuredAndDrawnWithinItsBox) {
                                               test_xpm(24, 16, 16),
                                               test_xbm(24, 16),
                                               nested_use_svg(2, 3),
+                                              drawing_holding({png}),
                                               icns_of({{"ic08", png}, {"is32", std::string(40, '\x7f')}}),
                                               qtif_around(jpeg),
                                               test_ani(ico, 2),
