@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "tests/support/test.h"
+#include "tests/util/shell-stand-ins.h"
 #include "util/zov-shell-line.h"
 
 namespace fs = std::filesystem;
@@ -38,58 +39,6 @@ constexpr int kCaseTimeout = 30'000;  // milliseconds
 
 // Writes its arguments, each ended by a NUL, to the file "received" in the current folder.
 constexpr char kRecorder[] = "#!/bin/sh\nprintf '%s\\0' \"$@\" >>received\n";
-
-// Reads its options as su does, before or after the user, and runs the command with the shell given, passing
-// it the words after the user.
-constexpr char kSu[] = R"(#!/bin/sh
-shell=/bin/sh command= user=
-count=$#
-while [ "$count" -gt 0 ]; do
-  word=$1; shift; count=$((count - 1))
-  case $word in
-    -c|--command|--session-command|-s|--shell|-g|--group|-G|--supp-group|-w|--whitelist-environment)
-      [ "$count" -gt 0 ] || { echo "su: $word needs an argument" >&2; exit 2; }
-      argument=$1; shift; count=$((count - 1)) ;;
-    --command=*|--session-command=*|--shell=*|--group=*|--supp-group=*|--whitelist-environment=*)
-      argument=${word#*=}; word=${word%%=*} ;;
-    -[csgGw]?*)
-      argument=${word#-?}; word=${word%"$argument"} ;;
-    -|-l|--login|-m|-p|--preserve-environment|-f|--fast|-P|--pty)
-      continue ;;
-    -*)
-      echo "su: unknown option $word" >&2; exit 2 ;;
-    *)
-      if [ -z "$user" ]; then user=$word; else set -- "$@" "$word"; fi
-      continue ;;
-  esac
-  case $word in
-    -c|--command|--session-command) command=$argument ;;
-    -s|--shell) shell=$argument ;;
-  esac
-done
-[ -n "$command" ] || { echo "su: no command" >&2; exit 2; }
-exec "$shell" -c "$command" "$@"
-)";
-
-// Runs what follows -e: one word is exec'd, and handed to a shell when that fails; several are a program and
-// its arguments. --command= is read as a command line.
-constexpr char kTerminal[] = R"(#!/bin/sh
-while [ $# -gt 0 ]; do
-  case $1 in
-    -e) shift; break ;;
-    --command=*) eval "${1#*=}"; exit ;;
-  esac
-  shift
-done
-if [ $# -gt 1 ]; then exec "$@"; fi
-case $1 in
-  */*) [ -f "$1" ] && [ -x "$1" ] && exec "$1" ;;
-  *) IFS=:
-     for folder in $PATH; do [ -f "$folder/$1" ] && [ -x "$folder/$1" ] && exec "$folder/$1"; done
-     unset IFS ;;
-esac
-exec sh -c "$1"
-)";
 
 namespace {
 
@@ -537,9 +486,9 @@ class FakePrograms {
   FakePrograms() {
     make_folder("bin");
     write_file("bin/record", kRecorder, 0755);
-    write_file("bin/su", kSu, 0755);
-    write_file("bin/xterm", kTerminal, 0755);
-    write_file("bin/gnome-terminal", kTerminal, 0755);
+    write_file("bin/su", kSuStandIn, 0755);
+    write_file("bin/xterm", kTerminalStandIn, 0755);
+    write_file("bin/gnome-terminal", kTerminalStandIn, 0755);
     setenv("PATH", (home_path("bin") + ":" + path_).c_str(), 1);
     unsetenv("x");  // the templates count on it
   }

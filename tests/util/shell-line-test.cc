@@ -1,4 +1,5 @@
 #include "tests/support/test.h"
+#include "tests/util/shell-stand-ins.h"
 #include "util/zov-shell-line.h"
 
 static const Strings kHostileValues = {
@@ -268,54 +269,15 @@ static std::string inert(const std::string &value) {
   return text;
 }
 
-// Stands in for a terminal: after -e, a sole word is exec'd, and when that fails it is handed to a shell;
-// several words are a program and its arguments. --command= is split into words.
-constexpr std::string_view kTerminal = R"(#!/bin/sh
-while [ $# -gt 0 ]; do
-  case $1 in
-    -e) shift; break ;;
-    --command=*) eval "exec ${1#*=}" ;;
-  esac
-  shift
-done
-if [ $# -gt 1 ]; then exec "$@"; fi
-case $1 in
-  */*) [ -f "$1" ] && [ -x "$1" ] && exec "$1" ;;
-  *) IFS=:
-     for folder in $PATH; do [ -f "$folder/$1" ] && [ -x "$folder/$1" ] && exec "$folder/$1"; done
-     unset IFS ;;
-esac
-exec sh -c "$1"
-)";
-
-// Stands in for su: its options stand before and after the user, attached or not, and the words after the
-// user go to the shell.
-constexpr std::string_view kSuWithArguments = R"(#!/bin/sh
-shell=/bin/sh command= user= count=$#
-while [ "$count" -gt 0 ]; do
-  word=$1; shift; count=$((count - 1))
-  case $word in
-    -c|--command) command=$1; shift; count=$((count - 1)) ;;
-    -c?*) command=${word#-c} ;;
-    --command=*) command=${word#*=} ;;
-    -s|--shell) shell=$1; shift; count=$((count - 1)) ;;
-    -s?*) shell=${word#-s} ;;
-    -*) ;;
-    *) if [ -z "$user" ]; then user=$word; else set -- "$@" "$word"; fi ;;
-  esac
-done
-exec "$shell" -c "$command" "$@"
-)";
-
 // Readers that only the rest of the line names (a terminal's sole word, a pipe into a shell), shells that
 // read their script from their input, scripts handed to builtins, output that a shell pastes into a script,
 // /bin/sh reading bash's $'...', and wrappers that read options anywhere.
 TEST(ShellLine, NoReaderThatTheWholeLineNamesTakesAValueForSyntax) {
   ASSERT_EQ(chdir(home_path().c_str()), 0);
   g_unsetenv("SHELL");
-  write_file("bin/xterm", kTerminal, 0755);
-  write_file("bin/gnome-terminal", kTerminal, 0755);
-  write_file("bin/su", kSuWithArguments, 0755);
+  write_file("bin/xterm", kTerminalStandIn, 0755);
+  write_file("bin/gnome-terminal", kTerminalStandIn, 0755);
+  write_file("bin/su", kSuStandIn, 0755);
   g_setenv("PATH", (home_path("bin") + ":" + g_getenv("PATH")).c_str(), true);
 
   Strings values = kHostileValues;
@@ -462,7 +424,7 @@ exec "$@"
 TEST(ShellLine, ATerminalStartsAPlainProgramNameWhetherItRunsItOrHandsItToAShell) {
   ASSERT_EQ(chdir(home_path().c_str()), 0);
   g_unsetenv("SHELL");
-  write_file("bin/xterm", kTerminal, 0755);
+  write_file("bin/xterm", kTerminalStandIn, 0755);
   write_file("bin/urxvt", kExecTerminal, 0755);
   g_setenv("PATH", (home_path("bin") + ":" + g_getenv("PATH")).c_str(), true);
   for (const char *name : {"run-me.sh", "été-2.sh"})
