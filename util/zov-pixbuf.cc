@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
 #include <mutex>
+#include <unordered_map>
 
 #include "util/zov-filename.h"
 #include "util/zov-image-header.h"
@@ -317,35 +319,47 @@ struct FileStamp {
   }
 };
 
-// The most recently refused last; the oldest is forgotten first.
+// Looked up by name, since a folder of launchers asks once for each; the oldest is forgotten first.
 class Refusals {
  public:
   bool contains(const std::string &filename, const FileStamp &stamp) {
     std::lock_guard lock(mutex_);
-    auto found = std::ranges::find(refused_, filename, &Refusal::filename);
-    return found != refused_.end() && found->stamp == stamp;
+    auto found = refused_.find(filename);
+    return found != refused_.end() && found->second.stamp == stamp;
   }
 
   void remember(const std::string &filename, const FileStamp &stamp) {
     std::lock_guard lock(mutex_);
-    std::erase_if(refused_, [&](const Refusal &refusal) { return refusal.filename == filename; });
-    if (refused_.size() >= kMostRememberedRefusals)
-      refused_.erase(refused_.begin());
-    refused_.push_back({filename, stamp});
+    erase(filename);
+    if (refused_.size() >= kMostRememberedRefusals) {
+      refused_.erase(order_.front());
+      order_.pop_front();
+    }
+    order_.push_back(filename);
+    refused_.emplace(filename, Refusal{stamp, std::prev(order_.end())});
   }
 
   void forget(const std::string &filename) {
     std::lock_guard lock(mutex_);
-    std::erase_if(refused_, [&](const Refusal &refusal) { return refusal.filename == filename; });
+    erase(filename);
   }
 
  private:
   struct Refusal {
-    std::string filename;
     FileStamp stamp;
+    std::list<std::string>::iterator place;  // in order_
   };
+
+  void erase(const std::string &filename) {
+    if (auto found = refused_.find(filename); found != refused_.end()) {
+      order_.erase(found->second.place);
+      refused_.erase(found);
+    }
+  }
+
   std::mutex mutex_;
-  std::vector<Refusal> refused_;
+  std::unordered_map<std::string, Refusal> refused_;
+  std::list<std::string> order_;  // the oldest first
 };
 
 Refusals &refusals() {
