@@ -272,6 +272,7 @@ int lorvan_sendto_email_main(int argc, char **argv) {
   extra_resource_init(program, EXTRA_RESOURCE_INSTALL_LIBEXECDIR);
   vusk_textdomain(GETTEXT_PACKAGE, extra_resource_get_install_dir(EXTRA_RESOURCE_INSTALL_LOCALEDIR), "UTF-8");
   gtk_init(&argc, &argv);
+  zov_gtk_set_up_widgets();
   if (argc < 2) {
     g_printerr("Usage: %s [FILES...]\n", program);
     return EXIT_FAILURE;

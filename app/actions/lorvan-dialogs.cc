@@ -143,6 +143,5 @@ void lorvan_dialogs_show_about(gpointer parent, const char *name, const char *fo
   g_object_set(dialog, "authors", authors, "translator-credits", _("translator-credits"), "copyright",
                _("Copyright © the Varnholt developers"), "license", vusk_license_text(VUSK_LICENSE_TEXT_GPL),
                nullptr);
-  zov_widget_keep_label_selections_in_text(dialog);
   lorvan_dialogs_run_once(parent, dialog);
 }
