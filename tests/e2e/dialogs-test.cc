@@ -156,3 +156,44 @@ TEST_F(SelectableTexts, InTheAboutDialogKeepTheCursorInTheText) {
   snapshot("about-comments-cursor");
   EXPECT_EQ(program.errors(), "");
 }
+
+// The toolkit's file dialogs show what they could not read in a message of their own, whose texts the
+// toolkit makes selectable itself. Each opens here from a dialog of the program, on a folder that only root
+// could read.
+TEST_F(SelectableTexts, InTheToolkitsFileDialogsKeepTheCursorInTheText) {
+  become_unprivileged();
+  chmod(make_folder("secret (old)").c_str(), 0);
+  add_test_data_dir();
+  write_file("box/a.note");
+  const struct {
+    Strings arguments;
+    const char *opener, *keys, *chooser;
+  } kOpeners[] = {
+      {{"--bulk-rename"}, "Bulk Rename - Rename Multiple Files", "", "Select files to rename"},
+      {{home_path("box")}, "Open With", "alt+c space alt+b", "Select an Application"},
+  };
+  for (const auto &opener : kOpeners) {
+    SCOPED_TRACE(opener.chooser);
+    Program program(opener.arguments);
+    if (opener.arguments.front() == home_path("box")) {
+      program.focus_folder("box");
+      program.keys("Home Return");
+    }
+    program.focus(opener.opener);
+    if (*opener.keys)
+      program.keys(opener.keys);
+    else
+      program.click(40, 40);  // the toolbar's Add Files
+    snapshot(std::string("toolkit-dialog-opener-") + opener.chooser);
+    program.focus(opener.chooser);
+    program.keys("ctrl+l");
+    program.type(home_path("secret (old)") + "\n");
+    program.focus(kUntitled);
+    snapshot(std::string("toolkit-dialog-error-") + opener.chooser);
+    program.keys("Tab End Left ctrl+Right");
+    program.keys("Left Right Left");
+    program.keys("End Left ctrl+Right Right Left");
+    EXPECT_EQ(copy_all(program), "Could not read the contents of secret (old)");
+    EXPECT_EQ(program.errors(), "");
+  }
+}
