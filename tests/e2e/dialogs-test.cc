@@ -5,6 +5,7 @@
 #include "tests/e2e/program.h"
 #include "tests/support/applications.h"
 #include "tests/support/images.h"
+#include "util/zov-string.h"
 
 constexpr char kPreferences[] = "File Manager Preferences";
 
@@ -195,5 +196,71 @@ TEST_F(SelectableTexts, InTheToolkitsFileDialogsKeepTheCursorInTheText) {
     program.keys("End Left ctrl+Right Right Left");
     EXPECT_EQ(copy_all(program), "Could not read the contents of secret (old)");
     EXPECT_EQ(program.errors(), "");
+  }
+}
+
+// The top of the window that has the focus, as pixels, row after row.
+static std::string top_of_window(const Program &program, int height) {
+  open_display();
+  settle();
+  GdkRectangle area = program.area();
+  auto shot = adopt(gdk_pixbuf_get_from_drawable(nullptr, gdk_get_default_root_window(), nullptr, area.x,
+                                                 area.y, 0, 0, area.width, std::min(height, area.height)));
+  std::string pixels;
+  for (int y = 0; y < gdk_pixbuf_get_height(shot); ++y)
+    pixels.append(
+        reinterpret_cast<const char *>(gdk_pixbuf_get_pixels(shot)) + y * gdk_pixbuf_get_rowstride(shot),
+        gdk_pixbuf_get_width(shot) * gdk_pixbuf_get_n_channels(shot));
+  return pixels;
+}
+
+// The three entries that hold a name to be edited draw it in the order in which it is stored, a mark where
+// its control stands: U+202E turned "Invoice" U+202E "fdp.txt" into "Invoicetxt.pdf" there, and a folder
+// "Docs" U+202E "fdp.xyz" into ".../Docs/zyx.pdf". Each entry is drawn as it is for the name with the mark
+// in the control's place, and not as for the name that the control would have shown.
+TEST(NameEntries, DrawANameInTheOrderInWhichItIsStored) {
+  write_file(".gtkrc-2.0", "gtk-cursor-blink = 0\n");  // so that each picture has its cursor
+  auto open_in_box = [](const char *keys, const char *title) {
+    return [=](const std::string &name) {
+      auto program = std::make_unique<Program>(Strings{make_folder("box")});
+      write_file("box/" + name);
+      program->focus_folder("box");
+      program->keys(keys);
+      program->focus(title);
+      return program;
+    };
+  };
+  const struct {
+    const char *entry, *stem, *suffix, *turned;
+    std::function<std::unique_ptr<Program>(const std::string &)> open;
+    int height;  // of the part of the window that holds the entry
+  } kEntries[] = {
+      {"properties", "Invoice", "fdp.txt", "txt.pdf", open_in_box("ctrl+a alt+Return", "*- Properties"), 90},
+      {"rename", "Invoice", "fdp.txt", "txt.pdf", open_in_box("ctrl+a F2", "Rename \"*"), 1000},
+      {"location", "Docs", "fdp.xyz", "zyx.pdf",
+       [](const std::string &name) {
+         auto program = std::make_unique<Program>(Strings{make_folder(name)});
+         program->focus_folder(zov_str_cap_shown(name));
+         program->keys("ctrl+l");
+         return program;
+       },
+       70},
+  };
+  for (const auto &entry : kEntries) {
+    SCOPED_TRACE(entry.entry);
+    std::string hidden = std::string(entry.stem) + "\u202e" + entry.suffix,
+                marked = std::string(entry.stem) + "\ufffd" + entry.suffix,
+                turned = std::string(entry.stem) + entry.turned;
+    std::map<std::string, std::string> pictures;
+    for (const std::string &name : {hidden, marked, turned}) {
+      {
+        auto program = entry.open(name);
+        pictures[name] = top_of_window(*program, entry.height);
+        snapshot(std::string("name-entry-") + entry.entry + "-" + zov_str_cap_shown(name));
+      }
+      run_program({"rm", "-rf", home_path("box"), home_path(name)});
+    }
+    EXPECT_TRUE(pictures[hidden] == pictures[marked]);
+    EXPECT_TRUE(pictures[hidden] != pictures[turned]);
   }
 }
