@@ -1,7 +1,6 @@
 #include "widgets/zov-dialog-layout.h"
 
 #include "util/zov-binding.h"
-#include "util/zov-gtk-extensions.h"
 
 constexpr guint kFormColumns = 2;
 

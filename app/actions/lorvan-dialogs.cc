@@ -96,8 +96,7 @@ bool lorvan_dialogs_show_rename_file(gpointer parent, LorvanFile *file) {
   Owned<GError> error;
   if (lorvan_file_rename(file, new_name->c_str(), out(error)))
     return true;
-  lorvan_dialogs_show_error(parent, error.get(), _("Failed to rename \"%s\""),
-                            zov_str_cap_shown(old_name).c_str());
+  lorvan_dialogs_show_error(parent, error.get(), _("Failed to rename \"%s\""), old_name.c_str());
   return false;
 }
 

@@ -4,7 +4,6 @@
 #include "app/renamer/lorvan-renamer-dialog-private.h"
 #include "extension/lorvanx-provider-factory.h"
 #include "util/vusk-rc.h"
-#include "util/zov-gtk-extensions.h"
 #include "vfs/lorvan-vfs-launch.h"
 #include "widgets/zov-dialog-layout.h"
 
