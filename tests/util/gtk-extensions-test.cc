@@ -147,6 +147,38 @@ TEST(Entries, DrawANameInItsOwnOrderAndKeepItForEditing) {
             "Ivoice\u202efdx.txt");
 }
 
+// The entry scrolls to keep its cursor in view by the text as it draws it, marks and all: at the end of a
+// long name of many controls, the cursor is within the entry.
+TEST(Entries, ScrollByWhatTheyDraw) {
+  open_display();
+  std::string name;
+  for (int i = 0; i < 40; ++i)
+    name += "a\u202e";
+  GtkWidget *entry = gtk_entry_new();
+  gtk_entry_set_width_chars(GTK_ENTRY(entry), 10);
+  GtkWidget *box = gtk_hbox_new(FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box), entry, FALSE, FALSE, 0);
+  gtk_widget_show_all(box);
+  TestWindow window(box);
+  gtk_widget_grab_focus(entry);
+  for (const char *keys : {"End", "Home", "End"}) {
+    gtk_entry_set_text(GTK_ENTRY(entry), name.c_str());
+    xdotool({"key", keys});
+    settle();
+    PangoRectangle cursor;
+    PangoLayout *layout = gtk_entry_get_layout(GTK_ENTRY(entry));
+    int at = g_utf8_offset_to_pointer(pango_layout_get_text(layout),
+                                      gtk_editable_get_position(GTK_EDITABLE(entry))) -
+             pango_layout_get_text(layout);
+    pango_layout_get_cursor_pos(layout, at, &cursor, nullptr);
+    int x = PANGO_PIXELS(cursor.x) - get_property<int>(entry, "scroll-offset");
+    GtkAllocation area;
+    gtk_widget_get_allocation(entry, &area);
+    EXPECT_GE(x, 0) << keys;
+    EXPECT_LE(x, area.width) << keys;
+  }
+}
+
 // Every label shows its text written out, set however it is: a name in a message reaches the user through
 // a label, in the program's dialogs and in the toolkit's.
 TEST(Labels, ShowEveryTextWithItsHiddenCharactersWrittenOut) {
