@@ -164,20 +164,50 @@ static void move_label_cursor(GtkLabel *label, GtkMovementStep step, int count, 
 // an instance a handler, so these take the class's place, rather than the signal's.
 static void (*label_notify)(GObject *, GParamSpec *);
 static void (*entry_notify)(GObject *, GParamSpec *);
+static void (*text_cell_notify)(GObject *, GParamSpec *);
+static void (*window_notify)(GObject *, GParamSpec *);
 
 // A label's text is set in many ways, by the program and by the toolkit's own dialogs, and each announces
-// it. The written-out form has no character that markup or a mnemonic reads, so it keeps both.
+// it. The written-out form has no character that markup or a mnemonic reads, so it keeps both; what only
+// the markup's character references spell is written out from the text that they give, without the markup.
 static void notify_label(GObject *object, GParamSpec *property) {
   if (label_notify)
     label_notify(object, property);
   GtkLabel *label = GTK_LABEL(object);
-  if (property->name == g_intern_static_string("label")) {
-    if (const char *text = gtk_label_get_label(label); text && zov_str_holds_hidden(text))
-      gtk_label_set_label(label, zov_str_write_out_hidden(text).c_str());
+  if (property->name == g_intern_static_string("use-markup")) {
+    // Announced before the text is read again as markup: so it is read again here, and announced.
+    if (gtk_label_get_use_markup(label))
+      gtk_label_set_label(label, std::string(gtk_label_get_label(label)).c_str());
+  } else if (property->name == g_intern_static_string("label")) {
+    if (const char *source = gtk_label_get_label(label); source && zov_str_holds_hidden(source))
+      gtk_label_set_label(label, zov_str_write_out_hidden(source).c_str());
+    if (const char *text = gtk_label_get_text(label); text && zov_str_holds_hidden(text))
+      gtk_label_set_text(label, zov_str_write_out_hidden(text).c_str());
   } else if (property->name == g_intern_static_string("cursor-position") ||
              property->name == g_intern_static_string("selection-bound")) {
     keep_selection_in_text(label);
   }
+}
+
+// The cells of lists, also those of the toolkit's file dialogs, and the titles of windows, which the window
+// manager draws.
+static void write_out_property(GObject *object, GParamSpec *property, const char *name) {
+  if (property->name != g_intern_static_string(name))
+    return;
+  if (auto text = get_property<std::optional<std::string>>(object, name); text && zov_str_holds_hidden(*text))
+    g_object_set(object, name, zov_str_write_out_hidden(*text).c_str(), nullptr);
+}
+
+static void notify_text_cell(GObject *object, GParamSpec *property) {
+  if (text_cell_notify)
+    text_cell_notify(object, property);
+  write_out_property(object, property, "text");
+}
+
+static void notify_window(GObject *object, GParamSpec *property) {
+  if (window_notify)
+    window_notify(object, property);
+  write_out_property(object, property, "title");
 }
 
 // An entry keeps its text as it is, to be edited, and is drawn from a layout of its own that it makes anew
@@ -251,6 +281,8 @@ void zov_gtk_set_up_widgets() {
   override("move-cursor", GTK_TYPE_LABEL, G_CALLBACK(move_label_cursor));
   replace_notify(GTK_TYPE_LABEL, notify_label, label_notify);
   replace_notify(GTK_TYPE_ENTRY, notify_entry, entry_notify);
+  replace_notify(GTK_TYPE_CELL_RENDERER_TEXT, notify_text_cell, text_cell_notify);
+  replace_notify(GTK_TYPE_WINDOW, notify_window, window_notify);
   override("expose-event", GTK_TYPE_ENTRY, G_CALLBACK(expose_entry));
 }
 

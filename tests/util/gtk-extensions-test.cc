@@ -191,6 +191,11 @@ TEST(Labels, ShowEveryTextWithItsHiddenCharactersWrittenOut) {
   EXPECT_EQ(gtk_label_get_mnemonic_keyval(GTK_LABEL(label)), guint(GDK_KEY_o));
   g_object_set(label, "label", "a\u2066b", nullptr);
   EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(label)), "a\\u2066b");
+  gtk_label_set_markup(GTK_LABEL(label), "<i>a</i>&#x202E;b&#8206;");
+  EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(label)), "a\\u202Eb\\u200E");
+  gtk_label_set_text(GTK_LABEL(label), "a&#x202E;b");
+  gtk_label_set_use_markup(GTK_LABEL(label), TRUE);
+  EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(label)), "a\\u202Eb");
   gtk_label_set_text(GTK_LABEL(label), "\u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645");
   EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(label)), "\u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645");
 
@@ -207,6 +212,19 @@ TEST(Labels, ShowEveryTextWithItsHiddenCharactersWrittenOut) {
       &texts);
   EXPECT_EQ(texts, (Strings{"Failed to open \"Docs\\u202Efdp.xyz\"", "x\\u200By"}));
   gtk_widget_destroy(dialog);
+}
+
+// The window manager draws a window's title, and a list's cells draw their texts, in the toolkit's own file
+// dialogs too.
+TEST(Titles, AndTextCellsAreWrittenOut) {
+  open_display();
+  auto window = sink(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  gtk_window_set_title(GTK_WINDOW(window.get()), "Docs\u202efdp.xyz - Properties");
+  EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(window.get())), "Docs\\u202Efdp.xyz - Properties");
+  gtk_widget_destroy(window);
+  auto cell = sink(gtk_cell_renderer_text_new());
+  g_object_set(cell.get(), "text", "a\u2067b", nullptr);
+  EXPECT_EQ(get_property<std::string>(cell, "text"), "a\\u2067b");
 }
 
 // A cell for names shows a name written out and cut, whether an attribute or a function sets it.
