@@ -204,6 +204,18 @@ static void notify_text_cell(GObject *object, GParamSpec *property) {
   write_out_property(object, property, "text");
 }
 
+// A text cell's markup can be written but not read, so that nothing announces it: what it gives is written
+// out, without the markup, as soon as it is set.
+static void (*set_text_cell_property)(GObject *, guint, const GValue *, GParamSpec *);
+
+static void set_text_cell_markup(GObject *object, guint id, const GValue *value, GParamSpec *property) {
+  set_text_cell_property(object, id, value, property);
+  if (property->name != g_intern_static_string("markup"))
+    return;
+  if (auto text = get_property<std::string>(object, "text"); zov_str_holds_hidden(text))
+    g_object_set(object, "text", zov_str_write_out_hidden(text).c_str(), nullptr);
+}
+
 static void notify_window(GObject *object, GParamSpec *property) {
   if (window_notify)
     window_notify(object, property);
@@ -282,6 +294,9 @@ void zov_gtk_set_up_widgets() {
   replace_notify(GTK_TYPE_LABEL, notify_label, label_notify);
   replace_notify(GTK_TYPE_ENTRY, notify_entry, entry_notify);
   replace_notify(GTK_TYPE_CELL_RENDERER_TEXT, notify_text_cell, text_cell_notify);
+  // The library calls the setter of the class that owns the property, for its subclasses too.
+  auto text_cell = G_OBJECT_CLASS(g_type_class_ref(GTK_TYPE_CELL_RENDERER_TEXT));
+  set_text_cell_property = std::exchange(text_cell->set_property, set_text_cell_markup);
   replace_notify(GTK_TYPE_WINDOW, notify_window, window_notify);
   override("expose-event", GTK_TYPE_ENTRY, G_CALLBACK(expose_entry));
 }

@@ -225,6 +225,8 @@ TEST(Titles, AndTextCellsAreWrittenOut) {
   auto cell = sink(gtk_cell_renderer_text_new());
   g_object_set(cell.get(), "text", "a\u2067b", nullptr);
   EXPECT_EQ(get_property<std::string>(cell, "text"), "a\\u2067b");
+  g_object_set(cell.get(), "markup", "<b>a</b>&#x202E;b", nullptr);
+  EXPECT_EQ(get_property<std::string>(cell, "text"), "a\\u202Eb");
 }
 
 // A cell for names shows a name written out and cut, whether an attribute or a function sets it.
