@@ -162,6 +162,9 @@ TEST_F(SelectableTexts, InTheAboutDialogKeepTheCursorInTheText) {
 // toolkit makes selectable itself. Each opens here from a dialog of the program, on a folder that only root
 // could read.
 TEST_F(SelectableTexts, InTheToolkitsFileDialogsKeepTheCursorInTheText) {
+  // The toolkit's file dialogs leak by themselves; what this looks for is a critical message or a crash.
+  const char *options = g_getenv("ASAN_OPTIONS");
+  g_setenv("ASAN_OPTIONS", (std::string(options ? options : "") + ":detect_leaks=0").c_str(), TRUE);
   become_unprivileged();
   chmod(make_folder("secret (old)").c_str(), 0);
   add_test_data_dir();
