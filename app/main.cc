@@ -138,7 +138,7 @@ int main(int argc, char **argv) {
     return EXIT_SUCCESS;
   }
 
-  zov_gtk_trap_errors_during_drags();
+  zov_gtk_set_up_widgets();
   lorvan_value_transforms_register();
   lorvan_vfs_init();
   int status = run_application(*names);

@@ -12,7 +12,6 @@
 #include "util/zov-gtk-accessors.h"
 #include "util/zov-gtk-extensions.h"
 #include "util/zov-icon-names.h"
-#include "util/zov-string.h"
 #include "vfs/extra-resource.h"
 #include "vfs/lorvan-vfs-launch.h"
 #include "vfs/lorvan-vfs-util.h"
@@ -76,11 +75,11 @@ static bool is_archive(const LorvanVfsInfo *info) {
 
 static int ask_whether_to_compress(const LorvanVfsInfoList &files) {
   int count = files.size();
-  std::string question = count == 1 ? strprintf(_("Send \"%s\" as compressed archive?"),
-                                                zov_str_cap_shown(files.front()->display_name).c_str())
-                                    : strprintf(ngettext("Send %d file as compressed archive?",
-                                                         "Send %d files as compressed archive?", count),
-                                                count);
+  std::string question = count == 1
+                             ? strprintf(_("Send \"%s\" as compressed archive?"), files.front()->display_name)
+                             : strprintf(ngettext("Send %d file as compressed archive?",
+                                                  "Send %d files as compressed archive?", count),
+                                         count);
   const char *advice =
       count == 1
           ? _("When sending a file via email, you can either choose to send the file directly, as is, or "
@@ -175,9 +174,7 @@ static bool zip_through_links(const LorvanVfsInfoList &files, const std::string 
     if (!vusk_mkdirhier(links.c_str(), 0700, nullptr) ||
         symlink(local_name(info).c_str(), join_path(links, name).c_str()) != 0) {
       const char *reason = g_strerror(errno);
-      show_error(strprintf(_("Failed to create symbolic link for \"%s\""),
-                           zov_str_cap_shown(info->display_name).c_str()),
-                 reason);
+      show_error(strprintf(_("Failed to create symbolic link for \"%s\""), info->display_name), reason);
       return false;
     }
     // Behind "./" a name cannot be taken for an option; the archiver leaves that out of the archive.
@@ -272,6 +269,7 @@ int lorvan_sendto_email_main(int argc, char **argv) {
   extra_resource_init(program, EXTRA_RESOURCE_INSTALL_LIBEXECDIR);
   vusk_textdomain(GETTEXT_PACKAGE, extra_resource_get_install_dir(EXTRA_RESOURCE_INSTALL_LOCALEDIR), "UTF-8");
   gtk_init(&argc, &argv);
+  zov_gtk_set_up_widgets();
   if (argc < 2) {
     g_printerr("Usage: %s [FILES...]\n", program);
     return EXIT_FAILURE;

@@ -3,6 +3,7 @@
 #include <gdk/gdkkeysyms.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "util/zov-gtk-accessors.h"
 #include "util/zov-string.h"
@@ -140,9 +141,12 @@ GtkWidget *zov_menu_append(GtkWidget *menu, GtkWidget *item) {
 // drag by words all leave the selection there; the next arrow key hands that index to Pango, which refuses
 // it, and the toolkit goes on with a position that Pango never set, which can crash the program. Each of
 // them ends by setting the selection, which announces the new cursor and bound before anything reads them,
-// so that is where the selection is brought back to the end of the text. What the word move then does is
-// what it does where a word end follows: the cursor lands after the last word's last character.
+// so that is where the selection is brought back to the end of the text; and a move of the cursor starts
+// from a place within the text and ends there. What the word move then does is what it does where a word
+// end follows: the cursor lands after the last word's last character.
 static void keep_selection_in_text(GtkLabel *label) {
+  if (!gtk_label_get_selectable(label))
+    return;
   int length = g_utf8_strlen(gtk_label_get_text(label), -1);
   int cursor = get_property<int>(label, "cursor-position"),
       bound = get_property<int>(label, "selection-bound");
@@ -150,26 +154,151 @@ static void keep_selection_in_text(GtkLabel *label) {
     gtk_label_select_region(label, std::min(bound, length), std::min(cursor, length));
 }
 
-void zov_label_set_selectable(GtkWidget *label) {
-  g_return_if_fail(GTK_IS_LABEL(label));
-  gtk_label_set_selectable(GTK_LABEL(label), TRUE);
-  static const GQuark kKept = g_quark_from_static_string("zov-label-selection-kept-in-text");
-  if (g_object_get_qdata(G_OBJECT(label), kKept))
-    return;
-  g_object_set_qdata(G_OBJECT(label), kKept, GINT_TO_POINTER(TRUE));
-  for (const char *signal : {"notify::cursor-position", "notify::selection-bound"})
-    connect_for_life(label, signal, [label] { keep_selection_in_text(GTK_LABEL(label)); });
+static void move_label_cursor(GtkLabel *label, GtkMovementStep step, int count, gboolean extend) {
+  keep_selection_in_text(label);
+  g_signal_chain_from_overridden_handler(label, step, count, extend);
+  keep_selection_in_text(label);
 }
 
-void zov_widget_keep_label_selections_in_text(GtkWidget *widget) {
-  g_return_if_fail(GTK_IS_WIDGET(widget));
-  if (GTK_IS_LABEL(widget) && gtk_label_get_selectable(GTK_LABEL(widget)))
-    zov_label_set_selectable(widget);
-  // Also through the parts that the toolkit keeps to itself, such as a dialog's texts.
-  if (GTK_IS_CONTAINER(widget))
-    gtk_container_forall(
-        GTK_CONTAINER(widget),
-        [](GtkWidget *child, gpointer) { zov_widget_keep_label_selections_in_text(child); }, nullptr);
+// The class handlers of "notify" that these replace. The library emits "notify" only where a class has one or
+// an instance a handler, so these take the class's place, rather than the signal's.
+static void (*label_notify)(GObject *, GParamSpec *);
+static void (*entry_notify)(GObject *, GParamSpec *);
+static void (*text_cell_notify)(GObject *, GParamSpec *);
+static void (*window_notify)(GObject *, GParamSpec *);
+
+// A label's text is set in many ways, by the program and by the toolkit's own dialogs, and each announces
+// it. The written-out form has no character that markup or a mnemonic reads, so it keeps both; what only
+// the markup's character references spell is written out from the text that they give, without the markup.
+static void notify_label(GObject *object, GParamSpec *property) {
+  if (label_notify)
+    label_notify(object, property);
+  GtkLabel *label = GTK_LABEL(object);
+  if (property->name == g_intern_static_string("use-markup")) {
+    // Announced before the text is read again as markup: so it is read again here, and announced.
+    if (gtk_label_get_use_markup(label))
+      gtk_label_set_label(label, std::string(gtk_label_get_label(label)).c_str());
+  } else if (property->name == g_intern_static_string("label")) {
+    if (const char *source = gtk_label_get_label(label); source && zov_str_holds_hidden(source))
+      gtk_label_set_label(label, zov_str_write_out_hidden(source).c_str());
+    if (const char *text = gtk_label_get_text(label); text && zov_str_holds_hidden(text))
+      gtk_label_set_text(label, zov_str_write_out_hidden(text).c_str());
+  } else if (property->name == g_intern_static_string("cursor-position") ||
+             property->name == g_intern_static_string("selection-bound")) {
+    keep_selection_in_text(label);
+  }
+}
+
+// The cells of lists, also those of the toolkit's file dialogs, and the titles of windows, which the window
+// manager draws.
+static void write_out_property(GObject *object, GParamSpec *property, const char *name) {
+  if (property->name != g_intern_static_string(name))
+    return;
+  if (auto text = get_property<std::optional<std::string>>(object, name); text && zov_str_holds_hidden(*text))
+    g_object_set(object, name, zov_str_write_out_hidden(*text).c_str(), nullptr);
+}
+
+static void notify_text_cell(GObject *object, GParamSpec *property) {
+  if (text_cell_notify)
+    text_cell_notify(object, property);
+  write_out_property(object, property, "text");
+}
+
+// A text cell's markup can be written but not read, so that nothing announces it: what it gives is written
+// out, without the markup, as soon as it is set.
+static void (*set_text_cell_property)(GObject *, guint, const GValue *, GParamSpec *);
+
+static void set_text_cell_markup(GObject *object, guint id, const GValue *value, GParamSpec *property) {
+  set_text_cell_property(object, id, value, property);
+  if (property->name != g_intern_static_string("markup"))
+    return;
+  if (auto text = get_property<std::string>(object, "text"); zov_str_holds_hidden(text))
+    g_object_set(object, "text", zov_str_write_out_hidden(text).c_str(), nullptr);
+}
+
+static void notify_window(GObject *object, GParamSpec *property) {
+  if (window_notify)
+    window_notify(object, property);
+  write_out_property(object, property, "title");
+}
+
+// An entry keeps its text as it is, to be edited, and is drawn from a layout of its own that it makes anew
+// after each change: in that layout each hidden character is drawn as a mark (zov_str_mark_hidden) of the
+// same length, so that every place in the text is the same place in what is drawn.
+static void mark_hidden_in_layout(GtkEntry *entry) {
+  PangoLayout *layout = gtk_entry_get_layout(entry);
+  const char *text = pango_layout_get_text(layout);
+  if (zov_str_holds_hidden(text)) {
+    std::string marked = zov_str_mark_hidden(text);
+    pango_layout_set_text(layout, marked.c_str(), int(marked.size()));
+  }
+}
+
+static gboolean expose_entry(GtkWidget *widget, GdkEventExpose *event) {
+  mark_hidden_in_layout(GTK_ENTRY(widget));
+  gboolean handled = FALSE;
+  g_signal_chain_from_overridden_handler(widget, event, &handled);
+  return handled;
+}
+
+// The entry measures its new layout to scroll the cursor into view before it draws it, at the priority of
+// the resizing or after: so that it measures what it draws, the layout is marked before.
+constexpr int kBeforeTheEntryMeasures = G_PRIORITY_HIGH_IDLE + 5;
+
+static void notify_entry(GObject *object, GParamSpec *property) {
+  if (entry_notify)
+    entry_notify(object, property);
+  static const GQuark kPending = g_quark_from_static_string("zov-entry-marking-pending");
+  GtkEntry *entry = GTK_ENTRY(object);
+  if (g_object_get_qdata(object, kPending) || !zov_str_holds_hidden(gtk_entry_get_text(entry)))
+    return;
+  g_object_set_qdata(object, kPending, GINT_TO_POINTER(TRUE));
+  post_to_main_loop(kBeforeTheEntryMeasures, [held = retain(entry)] {
+    g_object_set_qdata(G_OBJECT(held.get()), kPending, nullptr);
+    // Destroyed meanwhile, it draws nothing again.
+    if (gtk_widget_get_parent(GTK_WIDGET(held.get())))
+      mark_hidden_in_layout(held);
+  });
+}
+
+// Also in the classes below it that exist already, which copied the handler when they were made.
+static void replace_notify(GType type, void (*handler)(GObject *, GParamSpec *),
+                           void (*&replaced)(GObject *, GParamSpec *)) {
+  auto klass = G_OBJECT_CLASS(g_type_class_ref(type));
+  replaced = klass->notify;
+  std::function<void(GType)> replace = [&](GType below) {
+    auto made = static_cast<GObjectClass *>(g_type_class_peek(below));
+    if (made && made->notify == replaced)
+      made->notify = handler;
+    guint count = 0;
+    GType *children = g_type_children(below, &count);
+    for (guint i = 0; i < count; ++i)
+      replace(children[i]);
+    g_free(children);
+  };
+  replace(type);
+  g_type_class_unref(klass);
+}
+
+void zov_gtk_set_up_widgets() {
+  static bool installed = false;
+  if (std::exchange(installed, true))
+    return;
+  zov_gtk_trap_errors_during_drags();
+  auto override = [](const char *signal, GType type, GCallback handler) {
+    auto klass = g_type_class_ref(type);
+    g_signal_override_class_handler(signal, type, handler);
+    g_type_class_unref(klass);
+  };
+  override("move-cursor", GTK_TYPE_LABEL, G_CALLBACK(move_label_cursor));
+  replace_notify(GTK_TYPE_LABEL, notify_label, label_notify);
+  replace_notify(GTK_TYPE_ENTRY, notify_entry, entry_notify);
+  replace_notify(GTK_TYPE_CELL_RENDERER_TEXT, notify_text_cell, text_cell_notify);
+  // The library calls the setter of the class that owns the property, for its subclasses too.
+  auto text_cell = G_OBJECT_CLASS(g_type_class_ref(GTK_TYPE_CELL_RENDERER_TEXT));
+  set_text_cell_property = std::exchange(text_cell->set_property, set_text_cell_markup);
+  replace_notify(GTK_TYPE_WINDOW, notify_window, window_notify);
+  override("expose-event", GTK_TYPE_ENTRY, G_CALLBACK(expose_entry));
 }
 
 void zov_message_dialog_set_up_texts(GtkWidget *dialog) {
@@ -177,8 +306,8 @@ void zov_message_dialog_set_up_texts(GtkWidget *dialog) {
     // A hyphen would look like a part of the name.
     auto attributes = adopt(pango_attr_list_new());
     pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
-    g_object_set(label, "wrap-mode", PANGO_WRAP_WORD_CHAR, "attributes", attributes.get(), nullptr);
-    zov_label_set_selectable(label);
+    g_object_set(label, "wrap-mode", PANGO_WRAP_WORD_CHAR, "attributes", attributes.get(), "selectable", TRUE,
+                 nullptr);
   };
   GtkWidget *texts = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));
   gtk_container_foreach(GTK_CONTAINER(texts), set_up, nullptr);
@@ -187,6 +316,14 @@ void zov_message_dialog_set_up_texts(GtkWidget *dialog) {
 GtkCellRenderer *zov_cell_renderer_name_new() {
   GtkCellRenderer *cell = gtk_cell_renderer_text_new();
   g_object_set(cell, "single-paragraph-mode", TRUE, nullptr);
+  // Whatever sets the text, through an attribute or a function of the cell's data, it is drawn shown.
+  connect_for_life(cell, "notify::text", [cell] {
+    auto text = get_property<std::optional<std::string>>(cell, "text");
+    if (!text || zov_str_is_shown_as_is(*text))
+      return;
+    if (std::string shown = zov_str_cap_shown(*text); shown != *text)
+      g_object_set(cell, "text", shown.c_str(), nullptr);
+  });
   return cell;
 }
 

@@ -12,6 +12,13 @@ void zov_zov_object_destroy_later(gpointer object);
 // Activates the member of the action's group with that value; deactivates all when there is none.
 void zov_gtk_radio_action_set_current_value(GtkRadioAction *action, int current_value);
 
+// Once, after the display is open; more calls do nothing. Whatever made them, the program or the toolkit's
+// own dialogs: errors during drags are trapped (zov_gtk_trap_errors_during_drags); every label and every
+// entry shows its text with its hidden characters written out (zov_str_write_out_hidden), a label in its
+// text, an entry as it draws it, keeping the text itself for editing; and the cursor and selection of every
+// selectable label stay within its text, where the toolkit would put them past it.
+void zov_gtk_set_up_widgets();
+
 // While a drag is under way, an X error that nobody traps ends nothing. The toolkit's search for the window
 // under the pointer asks about every window on the screen, and ends the program when one of them, of this
 // program or another, vanishes between two of its requests. Once, after the display is open; more calls do
@@ -46,16 +53,8 @@ void zov_dialog_class_bind_close(GtkDialogClass *klass);
 // Pairs of text and response id, up to a null text.
 void zov_dialog_add_buttons_valist(GtkDialog *dialog, const char *first_button_text, va_list buttons);
 
-// Lets the user select and copy a label's text. Every selectable label of the program goes through here,
-// also one that the toolkit has made selectable itself, since the toolkit can put the cursor past the end of
-// the text (see the source). Calling it again does no more.
-void zov_label_set_selectable(GtkWidget *label);
-
-// Passes each label within `widget` that the toolkit has made selectable through zov_label_set_selectable().
-void zov_widget_keep_label_selections_in_text(GtkWidget *widget);
-
-// Lets the texts break inside a word, or a long file name would push the buttons off the screen, and keeps
-// them selectable through zov_label_set_selectable().
+// Lets the texts break inside a word, or a long file name would push the buttons off the screen, and lets the
+// user select and copy them.
 void zov_message_dialog_set_up_texts(GtkWidget *dialog);
 
 // The widest that a text of a menu, a button or a dialog's value may be drawn on the screen: a share of its
@@ -69,5 +68,6 @@ std::string zov_str_fit_width(std::string_view text, GtkWidget *widget, int widt
 // The shown form of a text as wide as the widget's screen has room for, or the default screen's.
 std::string zov_str_fit_screen(std::string_view text, GtkWidget *widget = nullptr);
 
-// A text cell for file names, in which a line break is shown as a mark.
+// A text cell for file names, in which a line break is shown as a mark, and which shows its text as
+// zov_str_cap_shown does, however it is set.
 GtkCellRenderer *zov_cell_renderer_name_new();

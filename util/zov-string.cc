@@ -33,32 +33,161 @@ std::string zov_str_make_valid(const std::string &text) {
   return take_string(g_utf8_make_valid(text.c_str(), -1));
 }
 
-// Each of the code points that reorder text takes three bytes in UTF-8, E2 80 AA-AE or E2 81 A6-A9.
-static bool holds_reordering(std::string_view text) {
-  for (size_t at = text.find('\xe2'); at != std::string_view::npos && at + 2 < text.size();
-       at = text.find('\xe2', at + 1)) {
-    auto second = static_cast<unsigned char>(text[at + 1]), third = static_cast<unsigned char>(text[at + 2]);
-    if ((second == 0x80 && third >= 0xAA && third <= 0xAE) ||
-        (second == 0x81 && third >= 0xA6 && third <= 0xA9))
+// Bidi_Control: the marks, which reorder the runs around them as letters do, and the embeddings, overrides
+// and isolates.
+static bool is_bidi_control(gunichar c) {
+  return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2066 && c <= 0x2069);
+}
+
+// The format characters that draw a sign of their own: the marks that stand before or above a number.
+static bool is_drawn_format_character(gunichar c) {
+  return (c >= 0x0600 && c <= 0x0605) || c == 0x06DD || c == 0x070F || c == 0x0890 || c == 0x0891 ||
+         c == 0x08E2 || c == 0x110BD || c == 0x110CD;
+}
+
+// The scripts whose letters a joiner joins or keeps apart, or whose consonants it makes into a conjunct, so
+// that it changes what is drawn: it belongs to names in them.
+static bool script_is_joined(gunichar c) {
+  constexpr GUnicodeScript kJoined[] = {
+      G_UNICODE_SCRIPT_ARABIC,    G_UNICODE_SCRIPT_SYRIAC,     G_UNICODE_SCRIPT_THAANA,
+      G_UNICODE_SCRIPT_NKO,       G_UNICODE_SCRIPT_MONGOLIAN,  G_UNICODE_SCRIPT_PHAGS_PA,
+      G_UNICODE_SCRIPT_MANDAIC,   G_UNICODE_SCRIPT_DEVANAGARI, G_UNICODE_SCRIPT_BENGALI,
+      G_UNICODE_SCRIPT_GURMUKHI,  G_UNICODE_SCRIPT_GUJARATI,   G_UNICODE_SCRIPT_ORIYA,
+      G_UNICODE_SCRIPT_TAMIL,     G_UNICODE_SCRIPT_TELUGU,     G_UNICODE_SCRIPT_KANNADA,
+      G_UNICODE_SCRIPT_MALAYALAM, G_UNICODE_SCRIPT_SINHALA,    G_UNICODE_SCRIPT_MYANMAR,
+      G_UNICODE_SCRIPT_KHMER,     G_UNICODE_SCRIPT_TIBETAN,    G_UNICODE_SCRIPT_TAI_THAM,
+      G_UNICODE_SCRIPT_BALINESE,  G_UNICODE_SCRIPT_JAVANESE,   G_UNICODE_SCRIPT_SUNDANESE,
+      G_UNICODE_SCRIPT_BATAK,     G_UNICODE_SCRIPT_BUGINESE,   G_UNICODE_SCRIPT_LEPCHA,
+      G_UNICODE_SCRIPT_LIMBU,     G_UNICODE_SCRIPT_CHAKMA,     G_UNICODE_SCRIPT_SHARADA,
+      G_UNICODE_SCRIPT_TAKRI,     G_UNICODE_SCRIPT_BRAHMI,     G_UNICODE_SCRIPT_KAITHI,
+  };
+  return std::ranges::find(kJoined, g_unichar_get_script(c)) != std::end(kJoined);
+}
+
+// A picture character, which a joiner joins with the next into one, as a family of faces.
+static bool is_picture(gunichar c) {
+  GUnicodeType type = g_unichar_type(c);
+  return c >= 0x2000 && g_unichar_get_script(c) == G_UNICODE_SCRIPT_COMMON &&
+         (type == G_UNICODE_OTHER_SYMBOL || type == G_UNICODE_MODIFIER_SYMBOL);
+}
+
+// The character that a joiner at `at` joins on that side: past the marks between, which belong to it.
+static gunichar joined_neighbour(std::span<const gunichar> text, size_t at, int step) {
+  for (size_t i = at + step; i < text.size(); i += step) {
+    if (!g_unichar_ismark(text[i]))
+      return text[i];
+  }
+  return 0;
+}
+
+static bool is_joined_letter(gunichar c) {
+  switch (g_unichar_type(c)) {
+    case G_UNICODE_LOWERCASE_LETTER:
+    case G_UNICODE_MODIFIER_LETTER:
+    case G_UNICODE_OTHER_LETTER:
+    case G_UNICODE_TITLECASE_LETTER:
+    case G_UNICODE_UPPERCASE_LETTER:
+    case G_UNICODE_SPACING_MARK:
+    case G_UNICODE_ENCLOSING_MARK:
+    case G_UNICODE_NON_SPACING_MARK:
+      return script_is_joined(c);
+    default:
+      return false;
+  }
+}
+
+static bool joins(std::span<const gunichar> text, size_t at) {
+  gunichar before = joined_neighbour(text, at, -1), after = joined_neighbour(text, at, 1);
+  return (is_joined_letter(before) && is_joined_letter(after)) || (is_picture(before) && is_picture(after));
+}
+
+// The tags that spell a region after a black flag, with the one that ends them: a flag of its own.
+static bool is_in_flag(std::span<const gunichar> text, size_t at) {
+  constexpr gunichar kBlackFlag = 0x1F3F4, kFirstTag = 0xE0020, kLastTag = 0xE007F;
+  size_t start = at;
+  while (start > 0 && text[start - 1] >= kFirstTag && text[start - 1] <= kLastTag)
+    --start;
+  return start > 0 && text[start - 1] == kBlackFlag;
+}
+
+static bool is_written_out(std::span<const gunichar> text, size_t at) {
+  gunichar c = text[at];
+  if (c < 0x80)
+    return false;
+  if (is_bidi_control(c) || c == 0x2028 || c == 0x2029)
+    return true;
+  if (c == 0x200C || c == 0x200D || c == 0x180E)
+    return !joins(text, at);
+  if (c >= 0xE0020 && c <= 0xE007F)
+    return !is_in_flag(text, at);
+  // A default ignorable code point that is not yet assigned is drawn as nothing, as its neighbours are.
+  if (g_unichar_type(c) == G_UNICODE_UNASSIGNED)
+    return zov_unichar_is_default_ignorable(c);
+  return g_unichar_type(c) == G_UNICODE_FORMAT && !is_drawn_format_character(c);
+}
+
+static std::vector<gunichar> code_points(std::string_view valid) {
+  std::vector<gunichar> decoded;
+  for (const char *p = valid.data(), *end = p + valid.size(); p < end; p = g_utf8_next_char(p))
+    decoded.push_back(g_utf8_get_char(p));
+  return decoded;
+}
+
+static bool is_ascii(std::string_view text) {
+  return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool zov_str_holds_hidden(std::string_view text) {
+  if (is_ascii(text))
+    return false;
+  std::string valid = zov_str_make_valid(std::string(text));
+  std::vector<gunichar> decoded = code_points(valid);
+  for (size_t at = 0; at < decoded.size(); ++at) {
+    if (is_written_out(decoded, at))
       return true;
   }
   return false;
 }
 
-static std::string with_reordering_written_out(std::string_view text) {
+std::string zov_str_write_out_hidden(std::string_view text) {
+  if (!zov_str_holds_hidden(text))
+    return std::string(text);
   std::string valid = zov_str_make_valid(std::string(text)), shown;
-  for (const char *p = valid.c_str(); *p; p = g_utf8_next_char(p)) {
-    if (gunichar c = g_utf8_get_char(p); zov_unichar_reorders_text(c))
-      shown += strprintf("\\u%04X", c);
+  std::vector<gunichar> decoded = code_points(valid);
+  const char *p = valid.c_str();
+  for (size_t at = 0; at < decoded.size(); ++at, p = g_utf8_next_char(p)) {
+    gunichar c = decoded[at];
+    if (is_written_out(decoded, at))
+      shown += c <= 0xFFFF ? strprintf("\\u%04X", c) : strprintf("\\U%08X", c);
     else
       shown.append(p, g_utf8_skip[static_cast<guchar>(*p)]);
   }
   return shown;
 }
 
+std::string zov_str_mark_hidden(std::string_view text) {
+  if (!zov_str_holds_hidden(text) || !g_utf8_validate(text.data(), text.size(), nullptr))
+    return std::string(text);
+  // Each drawn as a sign that takes no side in the order of the text, and as many bytes as what it stands
+  // for, so that every place in the one is a place in the other.
+  constexpr const char *kMarks[] = {nullptr, nullptr, "\u00a6", "\ufffd", "\U0001f6ab"};
+  std::vector<gunichar> decoded = code_points(text);
+  std::string drawn;
+  const char *p = text.data();
+  for (size_t at = 0; at < decoded.size(); ++at, p = g_utf8_next_char(p)) {
+    int length = g_utf8_skip[static_cast<guchar>(*p)];
+    if (is_written_out(decoded, at))
+      drawn += kMarks[length];
+    else
+      drawn.append(p, length);
+  }
+  return drawn;
+}
+
 bool zov_str_is_shown_as_is(std::string_view text) {
   // Each character takes at least one byte, so a text this short needs no counting.
-  return text.size() <= size_t(kLongestShownText) && !holds_reordering(text);
+  return text.size() <= size_t(kLongestShownText) && !zov_str_holds_hidden(text);
 }
 
 static std::string cap_length(std::string_view text) {
@@ -80,13 +209,12 @@ static std::string cap_length(std::string_view text) {
 std::string zov_str_cap_shown(std::string_view text) {
   if (zov_str_is_shown_as_is(text))
     return std::string(text);
-  return holds_reordering(text) ? cap_length(with_reordering_written_out(text)) : cap_length(text);
+  return cap_length(zov_str_write_out_hidden(text));
 }
 
 std::string zov_str_shorten_name(const char *name) {
   constexpr long kKeptAtEachEnd = 24;
-  std::string line =
-      zov_str_replace(holds_reordering(name) ? with_reordering_written_out(name).c_str() : name, "\n", "↵");
+  std::string line = zov_str_replace(zov_str_write_out_hidden(name).c_str(), "\n", "↵");
   const char *text = line.c_str();
   long length = g_utf8_strlen(text, -1);
   if (length <= 2 * kKeptAtEachEnd + 1)

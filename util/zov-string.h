@@ -19,16 +19,32 @@ std::string zov_str_trim(std::string_view text);
 // With a replacement character for each byte that is not UTF-8.
 std::string zov_str_make_valid(const std::string &text);
 
-// A UTF-8 name made fit for a button or a menu item: on one line, in its own order (its reordering controls
-// written out as zov_str_cap_shown does), and without its middle if it is very long.
+// A UTF-8 name made fit for a button or a menu item: on one line, in its own order (its hidden characters
+// written out as zov_str_write_out_hidden does), and without its middle if it is very long.
 std::string zov_str_shorten_name(const char *name);
 
-// The form of a text that labels, titles, menus and views show. Each code point that would turn the text
-// around (zov_unichar_reorders_text) is written out as "\u202E", so that no name is drawn in another order
-// than it is stored and the reader sees that it holds one. Past kLongestShownText characters it is cut and
-// ends in "…": a name may have no limit (a launcher's has none), and the time the toolkit takes to lay out
-// one unbroken word grows faster than its length. In a menu or a dialog, where a text makes its window as
-// wide as it is drawn, zov_str_fit_screen cuts it further, to what the screen has room for.
+// The one form in which a person reads a text that may hold a name: every character that would turn the
+// text around or draw nothing is written out, as "\u202E", so that no name is drawn in another order than it
+// is stored and the reader sees what it holds. Those are the bidirectional controls (marks, embeddings,
+// overrides, isolates), the line and paragraph separators, and the format characters that draw nothing, such
+// as U+200B; but a joiner stays between the letters of a script that it joins, or between two pictures, and
+// the tags of a flag stay after it, since there they change what is drawn. The labels, the name cells and
+// the entries of the program show their texts through this (zov_gtk_set_up_widgets).
+std::string zov_str_write_out_hidden(std::string_view text);
+
+// Whether zov_str_write_out_hidden would change the text.
+bool zov_str_holds_hidden(std::string_view text);
+
+// The text as an entry draws it while it keeps the text itself for editing: each character that
+// zov_str_write_out_hidden writes out is drawn as a sign of the same length in bytes ("\u00a6", "\ufffd" or
+// "\U0001f6ab"), which takes no part in the order of the text. Gives an invalid text unchanged.
+std::string zov_str_mark_hidden(std::string_view text);
+
+// The form of a text that labels, titles, menus and views show: written out (zov_str_write_out_hidden), and
+// past kLongestShownText characters cut and ending in "…": a name may have no limit (a launcher's has none),
+// and the time the toolkit takes to lay out one unbroken word grows faster than its length. In a menu or a
+// dialog, where a text makes its window as wide as it is drawn, zov_str_fit_screen cuts it further, to what
+// the screen has room for.
 constexpr long kLongestShownText = 1000;
 std::string zov_str_cap_shown(std::string_view text);
 

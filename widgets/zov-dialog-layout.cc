@@ -1,7 +1,6 @@
 #include "widgets/zov-dialog-layout.h"
 
 #include "util/zov-binding.h"
-#include "util/zov-gtk-extensions.h"
 
 constexpr guint kFormColumns = 2;
 
@@ -38,7 +37,7 @@ GtkWidget *zov_label_new(const char *text, float xalign, PangoAttrList *attribut
 GtkWidget *zov_value_label_new(PangoEllipsizeMode ellipsize) {
   GtkWidget *label = zov_label_new("");
   gtk_label_set_ellipsize(GTK_LABEL(label), ellipsize);
-  zov_label_set_selectable(label);
+  gtk_label_set_selectable(GTK_LABEL(label), TRUE);
   return label;
 }
 

@@ -96,8 +96,7 @@ bool lorvan_dialogs_show_rename_file(gpointer parent, LorvanFile *file) {
   Owned<GError> error;
   if (lorvan_file_rename(file, new_name->c_str(), out(error)))
     return true;
-  lorvan_dialogs_show_error(parent, error.get(), _("Failed to rename \"%s\""),
-                            zov_str_cap_shown(old_name).c_str());
+  lorvan_dialogs_show_error(parent, error.get(), _("Failed to rename \"%s\""), old_name.c_str());
   return false;
 }
 
@@ -143,6 +142,5 @@ void lorvan_dialogs_show_about(gpointer parent, const char *name, const char *fo
   g_object_set(dialog, "authors", authors, "translator-credits", _("translator-credits"), "copyright",
                _("Copyright © the Varnholt developers"), "license", vusk_license_text(VUSK_LICENSE_TEXT_GPL),
                nullptr);
-  zov_widget_keep_label_selections_in_text(dialog);
   lorvan_dialogs_run_once(parent, dialog);
 }

@@ -45,10 +45,9 @@ static std::string command_as_shown(const std::string &command) {
 // Names the file by its name on disk, since the name that the launcher gives itself may pose as another.
 static int ask_about_launcher(gpointer parent, LorvanFile *file, const std::string &command) {
   LorvanVfsPath *path = lorvan_file_get_path(file);
-  std::string where =
-      zov_str_cap_shown(take_string(g_filename_display_name(lorvan_vfs_path_dup_string(path).c_str())));
-  std::string question = strprintf(_("Run the untrusted launcher \"%s\"?"),
-                                   zov_str_cap_shown(lorvan_vfs_path_dup_display_name(path)).c_str());
+  std::string where = take_string(g_filename_display_name(lorvan_vfs_path_dup_string(path).c_str()));
+  std::string question =
+      strprintf(_("Run the untrusted launcher \"%s\"?"), lorvan_vfs_path_dup_display_name(path).c_str());
   std::string detail = strprintf(_("The launcher \"%s\" is not marked executable, and it is not an installed "
                                    "application. Launching it runs this command:\n\n%s\n\nLaunch it only if "
                                    "you trust where the file came from."),

@@ -7,7 +7,6 @@
 #include "app/actions/lorvan-show-chooser.h"
 #include "app/core/lorvan-component.h"
 #include "app/core/lorvan-navigator.h"
-#include "util/zov-string.h"
 #include "vfs/lorvan-vfs-exec.h"
 #include "vfs/lorvan-vfs-launch.h"
 #include "vfs/mime/lorvan-vfs-mime-database.h"
@@ -89,7 +88,7 @@ static void open_paths_with(LorvanLauncher *self, LorvanVfsMimeHandler *handler,
   int count = paths.size();
   if (count == 1)
     lorvan_dialogs_show_error(priv(self).widget, error.get(), _("Failed to open file \"%s\""),
-                              zov_str_cap_shown(lorvan_vfs_path_dup_display_name(paths.front())).c_str());
+                              lorvan_vfs_path_dup_display_name(paths.front()).c_str());
   else
     lorvan_dialogs_show_error(priv(self).widget, error.get(),
                               ngettext("Failed to open %d file", "Failed to open %d files", count), count);

@@ -6,7 +6,6 @@
 #include "util/zov-binding.h"
 #include "util/zov-callbacks.h"
 #include "util/zov-gtk-extensions.h"
-#include "util/zov-string.h"
 
 struct LorvanPlacesViewPrivate {
   Ref<LorvanPreferences> preferences = lorvan_preferences_get();
@@ -105,14 +104,6 @@ static void lorvan_places_view_init(LorvanPlacesView *self) {
   gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(self), FALSE);
 }
 
-// A bookmark's or a volume's name may be of any length; the model keeps it whole, since it is what a rename
-// starts from.
-static void show_name(GtkTreeViewColumn *, GtkCellRenderer *cell, GtkTreeModel *model, GtkTreeIter *iter,
-                      gpointer column) {
-  auto name = get_cell<std::optional<std::string>>(model, iter, GPOINTER_TO_INT(column));
-  g_object_set(cell, "text", name ? zov_str_cap_shown(*name).c_str() : nullptr, nullptr);
-}
-
 GtkCellRenderer *lorvan_places_view_set_up(LorvanPlacesView *view, gpointer model) {
   LorvanPlacesViewClass *klass = LORVAN_PLACES_VIEW_GET_CLASS(view);
   auto &state = priv(view);
@@ -126,8 +117,9 @@ GtkCellRenderer *lorvan_places_view_set_up(LorvanPlacesView *view, gpointer mode
   gtk_tree_view_column_set_attributes(column, icon, "file", klass->file_column, "volume",
                                       klass->volume_column, nullptr);
   gtk_tree_view_column_pack_start(column, name, TRUE);
-  gtk_tree_view_column_set_cell_data_func(column, name, show_name, GINT_TO_POINTER(klass->name_column),
-                                          nullptr);
+  // A bookmark's or a volume's name may be of any length; the model keeps it whole, since it is what a
+  // rename starts from, and the cell cuts it.
+  gtk_tree_view_column_add_attribute(column, name, "text", klass->name_column);
   gtk_tree_view_append_column(GTK_TREE_VIEW(view), column);
 
   zov_binding_new(state.preferences, klass->icon_size_preference, icon, "size");

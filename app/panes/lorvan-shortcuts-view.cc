@@ -172,7 +172,7 @@ static Ref<LorvanFile> find_folder(LorvanVfsPath *path, GError **error) {
   if (!file || lorvan_file_is_directory(file))
     return file;
   g_set_error(error, G_FILE_ERROR, G_FILE_ERROR_NOTDIR, _("The path \"%s\" does not refer to a directory"),
-              zov_str_cap_shown(lorvan_vfs_path_dup_display_name(path)).c_str());
+              lorvan_vfs_path_dup_display_name(path).c_str());
   return nullptr;
 }
 

@@ -4,7 +4,6 @@
 #include "app/icons/lorvan-icon-renderer.h"
 #include "app/renamer/lorvan-renamer-dialog-private.h"
 #include "util/zov-gtk-extensions.h"
-#include "util/zov-string.h"
 
 constexpr int kIconSize = 16;
 constexpr int kNameSpacing = 2;
@@ -205,18 +204,12 @@ static GtkTreeViewColumn *add_column(GtkTreeView *view, const char *title, int m
   return column;
 }
 
-// The model keeps the names whole, since the new ones are what the files get.
-static void show_name(GtkTreeViewColumn *, GtkCellRenderer *cell, GtkTreeModel *model, GtkTreeIter *iter,
-                      gpointer source) {
-  std::string name = get_cell<std::string>(model, iter, GPOINTER_TO_INT(source));
-  g_object_set(cell, "text", zov_str_cap_shown(name).c_str(), nullptr);
-}
-
 static GtkCellRenderer *add_text(GtkTreeViewColumn *column, LorvanRenamerModelColumn source) {
   GtkCellRenderer *text = zov_cell_renderer_name_new();
   g_object_set(text, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
   gtk_tree_view_column_pack_start(column, text, TRUE);
-  gtk_tree_view_column_set_cell_data_func(column, text, show_name, GINT_TO_POINTER(source), nullptr);
+  // The model keeps the names whole, since the new ones are what the files get; the cell cuts them.
+  gtk_tree_view_column_add_attribute(column, text, "text", source);
   return text;
 }
 

@@ -4,7 +4,6 @@
 #include "app/renamer/lorvan-renamer-dialog-private.h"
 #include "extension/lorvanx-provider-factory.h"
 #include "util/vusk-rc.h"
-#include "util/zov-gtk-extensions.h"
 #include "vfs/lorvan-vfs-launch.h"
 #include "widgets/zov-dialog-layout.h"
 
@@ -107,7 +106,7 @@ static GtkWidget *build_apology() {
       zov_label_new(_("No renamer modules were found on your system. Please check your\n"
                       "installation or contact your system administrator. If you install Lorvan\n"
                       "from source, be sure to enable the built-in renamers."));
-  zov_label_set_selectable(zov_box_add_expanding(box, label));
+  gtk_label_set_selectable(GTK_LABEL(zov_box_add_expanding(box, label)), TRUE);
   gtk_widget_show_all(box);
   return box;
 }

@@ -5,6 +5,7 @@
 #include "tests/e2e/program.h"
 #include "tests/support/applications.h"
 #include "tests/support/images.h"
+#include "util/zov-string.h"
 
 constexpr char kPreferences[] = "File Manager Preferences";
 
@@ -155,4 +156,114 @@ TEST_F(SelectableTexts, InTheAboutDialogKeepTheCursorInTheText) {
   program.keys("End Left ctrl+Right Left Right");
   snapshot("about-comments-cursor");
   EXPECT_EQ(program.errors(), "");
+}
+
+// The toolkit's file dialogs show what they could not read in a message of their own, whose texts the
+// toolkit makes selectable itself. Each opens here from a dialog of the program, on a folder that only root
+// could read.
+TEST_F(SelectableTexts, InTheToolkitsFileDialogsKeepTheCursorInTheText) {
+  // The toolkit's file dialogs leak by themselves; what this looks for is a critical message or a crash.
+  const char *options = g_getenv("ASAN_OPTIONS");
+  g_setenv("ASAN_OPTIONS", (std::string(options ? options : "") + ":detect_leaks=0").c_str(), TRUE);
+  become_unprivileged();
+  chmod(make_folder("secret (old)").c_str(), 0);
+  add_test_data_dir();
+  write_file("box/a.note");
+  const struct {
+    Strings arguments;
+    const char *opener, *keys, *chooser;
+  } kOpeners[] = {
+      {{"--bulk-rename"}, "Bulk Rename - Rename Multiple Files", "", "Select files to rename"},
+      {{home_path("box")}, "Open With", "alt+c space alt+b", "Select an Application"},
+  };
+  for (const auto &opener : kOpeners) {
+    SCOPED_TRACE(opener.chooser);
+    Program program(opener.arguments);
+    if (opener.arguments.front() == home_path("box")) {
+      program.focus_folder("box");
+      program.keys("Home Return");
+    }
+    program.focus(opener.opener);
+    if (*opener.keys)
+      program.keys(opener.keys);
+    else
+      program.click(40, 40);  // the toolbar's Add Files
+    snapshot(std::string("toolkit-dialog-opener-") + opener.chooser);
+    program.focus(opener.chooser);
+    program.keys("ctrl+l");
+    program.type(home_path("secret (old)") + "\n");
+    program.focus(kUntitled);
+    snapshot(std::string("toolkit-dialog-error-") + opener.chooser);
+    program.keys("Tab End Left ctrl+Right");
+    program.keys("Left Right Left");
+    program.keys("End Left ctrl+Right Right Left");
+    EXPECT_EQ(copy_all(program), "Could not read the contents of secret (old)");
+    EXPECT_EQ(program.errors(), "");
+  }
+}
+
+// The top of the window that has the focus, as pixels, row after row.
+static std::string top_of_window(const Program &program, int height) {
+  open_display();
+  settle();
+  GdkRectangle area = program.area();
+  auto shot = adopt(gdk_pixbuf_get_from_drawable(nullptr, gdk_get_default_root_window(), nullptr, area.x,
+                                                 area.y, 0, 0, area.width, std::min(height, area.height)));
+  std::string pixels;
+  for (int y = 0; y < gdk_pixbuf_get_height(shot); ++y)
+    pixels.append(
+        reinterpret_cast<const char *>(gdk_pixbuf_get_pixels(shot)) + y * gdk_pixbuf_get_rowstride(shot),
+        gdk_pixbuf_get_width(shot) * gdk_pixbuf_get_n_channels(shot));
+  return pixels;
+}
+
+// The three entries that hold a name to be edited draw it in the order in which it is stored, a mark where
+// its control stands: U+202E turned "Invoice" U+202E "fdp.txt" into "Invoicetxt.pdf" there, and a folder
+// "Docs" U+202E "fdp.xyz" into ".../Docs/zyx.pdf". Each entry is drawn as it is for the name with the mark
+// in the control's place, and not as for the name that the control would have shown.
+TEST(NameEntries, DrawANameInTheOrderInWhichItIsStored) {
+  write_file(".gtkrc-2.0", "gtk-cursor-blink = 0\n");  // so that each picture has its cursor
+  auto open_in_box = [](const char *keys, const char *title) {
+    return [=](const std::string &name) {
+      auto program = std::make_unique<Program>(Strings{make_folder("box")});
+      write_file("box/" + name);
+      program->focus_folder("box");
+      program->keys(keys);
+      program->focus(title);
+      return program;
+    };
+  };
+  const struct {
+    const char *entry, *stem, *suffix, *turned;
+    std::function<std::unique_ptr<Program>(const std::string &)> open;
+    int height;  // of the part of the window that holds the entry
+  } kEntries[] = {
+      {"properties", "Invoice", "fdp.txt", "txt.pdf", open_in_box("ctrl+a alt+Return", "*- Properties"), 90},
+      {"rename", "Invoice", "fdp.txt", "txt.pdf", open_in_box("ctrl+a F2", "Rename \"*"), 1000},
+      {"location", "Docs", "fdp.xyz", "zyx.pdf",
+       [](const std::string &name) {
+         auto program = std::make_unique<Program>(Strings{make_folder(name)});
+         program->focus_folder(zov_str_cap_shown(name));
+         program->keys("ctrl+l");
+         return program;
+       },
+       70},
+  };
+  for (const auto &entry : kEntries) {
+    SCOPED_TRACE(entry.entry);
+    std::string hidden = std::string(entry.stem) + "\u202e" + entry.suffix,
+                marked = std::string(entry.stem) + "\ufffd" + entry.suffix,
+                turned = std::string(entry.stem) + entry.turned;
+    std::map<std::string, std::string> pictures;
+    for (const std::string &name : {hidden, marked, turned}) {
+      {
+        auto program = entry.open(name);
+        pictures[name] = top_of_window(*program, entry.height);
+        snapshot(std::string("name-entry-") + entry.entry + "-" + zov_str_cap_shown(name));
+      }
+      run_program({"rm", "-rf", home_path("box"), home_path(name)});
+    }
+    EXPECT_TRUE(pictures[hidden] == pictures[marked]);
+    EXPECT_TRUE(pictures[hidden] != pictures[turned]);
+  }
 }

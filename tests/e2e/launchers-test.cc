@@ -146,7 +146,8 @@ TEST(LauncherNamedInARightToLeftScript, ShowsItsNameInItsPropertiesAndRuns) {
   Program program({home_path("box")});
   program.focus_folder("box");
   program.keys("ctrl+a alt+Return");
-  program.focus(name + " - Properties");
+  // The mark that ends the name is written out, as every bidirectional control is.
+  program.focus("\u05e2\u05d5\u05e8\u05da \u05d8\u05e7\u05e1\u05d8\\u200F - Properties");
   snapshot("right-to-left-launcher-properties");
   program.close_window();
 

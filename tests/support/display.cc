@@ -57,7 +57,7 @@ void open_display() {
     return;
   start_x_server();
   gtk_init(nullptr, nullptr);
-  zov_gtk_trap_errors_during_drags();  // as the program does
+  zov_gtk_set_up_widgets();  // as the program does
   zov_icon_theme_prepare(build_path("share").c_str());
 }
 

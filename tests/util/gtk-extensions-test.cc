@@ -1,6 +1,9 @@
+#include <gdk/gdkkeysyms.h>
+
 #include "tests/support/display.h"
 #include "tests/support/test.h"
 #include "util/zov-gtk-extensions.h"
+#include "util/zov-string.h"
 
 // Last, since its macros clash with the test framework's names.
 #include <gdk/gdkx.h>
@@ -61,40 +64,179 @@ static void double_click_the_last_character(GtkWidget *label) {
 
 // No word end follows the cursor before the last character of any of these. Moving to the next one, or
 // selecting the word there, the toolkit put the cursor past the text, and the next arrow key handed that
-// to Pango, which refused it with a critical message, and may then have crashed the toolkit.
+// to Pango, which refused it with a critical message, and may then have crashed the toolkit. The labels are
+// the toolkit's own, made selectable as any dialog of the toolkit makes them.
 TEST(SelectableLabels, KeepTheCursorInTheirTextWhereNoWordEndFollows) {
   open_display();
   gtk_settings_set_long_property(gtk_settings_get_default(), "gtk-double-click-time", 20000, "test");
-  for (const char *text : {"Permission denied.", "Failed to open \"a b\"", "Not found (2)",
-                           "blank at the end ", "caf\u00e9 \u00abx\u00bb"}) {
-    GtkWidget *box = gtk_vbox_new(FALSE, 6);
-    GtkWidget *ours = gtk_label_new(text), *toolkits = gtk_label_new(text);
-    zov_label_set_selectable(ours);
-    gtk_label_set_selectable(GTK_LABEL(toolkits), TRUE);
-    gtk_box_pack_start(GTK_BOX(box), ours, FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(box), toolkits, FALSE, FALSE, 0);
-    zov_widget_keep_label_selections_in_text(box);
-    gtk_widget_show_all(box);
-    TestWindow window(box);
+  for (const char *text :
+       {"Permission denied.", "Failed to open \"a b\"", "Not found (2)", "blank at the end ",
+        "caf\u00e9 \u00abx\u00bb", "Could not read the contents of secret (old)"}) {
+    SCOPED_TRACE(text);
+    GtkWidget *label = gtk_label_new(text);
+    gtk_label_set_selectable(GTK_LABEL(label), TRUE);
+    TestWindow window(label);
     int length = g_utf8_strlen(text, -1);
-    for (GtkWidget *label : {ours, toolkits}) {
-      std::string row = std::string(text) + (label == ours ? ", made selectable here" : ", by the toolkit");
-      gtk_widget_grab_focus(label);
-      xdotool({"key", "End", "Left", "ctrl+Right"});
-      EXPECT_EQ(cursor_of(label), length) << row;
-      xdotool({"key", "Left"});
-      EXPECT_EQ(cursor_of(label), length - 1) << row;
-      xdotool({"key", "Right"});
-      EXPECT_EQ(cursor_of(label), length) << row;
+    gtk_widget_grab_focus(label);
+    xdotool({"key", "End", "Left", "ctrl+Right"});
+    EXPECT_EQ(cursor_of(label), length);
+    xdotool({"key", "Left"});
+    EXPECT_EQ(cursor_of(label), length - 1);
+    xdotool({"key", "Right"});
+    EXPECT_EQ(cursor_of(label), length);
 
-      double_click_the_last_character(label);
-      int start = -1, end = -1;
-      EXPECT_TRUE(gtk_label_get_selection_bounds(GTK_LABEL(label), &start, &end)) << row;
-      EXPECT_EQ(end, length) << row;
-      EXPECT_LE(cursor_of(label), length) << row;
-      EXPECT_LE(get_property<int>(label, "selection-bound"), length) << row;
-      xdotool({"key", "Left"});
-      EXPECT_EQ(cursor_of(label), start) << row;
-    }
+    double_click_the_last_character(label);
+    int start = -1, end = -1;
+    EXPECT_TRUE(gtk_label_get_selection_bounds(GTK_LABEL(label), &start, &end));
+    EXPECT_EQ(end, length);
+    EXPECT_LE(cursor_of(label), length);
+    EXPECT_LE(get_property<int>(label, "selection-bound"), length);
+    xdotool({"key", "Left"});
+    EXPECT_EQ(cursor_of(label), start);
   }
+}
+
+// What an entry draws, as pixels: row after row.
+static std::string drawn(GtkWidget *entry) {
+  settle();
+  GtkAllocation area;
+  gtk_widget_get_allocation(entry, &area);
+  // An entry has a window of its own.
+  auto picture = adopt(gdk_pixbuf_get_from_drawable(nullptr, gtk_widget_get_window(entry), nullptr, 0, 0, 0,
+                                                    0, area.width, area.height));
+  std::string pixels;
+  for (int y = 0; y < area.height; ++y)
+    pixels.append(reinterpret_cast<const char *>(gdk_pixbuf_get_pixels(picture)) +
+                      y * gdk_pixbuf_get_rowstride(picture),
+                  area.width * gdk_pixbuf_get_n_channels(picture));
+  return pixels;
+}
+
+// An entry made by the toolkit, also for its own dialogs, keeps a name as it is for editing, and draws it in
+// the order in which it is stored, with a mark where a control stands: "Invoice" U+202E "fdp.txt" is not
+// drawn as "Invoicetxt.pdf".
+TEST(Entries, DrawANameInItsOwnOrderAndKeepItForEditing) {
+  open_display();
+  GtkWidget *box = gtk_vbox_new(FALSE, 6);
+  auto entry_of = [box](const char *text) {
+    GtkWidget *entry = gtk_entry_new();
+    gtk_widget_set_can_focus(entry, FALSE);  // so that no cursor blinks
+    gtk_entry_set_text(GTK_ENTRY(entry), text);
+    gtk_box_pack_start(GTK_BOX(box), entry, FALSE, FALSE, 0);
+    return entry;
+  };
+  GtkWidget *hidden = entry_of("Invoice\u202efdp.txt"), *marked = entry_of("Invoice\ufffdfdp.txt"),
+            *reversed = entry_of("Invoice\u202etxt.pdf"), *plain = entry_of("Invoicetxt.pdf");
+  GtkWidget *hebrew = entry_of("\u05d3\u05d5\u05d7 \u05e9\u05e0\u05ea\u05d9.pdf");
+  gtk_widget_show_all(box);
+  TestWindow window(box);
+  EXPECT_TRUE(drawn(hidden) == drawn(marked));
+  EXPECT_TRUE(drawn(hidden) != drawn(reversed));
+  EXPECT_TRUE(drawn(reversed) != drawn(plain));
+  EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(hidden)), "Invoice\u202efdp.txt");
+  EXPECT_STREQ(pango_layout_get_text(gtk_entry_get_layout(GTK_ENTRY(hebrew))),
+               "\u05d3\u05d5\u05d7 \u05e9\u05e0\u05ea\u05d9.pdf");
+
+  // Typed, edited and copied, the text is the name itself, wherever the cursor is drawn.
+  gtk_widget_set_can_focus(hidden, TRUE);
+  gtk_widget_grab_focus(hidden);
+  xdotool({"key", "End", "Left", "Left", "Left", "Left", "BackSpace", "x", "Home", "Right", "Delete"});
+  EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(hidden)), "Ivoice\u202efdx.txt");
+  xdotool({"key", "ctrl+a", "ctrl+c"});
+  EXPECT_EQ(take_string(gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD))),
+            "Ivoice\u202efdx.txt");
+}
+
+// The entry scrolls to keep its cursor in view by the text as it draws it, marks and all: at the end of a
+// long name of many controls, the cursor is within the entry.
+TEST(Entries, ScrollByWhatTheyDraw) {
+  open_display();
+  std::string name;
+  for (int i = 0; i < 40; ++i)
+    name += "a\u202e";
+  GtkWidget *entry = gtk_entry_new();
+  gtk_entry_set_width_chars(GTK_ENTRY(entry), 10);
+  GtkWidget *box = gtk_hbox_new(FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box), entry, FALSE, FALSE, 0);
+  gtk_widget_show_all(box);
+  TestWindow window(box);
+  gtk_widget_grab_focus(entry);
+  for (const char *keys : {"End", "Home", "End"}) {
+    gtk_entry_set_text(GTK_ENTRY(entry), name.c_str());
+    xdotool({"key", keys});
+    settle();
+    PangoRectangle cursor;
+    PangoLayout *layout = gtk_entry_get_layout(GTK_ENTRY(entry));
+    int at = g_utf8_offset_to_pointer(pango_layout_get_text(layout),
+                                      gtk_editable_get_position(GTK_EDITABLE(entry))) -
+             pango_layout_get_text(layout);
+    pango_layout_get_cursor_pos(layout, at, &cursor, nullptr);
+    int x = PANGO_PIXELS(cursor.x) - get_property<int>(entry, "scroll-offset");
+    GtkAllocation area;
+    gtk_widget_get_allocation(entry, &area);
+    EXPECT_GE(x, 0) << keys;
+    EXPECT_LE(x, area.width) << keys;
+  }
+}
+
+// Every label shows its text written out, set however it is: a name in a message reaches the user through
+// a label, in the program's dialogs and in the toolkit's.
+TEST(Labels, ShowEveryTextWithItsHiddenCharactersWrittenOut) {
+  open_display();
+  auto held = sink(gtk_label_new("Invoice\u202efdp.txt"));
+  GtkWidget *label = held;
+  EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(label)), "Invoice\\u202Efdp.txt");
+  gtk_label_set_markup_with_mnemonic(GTK_LABEL(label), "<b>_Open</b> \u200f\u05d3\u05d5\u05d7");
+  EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(label)), "Open \\u200F\u05d3\u05d5\u05d7");
+  EXPECT_EQ(gtk_label_get_mnemonic_keyval(GTK_LABEL(label)), guint(GDK_KEY_o));
+  g_object_set(label, "label", "a\u2066b", nullptr);
+  EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(label)), "a\\u2066b");
+  gtk_label_set_markup(GTK_LABEL(label), "<i>a</i>&#x202E;b&#8206;");
+  EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(label)), "a\\u202Eb\\u200E");
+  gtk_label_set_text(GTK_LABEL(label), "a&#x202E;b");
+  gtk_label_set_use_markup(GTK_LABEL(label), TRUE);
+  EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(label)), "a\\u202Eb");
+  gtk_label_set_text(GTK_LABEL(label), "\u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645");
+  EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(label)), "\u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645");
+
+  auto dialog =
+      retain(gtk_message_dialog_new(nullptr, GtkDialogFlags(0), GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE,
+                                    "Failed to open \"%s\"", "Docs\u202efdp.xyz"));
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog.get()), "%s", "x\u200by");
+  Strings texts;
+  gtk_container_foreach(
+      GTK_CONTAINER(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog.get()))),
+      [](GtkWidget *text, gpointer texts) {
+        static_cast<Strings *>(texts)->push_back(gtk_label_get_text(GTK_LABEL(text)));
+      },
+      &texts);
+  EXPECT_EQ(texts, (Strings{"Failed to open \"Docs\\u202Efdp.xyz\"", "x\\u200By"}));
+  gtk_widget_destroy(dialog);
+}
+
+// The window manager draws a window's title, and a list's cells draw their texts, in the toolkit's own file
+// dialogs too.
+TEST(Titles, AndTextCellsAreWrittenOut) {
+  open_display();
+  auto window = sink(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  gtk_window_set_title(GTK_WINDOW(window.get()), "Docs\u202efdp.xyz - Properties");
+  EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(window.get())), "Docs\\u202Efdp.xyz - Properties");
+  gtk_widget_destroy(window);
+  auto cell = sink(gtk_cell_renderer_text_new());
+  g_object_set(cell.get(), "text", "a\u2067b", nullptr);
+  EXPECT_EQ(get_property<std::string>(cell, "text"), "a\\u2067b");
+  g_object_set(cell.get(), "markup", "<b>a</b>&#x202E;b", nullptr);
+  EXPECT_EQ(get_property<std::string>(cell, "text"), "a\\u202Eb");
+}
+
+// A cell for names shows a name written out and cut, whether an attribute or a function sets it.
+TEST(NameCells, ShowANameWrittenOut) {
+  auto held = sink(zov_cell_renderer_name_new());
+  GtkCellRenderer *cell = held;
+  g_object_set(cell, "text", "Docs/\u202efdp.xyz", nullptr);
+  EXPECT_EQ(get_property<std::string>(cell, "text"), "Docs/\\u202Efdp.xyz");
+  g_object_set(cell, "text", std::string(5000, 'x').c_str(), nullptr);
+  EXPECT_EQ(get_property<std::string>(cell, "text"), zov_str_cap_shown(std::string(5000, 'x')));
+  g_object_set(cell, "text", "caf\u00e9", nullptr);
+  EXPECT_EQ(get_property<std::string>(cell, "text"), "caf\u00e9");
 }

@@ -172,3 +172,23 @@ TEST_F(Operations, KeepsChangedAcceleratorsForTheNextRun) {
   gtk_accel_map_lookup_entry("<Actions>/Test/act", &key);
   EXPECT_EQ(key.accel_key, guint('b'));
 }
+
+// A job's errors and questions name a file with its controls written out, as every message does: "Docs"
+// U+202E "fdp.xyz" would read "Docszyx.pdf".
+TEST_F(Operations, AJobsMessagesShowANameInItsOwnOrder) {
+  write_file("blocker");
+  write_file("Invoice\u202efdp.txt", "kept");
+  auto folder =
+      LorvanVfsPathList::of(lorvan_vfs_path_new(home_path("blocker/Docs\u202efdp.xyz").c_str(), nullptr));
+  auto existing =
+      LorvanVfsPathList::of(lorvan_vfs_path_new(home_path("Invoice\u202efdp.txt").c_str(), nullptr));
+  ModalScript script = {
+      press("Close", {"Failed to create directory \"Docs\\u202Efdp.xyz\".", "Not a directory."}),
+      press("No", {"The file \"Invoice\\u202Efdp.txt\" already exists."})};
+  lorvan_application_mkdir(application, nullptr, folder.get(), nullptr);
+  finish();
+  lorvan_application_creat(application, nullptr, existing.get(), nullptr);
+  finish();
+  EXPECT_TRUE(script.done());
+  EXPECT_EQ(read_file("Invoice\u202efdp.txt"), "kept");
+}

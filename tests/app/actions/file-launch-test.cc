@@ -173,6 +173,24 @@ TEST_F(FileLaunch, ALinkOpensWhatItLeadsTo) {
   EXPECT_TRUE(g_error_matches(error.get(), G_FILE_ERROR, G_FILE_ERROR_LOOP));
 }
 
+// The question and the failure name the launcher with its controls written out, as every message does:
+// "Invoice" U+202E "fdp.desktop" would read "Invoicepotksed.pdf".
+TEST_F(FileLaunch, ALaunchersMessagesShowItsNameInItsOwnOrder) {
+  std::string tool = write_recorder("bin/tool", "log");
+  chmod(write_desktop_entry("Downloads/Invoice\u202efdp.desktop", "Name=Invoice\nExec=" + tool).c_str(),
+        0644);
+  if (!mount_read_only("Downloads"))
+    GTEST_SKIP() << "no mounts here";
+  ModalScript script{
+      press("Mark Executable", {"Run the untrusted launcher \"Invoice\\u202Efdp.desktop\"?"}),
+      press("Close",
+            {"The launcher \"Invoice\\u202Efdp.desktop\" could not be made executable, and did not run.",
+             strprintf("Failed to make \"Invoice\\u202Efdp.desktop\" executable: %s.", g_strerror(EROFS))})};
+  EXPECT_TRUE(lorvan_file_launch(file("Downloads/Invoice\u202efdp.desktop").get(), nullptr, nullptr));
+  EXPECT_TRUE(script.done());
+  EXPECT_FALSE(exists("log"));
+}
+
 TEST_F(FileLaunch, ALauncherThatCannotBeMarkedSaysSoAndDoesNotRun) {
   std::string tool = write_recorder("bin/tool", "log");
   auto download = [&](const std::string &argument) {

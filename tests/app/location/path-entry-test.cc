@@ -147,6 +147,43 @@ TEST_F(PathEntry, ListsNamesOnlyWhileItIsEdited) {
   EXPECT_EQ(gtk_entry_completion_get_model(completion()), nullptr);
 }
 
+// The list shows each name as the views do, with its controls written out; the entry takes the name itself
+// (SuggestsWhatAllMatchingNamesShare) and draws it in the order in which it is stored, with a mark for the
+// control, where "Docs" U+202E "fdp.xyz" was drawn ".../Docs/zyx.pdf".
+TEST_F(PathEntry, ShowsASuggestedNameInItsOwnOrder) {
+  write_file("top/Invoice\u202efdp.sh");
+  write_file("top/Invoice.txt");
+  start_with("top/");
+  xdotool({"key", "I"});
+  ASSERT_EVENTUALLY(count_offers() == 2);
+  GtkWidget *list = nullptr;
+  for (GtkWidget *toplevel : List<GtkWidget *>::adopt(gtk_window_list_toplevels())) {
+    if (auto lists = shown_widgets(toplevel, GTK_TYPE_TREE_VIEW); !lists.empty())
+      list = lists[0];
+  }
+  GtkTreeViewColumn *column = gtk_tree_view_get_column(GTK_TREE_VIEW(list), 0);
+  Strings shown;
+  GtkTreeIter iter;
+  for (bool more = gtk_tree_model_get_iter_first(offers(), &iter); more;
+       more = gtk_tree_model_iter_next(offers(), &iter)) {
+    gtk_tree_view_column_cell_set_cell_data(column, offers(), &iter, FALSE, FALSE);
+    for (GtkCellRenderer *cell :
+         List<GtkCellRenderer *>::adopt(gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(column)))) {
+      if (GTK_IS_CELL_RENDERER_TEXT(cell))
+        shown.push_back(get_property<std::string>(cell, "text"));
+    }
+  }
+  EXPECT_THAT(shown, testing::UnorderedElementsAre("Invoice\\u202Efdp.sh", "Invoice.txt"));
+  snapshot("path-entry-offers-written-out");
+
+  write_file("one/Invoice\u202efdp.sh");
+  start_with("one/");
+  xdotool({"key", "I"});
+  EXPECT_EQ(text(), "one/I[nvoice\u202efdp.sh]");
+  settle();
+  EXPECT_STREQ(pango_layout_get_text(gtk_entry_get_layout(GTK_ENTRY(entry))), "one/Invoice\ufffdfdp.sh");
+}
+
 TEST_F(PathEntry, ASuggestedFolderIsNotOfferedItsSiblings) {
   make_folder("top/zoo");
   make_folder("top/zero");
