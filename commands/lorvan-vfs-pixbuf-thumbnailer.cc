@@ -1,12 +1,37 @@
-// Makes the thumbnail of one image. As a process of its own, a hostile image can only harm this one.
+// Makes the thumbnail of one image. As a process of its own, within limits, a hostile image can only harm
+// this one, and not for long.
+#include <sys/resource.h>
+
 #include "commands/commands.h"
 #include "util/zov-pixbuf.h"
 #include "vfs/lorvan-vfs.h"
 #include "vfs/mime/lorvan-vfs-mime-info.h"
 #include "vfs/thumbnails/lorvan-vfs-thumb.h"
 
-// An image that takes longer would hold up every thumbnail behind it.
-constexpr unsigned kSecondsAllowed = 60;
+// A decoder's cost cannot be told from the file: a drawing of a few hundred bytes may compute for ever, or
+// a text of a megabyte fill gigabytes. The kernel stops this process where no real image goes.
+//
+// Processor time: a 48-megapixel photograph takes 0.4 s, and a real drawing or image rarely a tenth of that;
+// beyond this, the process is killed.
+constexpr rlim_t kProcessorSecondsAllowed = 5;
+// Address space: a small drawing takes some 80 MiB with the libraries, the same photograph 170 MiB; this
+// leaves room for images of some hundred megapixels, while a process of this size hardly hurts a desktop.
+// Beyond it allocations fail, and the process ends.
+constexpr rlim_t kAddressSpaceAllowed = rlim_t(1) << 30;
+
+static void limit_this_process() {
+  auto limit = [](int resource, rlim_t value) {
+    struct rlimit bound = {value, value};
+    setrlimit(resource, &bound);
+  };
+  // At an equal soft and hard limit the kernel kills at once, with no signal to be caught.
+  limit(RLIMIT_CPU, kProcessorSecondsAllowed);
+#ifndef __SANITIZE_ADDRESS__  // whose shadow of all memory reserves terabytes of addresses at the start
+  limit(RLIMIT_AS, kAddressSpaceAllowed);
+#endif
+  // A decoder that fails to allocate aborts, and its image is not worth a core file of a gigabyte.
+  limit(RLIMIT_CORE, 0);
+}
 
 static bool make_thumbnail(const char *program, const char *input, const char *output, long width,
                            long height) {
@@ -47,7 +72,7 @@ int lorvan_vfs_pixbuf_thumbnailer_main(int argc, char **argv) {
     return EXIT_FAILURE;
   }
 
-  alarm(kSecondsAllowed);
+  limit_this_process();
   lorvan_vfs_init();
   bool made = make_thumbnail(argv[0], argv[2], argv[3], width, height);
   lorvan_vfs_shutdown();

@@ -8,6 +8,11 @@
 
 constexpr int kThumbnailerNiceness = 5;
 
+// A thumbnailer that takes longer is killed, and the file gets a failure marker: every thumbnail behind it
+// waits meanwhile. Real images take well under a second; this leaves room for a slow disk and a busy
+// machine, and the image thumbnailer stops itself by its processor time long before.
+constexpr int kThumbnailerSecondsAllowed = 15;
+
 struct LorvanVfsThumbFactoryPrivate {
   int width = 0;
   int height = 0;
@@ -159,7 +164,7 @@ static Ref<GdkPixbuf> run_thumbnailer(LorvanVfsThumbFactory *self, const LorvanV
 
   std::string command = thumbnailer_script_expand(*script, factory.width, factory.height, input, output);
   Ref<GdkPixbuf> pixbuf;
-  if (lorvan_vfs_run_shell_command(command.c_str(), kThumbnailerNiceness))
+  if (lorvan_vfs_run_shell_command(command.c_str(), kThumbnailerNiceness, kThumbnailerSecondsAllowed))
     pixbuf = adopt(gdk_pixbuf_new_from_file(output.c_str(), nullptr));
 
   // A thumbnail that does not say what it shows would pass for valid for ever.
