@@ -45,13 +45,15 @@ static bool make_thumbnail(const char *program, const char *input, const char *o
   }
 
   Owned<GError> error;
-  auto pixbuf = zov_gdk_pixbuf_new_from_file_at_max_size(input, width, height, true, out(error));
+  std::pair<int, int> image_size;
+  auto pixbuf = zov_gdk_pixbuf_new_from_file_at_max_size(input, width, height, true, out(error), &image_size);
   if (!pixbuf) {
     g_printerr("%s: %s.\n", program, error->message);
     return false;
   }
   pixbuf = adopt(gdk_pixbuf_apply_embedded_orientation(pixbuf));
-  if (lorvan_vfs_thumb_save_png(pixbuf, info, output, out(error)))
+  // Whoever reads no header of this format learns the size here, since the image has been decoded anyway.
+  if (lorvan_vfs_thumb_save_png(pixbuf, info, output, out(error), image_size))
     return true;
   g_printerr(
       "%s: Failed to write PNG thumb of size %dx%d (aim was %ldx%ld) in file %s generated from file %s: %s\n",

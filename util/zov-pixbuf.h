@@ -23,9 +23,11 @@ Ref<GdkPixbuf> zov_gdk_pixbuf_scale_down(GdkPixbuf *src, bool preserve_aspect_ra
 // Scales up or down to fill the box, keeping the ratio; quick for large photographs.
 Ref<GdkPixbuf> zov_gdk_pixbuf_scale_ratio_rect(GdkPixbuf *src, int width, int height);
 
-// Decodes no larger than the box; smaller raster images keep their size.
+// Decodes no larger than the box; smaller raster images keep their size. The image's own size, as its
+// decoder told it, goes to `full_size` where that is given.
 Ref<GdkPixbuf> zov_gdk_pixbuf_new_from_file_at_max_size(const char *filename, int max_width, int max_height,
-                                                        bool preserve_aspect_ratio, GError **error);
+                                                        bool preserve_aspect_ratio, GError **error,
+                                                        std::pair<int, int> *full_size = nullptr);
 
 // An image that a file or a setting names, such as a launcher's icon, may come from anybody, and a header
 // of a few bytes may claim any size while the file compresses to almost nothing. Raster images larger than

@@ -1,3 +1,4 @@
+#include <sys/resource.h>
 #include <utime.h>
 
 #include "tests/support/images.h"
@@ -184,6 +185,61 @@ TEST_F(Thumbnails, ADescribedCommandServesAnAliasAndItsOutputIsStamped) {
 
   for (const char *other : {"a.txt", "a.ttf", ".thumbnails/normal/a.png"})
     EXPECT_FALSE(can_thumbnail(write_file(other, "text"))) << other;
+}
+
+// A drawing without a size of its own is drawn at the size of what it draws, which only its decoder knows.
+TEST_F(Thumbnails, AThumbnailTellsTheSizeOfTheImageItShows) {
+  write_file("photo.png", picture(400, 300, "png"));
+  write_file("plain.svg", "<svg xmlns='http://www.w3.org/2000/svg'><rect width='50' height='30'/></svg>");
+  for (auto [name, size] : {std::pair{"photo.png", std::pair{400, 300}}, {"plain.svg", {50, 30}}}) {
+    auto made = generate(name);
+    ASSERT_TRUE(made) << name;
+    EXPECT_EQ(lorvan_vfs_thumb_get_image_size(made), size) << name;
+    auto found = look_up(name);
+    EXPECT_EQ(lorvan_vfs_thumb_get_image_size(found), size) << name;
+  }
+}
+
+static long children_peak_kib() {
+  struct rusage children;
+  getrusage(RUSAGE_CHILDREN, &children);
+  return children.ru_maxrss;
+}
+
+static double children_processor_seconds() {
+  struct rusage children;
+  getrusage(RUSAGE_CHILDREN, &children);
+  auto seconds = [](timeval time) { return time.tv_sec + time.tv_usec / 1e6; };
+  return seconds(children.ru_utime) + seconds(children.ru_stime);
+}
+
+// A drawing of 200 bytes may compute for ever: its thumbnailer is stopped, and the file marked. A text of a
+// megabyte would fill gigabytes: its thumbnailer gets no more than its bound, and draws what it can.
+TEST_F(Thumbnails, AnImageThatCostsTooMuchIsStoppedWithinTheLimits) {
+  write_file("turbulence.svg",
+             "<svg xmlns='http://www.w3.org/2000/svg' width='48' height='48'><filter id='f'><feTurbulence "
+             "baseFrequency='0.05' numOctaves='1000000000'/></filter><rect width='48' height='48' "
+             "filter='url(#f)'/></svg>");
+  gint64 start = g_get_monotonic_time();
+  EXPECT_FALSE(generate("turbulence.svg"));
+  EXPECT_FALSE(can_thumbnail("turbulence.svg"));
+  RecordProperty("turbulence seconds",
+                 strprintf("%.1f", double(g_get_monotonic_time() - start) / G_USEC_PER_SEC));
+  RecordProperty("turbulence thumbnailer's peak KiB", std::to_string(children_peak_kib()));
+  // Its bound, which is no measure of speed: without it the drawing would be computed for as long as it is
+  // let.
+  EXPECT_LT(children_processor_seconds(), 10);
+
+#ifndef __SANITIZE_ADDRESS__  // whose thumbnailer has no bound on its address space
+  std::string words;
+  for (int i = 0; i < 480'000; ++i)
+    words += "a ";
+  write_file("words.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='48' height='48'><text>" + words +
+                              "</text></svg>");
+  generate("words.svg");
+  RecordProperty("words thumbnailer's peak KiB", std::to_string(children_peak_kib()));
+  EXPECT_LT(children_peak_kib(), 1100 << 10);
+#endif
 }
 
 TEST(ImageThumbnailer, RefusesBadArguments) {

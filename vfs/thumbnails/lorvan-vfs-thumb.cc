@@ -76,6 +76,13 @@ static std::string place_in_cache(LorvanVfsThumbFactory *self, bool failed, cons
                                          nullptr);
 }
 
+// A scaled thumbnail still says what its original said, such as the size of the image it shows.
+static Ref<GdkPixbuf> scaled_with_options(Ref<GdkPixbuf> scaled, GdkPixbuf *original) {
+  if (scaled && scaled != original)
+    gdk_pixbuf_copy_options(original, scaled);
+  return scaled;
+}
+
 static Ref<GdkPixbuf> load_valid(const std::string &path, const LorvanVfsInfo *info) {
   auto thumbnail = adopt(gdk_pixbuf_new_from_file(path.c_str(), nullptr));
   return thumbnail && _lorvan_vfs_thumb_is_valid(thumbnail, path.c_str(), info, false) ? thumbnail : nullptr;
@@ -95,7 +102,8 @@ std::optional<std::string> lorvan_vfs_thumb_factory_lookup_thumbnail_any(LorvanV
   if (!thumbnail)
     return std::nullopt;
   if (pixbuf)
-    *pixbuf = zov_gdk_pixbuf_scale_down(thumbnail, true, priv(factory).width, priv(factory).height);
+    *pixbuf = scaled_with_options(
+        zov_gdk_pixbuf_scale_down(thumbnail, true, priv(factory).width, priv(factory).height), thumbnail);
   return path;
 }
 
@@ -225,7 +233,7 @@ Ref<GdkPixbuf> lorvan_vfs_thumb_factory_generate_thumbnail_wmeta_at(LorvanVfsThu
   int width = priv(factory).width, height = priv(factory).height;
   if (pixbuf &&
       (gdk_pixbuf_get_width(pixbuf) >= width * 3 / 2 || gdk_pixbuf_get_height(pixbuf) >= height * 3 / 2))
-    return zov_gdk_pixbuf_scale_ratio_rect(pixbuf, width, height);
+    return scaled_with_options(zov_gdk_pixbuf_scale_ratio_rect(pixbuf, width, height), pixbuf);
   return pixbuf;
 }
 
