@@ -331,3 +331,12 @@ std::string svgz_inflating_to(const std::string &svg, guint64 length) {
   return gzip + deflated("", G_CONVERTER_INPUT_AT_END) +
          little_endian.u32(length <= svg.size() ? crc32_of(svg) : 0) + little_endian.u32(svg.size());
 }
+
+std::string markers_svg(int points) {
+  std::string path = "M0 0";
+  for (int i = 1; i < points; ++i)
+    path += strprintf(" L%d %d", i % 97, i % 89);
+  return "<svg xmlns='http://www.w3.org/2000/svg'><defs><marker id='m' markerWidth='4' markerHeight='4'>"
+         "<circle cx='2' cy='2' r='2'/></marker></defs><path d='" +
+         path + "' marker-mid='url(#m)' marker-start='url(#m)' stroke='black'/></svg>";
+}
