@@ -22,33 +22,40 @@ static void select_the_file(Program &program, const std::string &folder) {
 }
 
 // A drawing without a size of its own, which only drawing it would measure: markers along a path, that take
-// seconds, or a long text, that takes gigabytes. A compressed drawing that inflates to 16 GiB is measured by
+// a minute, or a long text, that takes gigabytes. A compressed drawing that inflates to 16 GiB is measured by
 // the first bytes. None is drawn in the program: the window answers at once and stays small.
-TEST(ImageInAFolder, IsMeasuredWithoutBeingDrawn) {
-  write_file("Markers/markers.svg", markers_svg(180'000));
-  std::string words;
-  for (int i = 0; i < 480'000; ++i)
-    words += "a ";
-  write_file("Words/words.svg",
-             "<svg xmlns='http://www.w3.org/2000/svg'><text y='20'>" + words + "</text></svg>");
-  write_file("Compressed/vast.svgz",
-             svgz_inflating_to("<svg xmlns='http://www.w3.org/2000/svg' width='48' height='40'>", guint64(16)
-                                                                                                      << 30));
-  for (const char *folder : {"Markers", "Words", "Compressed"}) {
-    write_preferences({{"LastView", "LorvanDetailsView"}});
-    Program program({folder});
-    select_the_file(program, folder);
-    snapshot(std::string("image-selected-") + folder);
-    EXPECT_LT(program.peak_resident_kib(), kModestResidentKib) << folder;
-    EXPECT_GT(program.peak_resident_kib(), 0) << folder;
-    testing::Test::RecordProperty(std::string(folder) + " peak KiB",
-                                  std::to_string(program.peak_resident_kib()));
+class ImageInAFolder : public testing::TestWithParam<const char *> {};
+
+INSTANTIATE_TEST_SUITE_P(, ImageInAFolder, testing::Values("Markers", "Words", "Compressed"),
+                         [](const auto &test) { return std::string(test.param); });
+
+TEST_P(ImageInAFolder, IsMeasuredWithoutBeingDrawn) {
+  std::string folder = GetParam();
+  if (folder == "Markers") {
+    write_file("Markers/markers.svg", markers_svg(100'000, 120));
+  } else if (folder == "Words") {
+    std::string words;
+    for (int i = 0; i < 480'000; ++i)
+      words += "a ";
+    write_file("Words/words.svg",
+               "<svg xmlns='http://www.w3.org/2000/svg'><text y='20'>" + words + "</text></svg>");
+  } else {
+    write_file("Compressed/vast.svgz",
+               svgz_inflating_to("<svg xmlns='http://www.w3.org/2000/svg' width='48' height='40'>",
+                                 guint64(16) << 30));
   }
+  write_preferences({{"LastView", "LorvanDetailsView"}});
+  Program program({folder});
+  select_the_file(program, folder);
+  snapshot("image-selected-" + folder);
+  EXPECT_LT(program.peak_resident_kib(), kModestResidentKib);
+  EXPECT_GT(program.peak_resident_kib(), 0);
+  RecordProperty(folder + " peak KiB", std::to_string(program.peak_resident_kib()));
 }
 
 // A drawing of 200 bytes that would compute for ever gets a failure marker once its thumbnailer is stopped,
 // while the window answers all along, and a plain drawing beside it gets its thumbnail.
-TEST(ImageInAFolder, ThatTakesForEverToThumbnailIsMarkedAsFailed) {
+TEST(ImageToThumbnail, ThatTakesForEverIsMarkedAsFailed) {
   std::string turbulence = write_file(
       "Drawings/turbulence.svg",
       "<svg xmlns='http://www.w3.org/2000/svg' width='48' height='48'><filter id='f'><feTurbulence "

@@ -332,11 +332,14 @@ std::string svgz_inflating_to(const std::string &svg, guint64 length) {
          little_endian.u32(length <= svg.size() ? crc32_of(svg) : 0) + little_endian.u32(svg.size());
 }
 
-std::string markers_svg(int points) {
+std::string markers_svg(int points, int circles) {
   std::string path = "M0 0";
   for (int i = 1; i < points; ++i)
     path += strprintf(" L%d %d", i % 97, i % 89);
-  return "<svg xmlns='http://www.w3.org/2000/svg'><defs><marker id='m' markerWidth='4' markerHeight='4'>"
-         "<circle cx='2' cy='2' r='2'/></marker></defs><path d='" +
-         path + "' marker-mid='url(#m)' marker-start='url(#m)' stroke='black'/></svg>";
+  std::string marker;
+  for (int i = 0; i < circles; ++i)
+    marker += strprintf("<circle cx='%d' cy='2' r='2'/>", i % 4);
+  return "<svg xmlns='http://www.w3.org/2000/svg'><defs><marker id='m' markerWidth='4' markerHeight='4'>" +
+         marker + "</marker></defs><path d='" + path +
+         "' marker-mid='url(#m)' marker-start='url(#m)' stroke='black'/></svg>";
 }

@@ -95,6 +95,6 @@ std::string big_tiff(int width, int height);
 // gigabytes: the compressed blanks are one part repeated, a thousandth of what they inflate to.
 std::string svgz_inflating_to(const std::string &svg, guint64 length);
 
-// A drawing with no width, height or view box, whose size only drawing it tells: a marker at each of the
-// `points` of a path, as a hostile file may draw at little cost to itself.
-std::string markers_svg(int points);
+// A drawing with no width, height or view box, whose size only drawing it tells: a marker of `circles` at
+// each of the `points` of a path, as a hostile file may draw at little cost to itself.
+std::string markers_svg(int points, int circles = 1);

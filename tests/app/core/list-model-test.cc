@@ -272,7 +272,7 @@ TEST_F(ListModel, DescribesTheSelection) {
                                               guint64(16) << 30));
   write_file("d/big.tiff", big_tiff(48, 40));
   // Measured only by drawing it, for seconds, which the status bar does not do.
-  write_file("d/markers.svg", markers_svg(180'000));
+  write_file("d/markers.svg", markers_svg(150'000));
   make_link("d/broken", "nowhere");
   make_link("d/link.zip", "full1.zip");
   show("d");
