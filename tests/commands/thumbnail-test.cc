@@ -213,33 +213,43 @@ static double children_processor_seconds() {
   return seconds(children.ru_utime) + seconds(children.ru_stime);
 }
 
-// A drawing of 200 bytes may compute for ever: its thumbnailer is stopped, and the file marked. A text of a
-// megabyte would fill gigabytes: its thumbnailer gets no more than its bound, and draws what it can.
-TEST_F(Thumbnails, AnImageThatCostsTooMuchIsStoppedWithinTheLimits) {
-  write_file("turbulence.svg",
-             "<svg xmlns='http://www.w3.org/2000/svg' width='48' height='48'><filter id='f'><feTurbulence "
-             "baseFrequency='0.05' numOctaves='1000000000'/></filter><rect width='48' height='48' "
-             "filter='url(#f)'/></svg>");
-  gint64 start = g_get_monotonic_time();
+static std::string turbulence() {
+  return "<svg xmlns='http://www.w3.org/2000/svg' width='48' height='48'><filter id='f'><feTurbulence "
+         "baseFrequency='0.05' numOctaves='1000000000'/></filter><rect width='48' height='48' "
+         "filter='url(#f)'/></svg>";
+}
+
+// A drawing of 200 bytes that would compute for ever: its thumbnailer is stopped, and the file marked.
+TEST_F(Thumbnails, AnImageThatTakesForEverIsMarked) {
+  write_file("turbulence.svg", turbulence());
   EXPECT_FALSE(generate("turbulence.svg"));
   EXPECT_FALSE(can_thumbnail("turbulence.svg"));
-  RecordProperty("turbulence seconds",
-                 strprintf("%.1f", double(g_get_monotonic_time() - start) / G_USEC_PER_SEC));
-  RecordProperty("turbulence thumbnailer's peak KiB", std::to_string(children_peak_kib()));
-  // Its bound, which is no measure of speed: without it the drawing would be computed for as long as it is
-  // let.
-  EXPECT_LT(children_processor_seconds(), 10);
+}
 
-#ifndef __SANITIZE_ADDRESS__  // whose thumbnailer has no bound on its address space
+// The image thumbnailer ends by its own limits, which are no measure of speed: without them a drawing is
+// computed for as long as it is let, and a text of a megabyte fills gigabytes. That one is drawn as far as
+// the limit lets it.
+TEST(ImageThumbnailer, StopsWithinItsLimits) {
   std::string words;
   for (int i = 0; i < 480'000; ++i)
     words += "a ";
   write_file("words.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='48' height='48'><text>" + words +
                               "</text></svg>");
-  generate("words.svg");
-  RecordProperty("words thumbnailer's peak KiB", std::to_string(children_peak_kib()));
-  EXPECT_LT(children_peak_kib(), 1100 << 10);
+  write_file("turbulence.svg", turbulence());
+  for (const char *name : {"turbulence.svg", "words.svg"}) {
+#ifdef __SANITIZE_ADDRESS__  // whose thumbnailer has no bound on its address space
+    if (name == std::string_view("words.svg"))
+      continue;
 #endif
+    double processor_before = children_processor_seconds();
+    run_program({build_path("bin/Varnholt"), "--internal-command", "varnholt-vfs-pixbuf-thumbnailer-1", "128",
+                 home_path(name), home_path("out.png")});
+    double processor = children_processor_seconds() - processor_before;
+    RecordProperty(std::string(name) + " processor seconds", strprintf("%.1f", processor));
+    RecordProperty(std::string(name) + " peak KiB", std::to_string(children_peak_kib()));
+    EXPECT_LT(processor, 10) << name;
+    EXPECT_LT(children_peak_kib(), 1100 << 10) << name;
+  }
 }
 
 TEST(ImageThumbnailer, RefusesBadArguments) {
