@@ -14,10 +14,13 @@
 // Processor time: a 48-megapixel photograph takes 0.4 s, and a real drawing or image rarely a tenth of that;
 // beyond this, the process is killed.
 constexpr rlim_t kProcessorSecondsAllowed = 5;
-// Address space: a small drawing takes some 80 MiB with the libraries, the same photograph 170 MiB; this
-// leaves room for images of some hundred megapixels, while a process of this size hardly hurts a desktop.
-// Beyond it allocations fail, and the process ends.
-constexpr rlim_t kAddressSpaceAllowed = rlim_t(1) << 30;
+// Memory: the data that the process may write, its heap, anonymous mappings and thread stacks. A small
+// drawing takes some 30 MiB of it, a 48-megapixel photograph 170 MiB and one of 144 megapixels 440 MiB;
+// this leaves room for those, while a process of this size hardly hurts a desktop. Beyond it, allocations
+// fail and the process ends. The whole address space would be the wrong measure: each thread of a decoder
+// reserves 64 MiB of it for its allocations, so that a drawing with a blur, drawn by fifteen threads,
+// reserves more than a gigabyte while it writes a hundred megabytes.
+constexpr rlim_t kDataAllowed = rlim_t(1) << 30;
 
 static void limit_this_process() {
   auto limit = [](int resource, rlim_t value) {
@@ -26,8 +29,8 @@ static void limit_this_process() {
   };
   // At an equal soft and hard limit the kernel kills at once, with no signal to be caught.
   limit(RLIMIT_CPU, kProcessorSecondsAllowed);
-#ifndef __SANITIZE_ADDRESS__  // whose shadow of all memory reserves terabytes of addresses at the start
-  limit(RLIMIT_AS, kAddressSpaceAllowed);
+#ifndef __SANITIZE_ADDRESS__  // whose shadow of all memory maps terabytes at the start
+  limit(RLIMIT_DATA, kDataAllowed);
 #endif
   // A decoder that fails to allocate aborts, and its image is not worth a core file of a gigabyte.
   limit(RLIMIT_CORE, 0);

@@ -376,6 +376,37 @@ static ZovImageHeader read_jpeg_header(ZovImageBytes &bytes) {
   return {};
 }
 
+// A number as XML drawings write it, in decimal digits with an optional point and exponent, after blanks;
+// none for anything else, such as a hexadecimal or an infinite one.
+static std::optional<double> svg_number(const char *text, const char **end) {
+  const char *at = text;
+  while (g_ascii_isspace(*at))
+    ++at;
+  const char *start = at;
+  auto digits = [&at] {
+    const char *first = at;
+    while (g_ascii_isdigit(*at))
+      ++at;
+    return at > first;
+  };
+  if (*at == '+' || *at == '-')
+    ++at;
+  bool whole = digits();
+  bool fraction = *at == '.' && (++at, digits());
+  if (!whole && !fraction)
+    return std::nullopt;
+  if ((*at == 'e' || *at == 'E') &&
+      (g_ascii_isdigit(at[1]) || ((at[1] == '+' || at[1] == '-') && g_ascii_isdigit(at[2])))) {
+    at += at[1] == '+' || at[1] == '-' ? 2 : 1;
+    digits();
+  }
+  double value = g_ascii_strtod(std::string(start, at).c_str(), nullptr);
+  if (!std::isfinite(value))
+    return std::nullopt;
+  *end = at;
+  return value;
+}
+
 // A length of a drawing's root element, in pixels at 90 to the inch, as its decoder takes it; none for one
 // that is relative to what the drawing is put in, as a percentage is.
 static std::optional<double> svg_length(std::string_view text) {
@@ -391,16 +422,16 @@ static std::optional<double> svg_length(std::string_view text) {
                                                             {"ex", kFontSize / 2},
                                                             {"", 1}};
   std::string number(text);
-  char *end = nullptr;
-  double value = g_ascii_strtod(number.c_str(), &end);
-  if (end == number.c_str() || !std::isfinite(value))
+  const char *end = nullptr;
+  std::optional<double> value = svg_number(number.c_str(), &end);
+  if (!value)
     return std::nullopt;
-  std::string_view unit = std::string_view(end);
+  std::string_view unit(end);
   while (!unit.empty() && g_ascii_isspace(unit.back()))
     unit.remove_suffix(1);
   for (auto [name, factor] : kUnits) {
     if (unit == name)
-      return value * factor;
+      return *value * factor;
   }
   return std::nullopt;
 }
@@ -413,11 +444,10 @@ static std::optional<std::pair<double, double>> svg_view_box(std::string_view te
   for (double &value : values) {
     while (g_ascii_isspace(*at) || *at == ',')
       ++at;
-    char *end = nullptr;
-    value = g_ascii_strtod(at, &end);
-    if (end == at || !std::isfinite(value))
+    std::optional<double> number = svg_number(at, &at);
+    if (!number)
       return std::nullopt;
-    at = end;
+    value = *number;
   }
   while (g_ascii_isspace(*at))
     ++at;
@@ -493,6 +523,8 @@ static std::optional<ZovImageSize> svg_size(std::string_view head) {
   std::string_view name = head.substr(*start + 1, at - *start - 1);
   if (name != "svg" && !name.ends_with(":svg"))
     return std::nullopt;
+  // Only those that tell the size are kept; any other may stand there any number of times.
+  constexpr std::string_view kSizeAttributes[] = {"width", "height", "viewBox"};
   std::map<std::string_view, std::string_view> attributes;
   for (;;) {
     at = head.find_first_not_of(" \t\r\n", at);
@@ -513,8 +545,9 @@ static std::optional<ZovImageSize> svg_size(std::string_view head) {
       return std::nullopt;
     std::string_view value = head.substr(quote + 1, value_end - quote - 1);
     // A value made of entities is not read here, and an attribute given twice is no XML.
-    if (value.find('&') != std::string_view::npos ||
-        !attributes.emplace(head.substr(at, name_end - at), value).second)
+    std::string_view attribute = head.substr(at, name_end - at);
+    if (std::ranges::find(kSizeAttributes, attribute) != std::end(kSizeAttributes) &&
+        (value.find('&') != std::string_view::npos || !attributes.emplace(attribute, value).second))
       return std::nullopt;
     at = value_end + 1;
   }

@@ -236,8 +236,18 @@ TEST(ImageThumbnailer, StopsWithinItsLimits) {
   write_file("words.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='48' height='48'><text>" + words +
                               "</text></svg>");
   write_file("turbulence.svg", turbulence());
+  // An ordinary drawing that many threads draw, at the largest size that is asked for, is made all the same.
+  write_file(
+      "blurred.svg",
+      "<svg xmlns='http://www.w3.org/2000/svg' width='2000' height='2000'><filter id='f'><feGaussianBlur "
+      "stdDeviation='20'/></filter><g filter='url(#f)'><rect width='1500' height='1500' "
+      "fill='red'/></g></svg>");
+  ProgramResult blurred =
+      run_program({build_path("bin/Varnholt"), "--internal-command", "varnholt-vfs-pixbuf-thumbnailer-1",
+                   "1920", home_path("blurred.svg"), home_path("blurred.png"), "1080"});
+  EXPECT_EQ(blurred.status, 0) << blurred.errors;
   for (const char *name : {"turbulence.svg", "words.svg"}) {
-#ifdef __SANITIZE_ADDRESS__  // whose thumbnailer has no bound on its address space
+#ifdef __SANITIZE_ADDRESS__  // whose thumbnailer has no bound on its memory
     if (name == std::string_view("words.svg"))
       continue;
 #endif

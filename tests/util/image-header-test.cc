@@ -97,6 +97,10 @@ static std::vector<Sample> samples() {
        "<svg:svg xmlns:svg='http://www.w3.org/2000/svg'\n  height=\"40\" width=\"48\"></svg:svg>",
        "48x40", 0},
       {"svg", "markers.svg", markers, "none", 0},
+      {"svg", "hexadecimal.svg", std::string(kSvgStart) + "width='0x10' height='16'/>", "none", 0},
+      {"svg", "infinite.svg", std::string(kSvgStart) + "width='inf' height='16'/>", "none", 0},
+      {"svg", "entity.svg",
+       "<!DOCTYPE svg [<!ENTITY w '48'>]>" + std::string(kSvgStart) + "width='&w;' height='40'/>", "none", 0},
       {"svg", "percent.svg",
        std::string(kSvgStart) + "width='100%' height='40'><rect width='1' height='1'/></svg>", "none", 0},
   };
