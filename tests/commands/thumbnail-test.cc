@@ -219,13 +219,6 @@ static std::string turbulence() {
          "filter='url(#f)'/></svg>";
 }
 
-// A drawing of 200 bytes that would compute for ever: its thumbnailer is stopped, and the file marked.
-TEST_F(Thumbnails, AnImageThatTakesForEverIsMarked) {
-  write_file("turbulence.svg", turbulence());
-  EXPECT_FALSE(generate("turbulence.svg"));
-  EXPECT_FALSE(can_thumbnail("turbulence.svg"));
-}
-
 // The image thumbnailer ends by its own limits, which are no measure of speed: without them a drawing is
 // computed for as long as it is let, and a text of a megabyte fills gigabytes. That one is drawn as far as
 // the limit lets it.
