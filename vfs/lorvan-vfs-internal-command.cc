@@ -84,16 +84,20 @@ static std::string program_prefix(const char *command_line) {
   return "";
 }
 
-// Waits for the child to end, at most `seconds`; false when it has not.
-static bool wait_for_child(GPid child, int seconds, int *status) {
+// Waits for the child to end, at most `seconds`: its wait status, or none when it has not ended. One that
+// cannot be waited for, as when another has reaped it, counts as failed.
+static std::optional<int> wait_for_child(GPid child, int seconds) {
+  constexpr int kFailed = W_EXITCODE(EXIT_FAILURE, 0);
   gint64 deadline = g_get_monotonic_time() + gint64(seconds) * G_USEC_PER_SEC;
   Fd ended(int(syscall(SYS_pidfd_open, child, 0)));
   for (;;) {
-    if (TEMP_FAILURE_RETRY(waitpid(child, status, WNOHANG)) != 0)
-      return true;
+    int status = 0;
+    pid_t reaped = TEMP_FAILURE_RETRY(waitpid(child, &status, WNOHANG));
+    if (reaped != 0)
+      return reaped == child ? status : kFailed;
     gint64 left = deadline - g_get_monotonic_time();
     if (left <= 0)
-      return false;
+      return std::nullopt;
     // A kernel without process descriptors is asked again every few milliseconds.
     constexpr int kPollMilliseconds = 10;
     int wait = ended ? int(std::min<gint64>(left / 1000 + 1, G_MAXINT)) : kPollMilliseconds;
@@ -116,12 +120,11 @@ bool lorvan_vfs_run_shell_command(const char *command_line, int niceness, int se
   if (!g_spawn_async(nullptr, c_strings(argv).data(), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, set_up,
                      GINT_TO_POINTER(niceness), &child, nullptr))
     return false;
-  int status = 0;
-  bool ended = wait_for_child(child, seconds, &status);
-  if (!ended) {
+  std::optional<int> status = wait_for_child(child, seconds);
+  if (!status) {
     kill(-child, SIGKILL);
-    TEMP_FAILURE_RETRY(waitpid(child, &status, 0));
+    TEMP_FAILURE_RETRY(waitpid(child, nullptr, 0));
   }
   g_spawn_close_pid(child);
-  return ended && g_spawn_check_wait_status(status, nullptr);
+  return status && g_spawn_check_wait_status(*status, nullptr);
 }
