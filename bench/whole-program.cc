@@ -9,6 +9,7 @@
 #include "bench/support/subject.h"
 #include "tests/e2e/program.h"
 #include "tests/support/images.h"
+#include "util/zov-md5.h"
 
 constexpr int kSmall = 100, kMedium = 10'000, kLarge = 100'000;
 constexpr int kStarts = 15, kRounds = 5;  // of which the median counts
@@ -367,4 +368,52 @@ TEST_F(WholeProgram, WorkingOnAll) {
     EXPECT_EQ(count_visible(".local/share/Trash/files"), 0u);
     print_figure("  resident, at its peak through all these", program.peak_memory(), "MiB");
   }
+}
+
+// Selecting a hostile image has its size read for the status bar from its header alone: no slower than
+// selecting a text, however long drawing or inflating the image would take. A drawing that computes for
+// ever is marked as failed within the thumbnailer's bounds, while the window answers.
+TEST_F(WholeProgram, HostileImages) {
+  std::string words;
+  for (int i = 0; i < 480'000; ++i)
+    words += "a ";
+  const std::pair<const char *, std::string> kImages[] = {
+      {"markers.svg", markers_svg(100'000, 120)},
+      {"words.svg", "<svg xmlns='http://www.w3.org/2000/svg'><text y='20'>" + words + "</text></svg>"},
+      {"vast.svgz", svgz_inflating_to("<svg xmlns='http://www.w3.org/2000/svg' width='48' height='40'>",
+                                      guint64(16) << 30)}};
+  auto selecting = [](const std::string &name, const std::string &contents) {
+    std::string folder = "select-" + name;
+    write_file(folder + "/" + name, contents);
+    Subject program(command_to_show(home_path(folder), kDetails));
+    std::vector<double> times;
+    for (int round = 0; round < kRounds; ++round) {
+      times.push_back(program.time_keys("<control>a"));
+      program.time_keys("Escape");
+    }
+    return std::pair{median(times), program.peak_memory()};
+  };
+  double text = selecting("notes.txt", "text\n").first;
+  for (const auto &[name, contents] : kImages) {
+    auto [time, memory] = selecting(name, contents);
+    print_ratio(strprintf("select %s, its size from its header", name), time, "selecting a text", text, 2);
+    print_limit("  resident, at its peak", memory, "MiB", 100);
+  }
+
+  std::string turbulence = write_file(
+      "turbulence/turbulence.svg",
+      "<svg xmlns='http://www.w3.org/2000/svg' width='48' height='48'><filter id='f'><feTurbulence "
+      "baseFrequency='0.05' numOctaves='1000000000'/></filter><rect width='48' height='48' "
+      "filter='url(#f)'/></svg>");
+  std::string marker = strprintf(
+      ".thumbnails/fail/lorvan-vfs/%s.png",
+      zov_str_get_md5_str(take_string(g_filename_to_uri(turbulence.c_str(), nullptr, nullptr)).c_str())
+          .c_str());
+  write_preferences(
+      {{"LastView", kThumbnails.type}, {"LastThumbnailsViewZoomLevel", "LORVAN_ZOOM_LEVEL_NORMAL"}});
+  Subject program({build_path("bin/Varnholt"), home_path("turbulence")});
+  EXPECT_TRUE(wait_until([&] { return exists(marker); }));
+  print_limit("a drawing that computes for ever, marked failed after", (now() - program.started()) / 1000,
+              "s", 15);
+  print_limit("  the longest that the window went without answering", program.longest_silence(), "ms", 100);
 }

@@ -63,6 +63,12 @@ ZovImageHeader zov_image_header_read(ZovImageBytes &bytes, const char *filename)
 
 std::string zov_image_format_name(GdkPixbufFormat *format);
 
+// The size that the header at the start of an image of `format` ("gif", "bmp", "tga", "pnm", "ico", "ani",
+// "webp" or "svg", by its text) tells, from `head`, the bytes that are at hand, which may end anywhere:
+// none unless the whole header is among them and tells a size. A drawing's size is that of its root
+// element, and none when it gives none.
+std::optional<ZovImageSize> zov_image_size_from_head(std::string_view format, std::string_view head);
+
 // The pixels of all the frames of a GIF image, each of which its decoder decodes, walked block by block: at
 // most `most` + 1 or so.
 guint64 zov_gif_count_pixels(ZovImageBytes &bytes, guint64 most);

@@ -208,7 +208,7 @@ static void set_too_large_error(GError **error, const char *filename, Size size)
 // By the decoder of `format`, or of whatever format the data begins with.
 static Ref<GdkPixbuf> decode_no_larger_than(const auto &source, const char *filename, Size box,
                                             bool preserve_aspect_ratio, int largest, GdkPixbufFormat *format,
-                                            GError **error) {
+                                            GError **error, std::pair<int, int> *full_size = nullptr) {
   auto loader =
       format ? adopt(gdk_pixbuf_loader_new_with_type(own(gdk_pixbuf_format_get_name(format)).get(), error))
              : adopt(gdk_pixbuf_loader_new());
@@ -216,6 +216,8 @@ static Ref<GdkPixbuf> decode_no_larger_than(const auto &source, const char *file
     return nullptr;
   std::optional<Size> refused;
   connect_for_life(loader, "size-prepared", [&](int width, int height) {
+    if (full_size)
+      *full_size = {width, height};
     if (!limit_size(loader, {width, height}, box, preserve_aspect_ratio, largest))
       refused = Size{width, height};
   });
@@ -248,7 +250,8 @@ static Fd open_regular_file(const char *filename, struct stat &status, GError **
 }
 
 Ref<GdkPixbuf> zov_gdk_pixbuf_new_from_file_at_max_size(const char *filename, int max_width, int max_height,
-                                                        bool preserve_aspect_ratio, GError **error) {
+                                                        bool preserve_aspect_ratio, GError **error,
+                                                        std::pair<int, int> *full_size) {
   g_return_val_if_fail(error == NULL || *error == NULL, nullptr);
   g_return_val_if_fail(filename != NULL, nullptr);
   g_return_val_if_fail(max_width > 0, nullptr);
@@ -259,7 +262,7 @@ Ref<GdkPixbuf> zov_gdk_pixbuf_new_from_file_at_max_size(const char *filename, in
   if (!file)
     return nullptr;
   return decode_no_larger_than(file, filename, {max_width, max_height}, preserve_aspect_ratio, G_MAXINT,
-                               nullptr, error);
+                               nullptr, error, full_size);
 }
 
 GdkPixbufFormat *zov_gdk_pixbuf_get_file_info(const char *filename, int *width, int *height) {

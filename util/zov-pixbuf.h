@@ -1,4 +1,6 @@
-// Operations on 8-bit RGB and RGBA images. None changes its input.
+// Images: changes to the pixels of 8-bit RGB and RGBA images, none of which changes its input; scaling;
+// decoding a file to fit a box; telling a file's format and size from its headers; and judging and decoding
+// the image files that files and settings name, such as icons.
 #pragma once
 
 #include "util/kit.h"
@@ -23,9 +25,11 @@ Ref<GdkPixbuf> zov_gdk_pixbuf_scale_down(GdkPixbuf *src, bool preserve_aspect_ra
 // Scales up or down to fill the box, keeping the ratio; quick for large photographs.
 Ref<GdkPixbuf> zov_gdk_pixbuf_scale_ratio_rect(GdkPixbuf *src, int width, int height);
 
-// Decodes no larger than the box; smaller raster images keep their size.
+// Decodes no larger than the box; smaller raster images keep their size. The image's own size, as its
+// decoder told it, goes to `full_size` where that is given.
 Ref<GdkPixbuf> zov_gdk_pixbuf_new_from_file_at_max_size(const char *filename, int max_width, int max_height,
-                                                        bool preserve_aspect_ratio, GError **error);
+                                                        bool preserve_aspect_ratio, GError **error,
+                                                        std::pair<int, int> *full_size = nullptr);
 
 // An image that a file or a setting names, such as a launcher's icon, may come from anybody, and a header
 // of a few bytes may claim any size while the file compresses to almost nothing. Raster images larger than
@@ -38,15 +42,17 @@ constexpr int kLargestIconImageSide = 4096;
 constexpr guint64 kMostDrawnIconElements = 10000;
 
 // The format and size of the image in `filename`, a regular file of any length, as its headers tell them:
-// read without decoding any image, skipping what lies between them, and reading little more than the first
-// megabyte. None for what is no image, or one whose size no header tells. The size may be of any magnitude.
-// Safe on any thread.
+// read without decoding or drawing any image, skipping what lies between them, and reading little more than
+// the first megabyte. A drawing's size is that of its root element, and a compressed drawing is inflated no
+// further than that megabyte. None for what is no image, or one whose size no header tells, as a drawing
+// that gives none. The size may be of any magnitude. Safe on any thread.
 GdkPixbufFormat *zov_gdk_pixbuf_get_file_info(const char *filename, int *width, int *height);
 
 // Whether `filename` is a regular file that names an image that may be decoded as an icon: no longer than a
 // few MiB, of a format whose size zov_gdk_pixbuf_get_file_info() tells, not holding much before its pixels
 // nor many pictures, if scalable not drawing too much, and if not, no larger than kLargestIconImageSide on a
-// side. Reads the header, and only a drawing whole.
+// side. Reads the whole file, and decodes none of it: a compressed drawing is inflated, its text is read,
+// and the images that it holds are judged by their headers.
 //
 // A file that is refused is remembered, as it then was, with the last few hundred others: until it changes,
 // it is refused again at once and without an error, so that whatever reports the error reports it once.

@@ -1,5 +1,9 @@
 #include "vfs/lorvan-vfs-internal-command.h"
 
+#include <poll.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+
 #include <cstring>
 
 #include "vfs/extra-resource.h"
@@ -80,11 +84,47 @@ static std::string program_prefix(const char *command_line) {
   return "";
 }
 
-bool lorvan_vfs_run_shell_command(const char *command_line, int niceness) {
+// Waits for the child to end, at most `seconds`: its wait status, or none when it has not ended. One that
+// cannot be waited for, as when another has reaped it, counts as failed.
+static std::optional<int> wait_for_child(GPid child, int seconds) {
+  constexpr int kFailed = W_EXITCODE(EXIT_FAILURE, 0);
+  gint64 deadline = g_get_monotonic_time() + gint64(seconds) * G_USEC_PER_SEC;
+  Fd ended(int(syscall(SYS_pidfd_open, child, 0)));
+  for (;;) {
+    int status = 0;
+    pid_t reaped = TEMP_FAILURE_RETRY(waitpid(child, &status, WNOHANG));
+    if (reaped != 0)
+      return reaped == child ? status : kFailed;
+    gint64 left = deadline - g_get_monotonic_time();
+    if (left <= 0)
+      return std::nullopt;
+    // A kernel without process descriptors is asked again every few milliseconds.
+    constexpr int kPollMilliseconds = 10;
+    int wait = ended ? int(std::min<gint64>(left / 1000 + 1, G_MAXINT)) : kPollMilliseconds;
+    struct pollfd readable = {.fd = ended.get(), .events = POLLIN};
+    if (ended)
+      poll(&readable, 1, wait);
+    else
+      g_usleep(wait * 1000);
+  }
+}
+
+bool lorvan_vfs_run_shell_command(const char *command_line, int niceness, int seconds) {
   Strings argv = {"/bin/sh", "-c", program_prefix(command_line) + command_line};
-  auto lower_priority = [](gpointer increment) { std::ignore = nice(GPOINTER_TO_INT(increment)); };
-  int status;
-  return g_spawn_sync(nullptr, c_strings(argv).data(), nullptr, G_SPAWN_DEFAULT, lower_priority,
-                      GINT_TO_POINTER(niceness), nullptr, nullptr, &status, nullptr) &&
-         g_spawn_check_wait_status(status, nullptr);
+  // In a process group of its own, so that whatever the shell starts ends with it.
+  auto set_up = [](gpointer increment) {
+    setpgid(0, 0);
+    std::ignore = nice(GPOINTER_TO_INT(increment));
+  };
+  GPid child = 0;
+  if (!g_spawn_async(nullptr, c_strings(argv).data(), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, set_up,
+                     GINT_TO_POINTER(niceness), &child, nullptr))
+    return false;
+  std::optional<int> status = wait_for_child(child, seconds);
+  if (!status) {
+    kill(-child, SIGKILL);
+    TEMP_FAILURE_RETRY(waitpid(child, nullptr, 0));
+  }
+  g_spawn_close_pid(child);
+  return status && g_spawn_check_wait_status(*status, nullptr);
 }

@@ -42,5 +42,6 @@ enum LorvanVfsCommandKind {
 LorvanVfsCommandKind lorvan_vfs_classify_command(const char *command_line);
 
 // Runs a line through the shell and waits, on any thread. A bare name is looked for in the libexec
-// directory, then in the search path. True when the command exits with 0.
-bool lorvan_vfs_run_shell_command(const char *command_line, int niceness);
+// directory, then in the search path. True when the command exits with 0 within `seconds`; one that takes
+// longer is killed, with all that it started.
+bool lorvan_vfs_run_shell_command(const char *command_line, int niceness, int seconds);

@@ -65,13 +65,17 @@ static Ref<GdkPixbuf> make_thumbnail(LorvanVfsThumbFactory *factory, Request &re
   return thumbnail;
 }
 
-static void measure(const LorvanVfsInfo *info, LorvanVfsImageMetaData &image) {
+// By the image's header, without decoding it; where that tells nothing, by what the thumbnail says, if one
+// was made or found: its maker decoded the image anyway.
+static void measure(const LorvanVfsInfo *info, GdkPixbuf *thumbnail, LorvanVfsImageMetaData &image) {
   auto has_size = [&image] { return image.width > 0 && image.height > 0; };
   if (!has_size() && lorvan_vfs_mime_info_get_media(info->mime_info) == "image") {
     if (auto filename =
             _lorvan_vfs_path_translate_dup_string(info->path, LORVAN_VFS_PATH_SCHEME_FILE, nullptr))
       zov_gdk_pixbuf_get_file_info(filename->c_str(), &image.width, &image.height);
   }
+  if (auto told = thumbnail && !has_size() ? lorvan_vfs_thumb_get_image_size(thumbnail) : std::nullopt)
+    std::tie(image.width, image.height) = *told;
   image.valid = has_size();
   if (!image.valid)
     image = {};
@@ -90,7 +94,7 @@ static void process(LorvanVfsThumbFactory *factory, Request &request) {
     return;
   if (request.quark && factory)
     request.thumbnail = make_thumbnail(factory, request);
-  measure(request.info, request.image);
+  measure(request.info, request.thumbnail, request.image);
 }
 
 static bool describes(const LorvanVfsInfo *info, const LorvanFile *file) {

@@ -1,3 +1,4 @@
+#include <sys/resource.h>
 #include <utime.h>
 
 #include "tests/support/images.h"
@@ -184,6 +185,74 @@ TEST_F(Thumbnails, ADescribedCommandServesAnAliasAndItsOutputIsStamped) {
 
   for (const char *other : {"a.txt", "a.ttf", ".thumbnails/normal/a.png"})
     EXPECT_FALSE(can_thumbnail(write_file(other, "text"))) << other;
+}
+
+// A drawing without a size of its own is drawn at the size of what it draws, which only its decoder knows.
+TEST_F(Thumbnails, AThumbnailTellsTheSizeOfTheImageItShows) {
+  write_file("photo.png", picture(400, 300, "png"));
+  write_file("plain.svg", "<svg xmlns='http://www.w3.org/2000/svg'><rect width='50' height='30'/></svg>");
+  for (auto [name, size] : {std::pair{"photo.png", std::pair{400, 300}}, {"plain.svg", {50, 30}}}) {
+    auto made = generate(name);
+    ASSERT_TRUE(made) << name;
+    EXPECT_EQ(lorvan_vfs_thumb_get_image_size(made), size) << name;
+    auto found = look_up(name);
+    EXPECT_EQ(lorvan_vfs_thumb_get_image_size(found), size) << name;
+  }
+}
+
+static long children_peak_kib() {
+  struct rusage children;
+  getrusage(RUSAGE_CHILDREN, &children);
+  return children.ru_maxrss;
+}
+
+static double children_processor_seconds() {
+  struct rusage children;
+  getrusage(RUSAGE_CHILDREN, &children);
+  auto seconds = [](timeval time) { return time.tv_sec + time.tv_usec / 1e6; };
+  return seconds(children.ru_utime) + seconds(children.ru_stime);
+}
+
+static std::string turbulence() {
+  return "<svg xmlns='http://www.w3.org/2000/svg' width='48' height='48'><filter id='f'><feTurbulence "
+         "baseFrequency='0.05' numOctaves='1000000000'/></filter><rect width='48' height='48' "
+         "filter='url(#f)'/></svg>";
+}
+
+// The image thumbnailer ends by its own limits, which are no measure of speed: without them a drawing is
+// computed for as long as it is let, and a text of a megabyte fills gigabytes. That one is drawn as far as
+// the limit lets it.
+TEST(ImageThumbnailer, StopsWithinItsLimits) {
+  std::string words;
+  for (int i = 0; i < 480'000; ++i)
+    words += "a ";
+  write_file("words.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='48' height='48'><text>" + words +
+                              "</text></svg>");
+  write_file("turbulence.svg", turbulence());
+  // An ordinary drawing that many threads draw, at the largest size that is asked for, is made all the same.
+  write_file(
+      "blurred.svg",
+      "<svg xmlns='http://www.w3.org/2000/svg' width='2000' height='2000'><filter id='f'><feGaussianBlur "
+      "stdDeviation='20'/></filter><g filter='url(#f)'><rect width='1500' height='1500' "
+      "fill='red'/></g></svg>");
+  ProgramResult blurred =
+      run_program({build_path("bin/Varnholt"), "--internal-command", "varnholt-vfs-pixbuf-thumbnailer-1",
+                   "1920", home_path("blurred.svg"), home_path("blurred.png"), "1080"});
+  EXPECT_EQ(blurred.status, 0) << blurred.errors;
+  for (const char *name : {"turbulence.svg", "words.svg"}) {
+#ifdef __SANITIZE_ADDRESS__  // whose thumbnailer has no bound on its memory
+    if (name == std::string_view("words.svg"))
+      continue;
+#endif
+    double processor_before = children_processor_seconds();
+    run_program({build_path("bin/Varnholt"), "--internal-command", "varnholt-vfs-pixbuf-thumbnailer-1", "128",
+                 home_path(name), home_path("out.png")});
+    double processor = children_processor_seconds() - processor_before;
+    RecordProperty(std::string(name) + " processor seconds", strprintf("%.1f", processor));
+    RecordProperty(std::string(name) + " peak KiB", std::to_string(children_peak_kib()));
+    EXPECT_LT(processor, 10) << name;
+    EXPECT_LT(children_peak_kib(), 1100 << 10) << name;
+  }
 }
 
 TEST(ImageThumbnailer, RefusesBadArguments) {

@@ -267,3 +267,79 @@ guint32 pixel_at(const Ref<GdkPixbuf> &pixbuf, int x, int y) {
   const guchar *pixel = gdk_pixbuf_read_pixels(pixbuf) + y * gdk_pixbuf_get_rowstride(pixbuf) + x * channels;
   return guint32(pixel[0]) << 24 | pixel[1] << 16 | pixel[2] << 8 | (channels == 4 ? pixel[3] : 0xff);
 }
+
+std::string animated_webp(const std::string &webp, int width, int height) {
+  TestTiff little_endian;
+  auto u24 = [&](guint32 number) { return little_endian.u32(number).substr(0, 3); };
+  constexpr char kAnimation = 0x02;
+  std::string canvas = std::string(1, kAnimation) + std::string(3, '\0') + u24(width - 1) + u24(height - 1);
+  std::string animation = little_endian.u32(0) + little_endian.u16(0);  // background, loops
+  // Its place, size, duration and flags, then the still image's chunks.
+  std::string frame =
+      u24(0) + u24(0) + u24(width - 1) + u24(height - 1) + u24(100) + std::string(1, '\0') + webp.substr(12);
+  return riff_chunk("RIFF", "WEBP" + riff_chunk("VP8X", canvas) + riff_chunk("ANIM", animation) +
+                                riff_chunk("ANMF", frame));
+}
+
+std::string big_tiff(int width, int height) {
+  TestTiff little_endian;
+  auto u64 = [&](guint64 number) { return little_endian.u32(number) + little_endian.u32(number >> 32); };
+  constexpr guint16 kShort = 3, kLong = 4;
+  constexpr guint64 kDirectory = 16;
+  const std::vector<std::tuple<guint16, guint16, guint64, std::string>> entries = {
+      {256, kShort, 1, little_endian.u16(width)},
+      {257, kShort, 1, little_endian.u16(height)},
+      {258, kShort, 3, little_endian.u16(8) + little_endian.u16(8) + little_endian.u16(8)},
+      {259, kShort, 1, little_endian.u16(1)},  // no compression
+      {262, kShort, 1, little_endian.u16(2)},  // RGB
+      {273, kLong, 1, ""},                     // where the pixels lie, filled in below
+      {277, kShort, 1, little_endian.u16(3)},
+      {278, kShort, 1, little_endian.u16(height)},
+      {279, kLong, 1, little_endian.u32(width * height * 3)},
+      {284, kShort, 1, little_endian.u16(1)}};
+  guint64 pixels = kDirectory + 8 + 20 * entries.size() + 8;
+  std::string tiff = "II" + little_endian.u16(43) + little_endian.u16(8) + little_endian.u16(0) +
+                     u64(kDirectory) + u64(entries.size());
+  for (auto [tag, type, count, value] : entries) {
+    if (tag == 273)
+      value = little_endian.u32(pixels);
+    tiff += little_endian.u16(tag) + little_endian.u16(type) + u64(count) + value +
+            std::string(8 - value.size(), '\0');
+  }
+  return tiff + u64(0) + std::string(size_t(width) * height * 3, '\x80');
+}
+
+std::string svgz_inflating_to(const std::string &svg, guint64 length) {
+  constexpr size_t kPart = 1 << 20;
+  auto compressor = adopt(g_zlib_compressor_new(G_ZLIB_COMPRESSOR_FORMAT_RAW, 9));
+  // Each part ends at a byte's boundary, and refers back only to the blanks in it.
+  auto deflated = [&](const std::string &text, GConverterFlags flags) {
+    std::string result(text.size() + 1024, '\0');
+    gsize read = 0, written = 0;
+    g_converter_convert(G_CONVERTER(compressor.get()), text.data(), text.size(), result.data(), result.size(),
+                        flags, &read, &written, nullptr);
+    result.resize(written);
+    return result;
+  };
+  std::string gzip("\x1f\x8b\x08\0\0\0\0\0\0\x03", 10);
+  gzip += deflated(svg, G_CONVERTER_FLUSH);
+  std::string blanks = deflated(std::string(kPart, ' '), G_CONVERTER_FLUSH);
+  for (guint64 inflated = svg.size(); inflated + kPart <= length; inflated += kPart)
+    gzip += blanks;
+  // The end, whose checksum is right only without blanks: what stops early never reaches it.
+  TestTiff little_endian;
+  return gzip + deflated("", G_CONVERTER_INPUT_AT_END) +
+         little_endian.u32(length <= svg.size() ? crc32_of(svg) : 0) + little_endian.u32(svg.size());
+}
+
+std::string markers_svg(int points, int circles) {
+  std::string path = "M0 0";
+  for (int i = 1; i < points; ++i)
+    path += strprintf(" L%d %d", i % 97, i % 89);
+  std::string marker;
+  for (int i = 0; i < circles; ++i)
+    marker += strprintf("<circle cx='%d' cy='2' r='2'/>", i % 4);
+  return "<svg xmlns='http://www.w3.org/2000/svg'><defs><marker id='m' markerWidth='4' markerHeight='4'>" +
+         marker + "</marker></defs><path d='" + path +
+         "' marker-mid='url(#m)' marker-start='url(#m)' stroke='black'/></svg>";
+}

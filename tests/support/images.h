@@ -83,3 +83,18 @@ std::string size_text(const Ref<GdkPixbuf> &pixbuf);
 
 // As 0xRRGGBBAA.
 guint32 pixel_at(const Ref<GdkPixbuf> &pixbuf, int x, int y);
+
+// `webp`, a still WebP image of `width` × `height` as the toolkit's encoder writes it, as the one frame of
+// an animation on a canvas of that size.
+std::string animated_webp(const std::string &webp, int width, int height);
+
+// An uncompressed BigTIFF image of one colour, in the little-endian byte order.
+std::string big_tiff(int width, int height);
+
+// `svg` compressed, followed by blanks that make it inflate to `length` bytes, which may be many
+// gigabytes: the compressed blanks are one part repeated, a thousandth of what they inflate to.
+std::string svgz_inflating_to(const std::string &svg, guint64 length);
+
+// A drawing with no width, height or view box, whose size only drawing it tells: a marker of `circles` at
+// each of the `points` of a path, as a hostile file may draw at little cost to itself.
+std::string markers_svg(int points, int circles = 1);

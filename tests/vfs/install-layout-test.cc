@@ -4,6 +4,9 @@
 #include "vfs/extra-resource.h"
 #include "vfs/lorvan-vfs-internal-command.h"
 
+// Far more than any of these commands takes.
+constexpr int kSecondsAllowed = 60;
+
 static void install_under(const std::string &prefix) {
   g_setenv("VARNHOLT_PREFIX", prefix.c_str(), TRUE);
   extra_resource_init("Varnholt", EXTRA_RESOURCE_INSTALL_BINDIR);
@@ -48,7 +51,7 @@ TEST(InternalCommand, RunsFromTheOwnExecutableWhereverThatIs) {
 
   EXPECT_TRUE(lorvan_vfs_internal_spawn_sync({"varnholt-sendto-email", "a"}, G_SPAWN_DEFAULT));
   EXPECT_EQ(read_file("log"), "--internal-command varnholt-sendto-email a\n");
-  EXPECT_TRUE(lorvan_vfs_run_shell_command("varnholt-vfs-pixbuf-thumbnailer-1 'b'", 0));
+  EXPECT_TRUE(lorvan_vfs_run_shell_command("varnholt-vfs-pixbuf-thumbnailer-1 'b'", 0, kSecondsAllowed));
   EXPECT_EQ(read_file("log"), "--internal-command varnholt-vfs-pixbuf-thumbnailer-1 b\n");
   EXPECT_EQ(lorvan_vfs_internal_command_run("varnholt_sendto_email", 0, nullptr), 1000);
 }
@@ -56,11 +59,27 @@ TEST(InternalCommand, RunsFromTheOwnExecutableWhereverThatIs) {
 TEST(InternalCommand, ABareNameComesFromLibexecOrElseTheSearchPath) {
   install_under(make_folder("my apps"));
   write_file("my apps/lib/rpm/false", "#!/bin/sh\n", 0755);
-  EXPECT_TRUE(lorvan_vfs_run_shell_command("false x", 0));
-  EXPECT_FALSE(lorvan_vfs_run_shell_command("/bin/false x", 0));
+  EXPECT_TRUE(lorvan_vfs_run_shell_command("false x", 0, kSecondsAllowed));
+  EXPECT_FALSE(lorvan_vfs_run_shell_command("/bin/false x", 0, kSecondsAllowed));
 
   int niceness = getpriority(PRIO_PROCESS, 0);
-  EXPECT_TRUE(lorvan_vfs_run_shell_command("nice >~/log", 5));
+  EXPECT_TRUE(lorvan_vfs_run_shell_command("nice >~/log", 5, kSecondsAllowed));
   EXPECT_EQ(std::stoi(read_file("log")), std::min(niceness + 5, 19));
   EXPECT_EQ(getpriority(PRIO_PROCESS, 0), niceness);
+}
+
+// Whether the process has ended, though it may not have been reaped.
+static bool has_ended(int pid) {
+  Owned<char> contents;
+  g_file_get_contents(strprintf("/proc/%d/stat", pid).c_str(), out(contents), nullptr, nullptr);
+  std::string stat = contents ? contents.get() : "";
+  size_t name_end = stat.rfind(')');
+  return name_end == std::string::npos || stat.substr(name_end + 2, 1) == "Z";
+}
+
+TEST(InternalCommand, ACommandThatOverrunsIsKilledWithWhatItStarted) {
+  EXPECT_FALSE(lorvan_vfs_run_shell_command("sleep 600 & echo $! >~/pid; wait", 0, 1));
+  int started = std::stoi(read_file("pid"));
+  ASSERT_EVENTUALLY(has_ended(started));
+  EXPECT_TRUE(lorvan_vfs_run_shell_command("sleep 0.1; exit 0", 0, 60));
 }

@@ -14,6 +14,8 @@ constexpr const char *kSizeFolders[] = {"normal", "large", "larger"};
 constexpr const char *kFailFolder = "fail/lorvan-vfs";
 constexpr const char *kUriOption = "tEXt::Thumb::URI";
 constexpr const char *kTimeOption = "tEXt::Thumb::MTime";
+constexpr const char *kImageWidthOption = "tEXt::Thumb::Image::Width";
+constexpr const char *kImageHeightOption = "tEXt::Thumb::Image::Height";
 constexpr mode_t kFolderMode = 0700;
 constexpr mode_t kFileMode = 0600;
 
@@ -105,8 +107,8 @@ bool _lorvan_vfs_thumb_write(const char *path, std::string_view data, GError **e
                           {.new_file_mode = kFileMode, .follow_link = false, .durable = false});
 }
 
-bool lorvan_vfs_thumb_save_png(GdkPixbuf *pixbuf, const LorvanVfsInfo *info, const char *path,
-                               GError **error) {
+bool lorvan_vfs_thumb_save_png(GdkPixbuf *pixbuf, const LorvanVfsInfo *info, const char *path, GError **error,
+                               std::optional<std::pair<int, int>> image_size) {
   Strings keys, values;
   if (info) {
     LorvanVfsJpegMetaInfo meta(info);
@@ -114,6 +116,10 @@ bool lorvan_vfs_thumb_save_png(GdkPixbuf *pixbuf, const LorvanVfsInfo *info, con
     values = {meta.uri, meta.size, meta.mtime,
               zov_str_make_valid(lorvan_vfs_mime_info_get_name(info->mime_info)),
               "Lorvan-VFS Thumbnail Factory"};
+  }
+  if (image_size) {
+    keys.insert(keys.end(), {kImageWidthOption, kImageHeightOption});
+    values.insert(values.end(), {std::to_string(image_size->first), std::to_string(image_size->second)});
   }
   Owned<char> data;
   gsize length = 0;
@@ -139,4 +145,17 @@ bool lorvan_vfs_thumb_factory_store_thumbnail_at(int width, int height, GdkPixbu
   if (_lorvan_vfs_thumb_is_jpeg(info->path))
     return _lorvan_vfs_jpeg_save_with_exif(image, target->c_str(), LorvanVfsJpegMetaInfo(info), error);
   return lorvan_vfs_thumb_save_png(image, info, target->c_str(), error);
+}
+
+std::optional<std::pair<int, int>> lorvan_vfs_thumb_get_image_size(GdkPixbuf *thumbnail) {
+  // Decimal digits alone, as the thumbnail standard writes them, and no more than a side may be.
+  auto side = [thumbnail](const char *option) -> std::optional<int> {
+    const char *text = gdk_pixbuf_get_option(thumbnail, option);
+    guint64 value = 0;
+    if (!text || !g_ascii_string_to_unsigned(text, 10, 1, G_MAXINT32, &value, nullptr))
+      return std::nullopt;
+    return int(value);
+  };
+  auto width = side(kImageWidthOption), height = side(kImageHeightOption);
+  return width && height ? std::optional(std::pair{*width, *height}) : std::nullopt;
 }

@@ -8,6 +8,11 @@
 
 constexpr int kThumbnailerNiceness = 5;
 
+// A thumbnailer that takes longer is killed, and the file gets a failure marker: every thumbnail behind it
+// waits meanwhile. Real images take well under a second; this leaves room for a slow disk and a busy
+// machine, and the image thumbnailer stops itself by its processor time long before.
+constexpr int kThumbnailerSecondsAllowed = 15;
+
 struct LorvanVfsThumbFactoryPrivate {
   int width = 0;
   int height = 0;
@@ -71,6 +76,13 @@ static std::string place_in_cache(LorvanVfsThumbFactory *self, bool failed, cons
                                          nullptr);
 }
 
+// A scaled thumbnail still says what its original said, such as the size of the image it shows.
+static Ref<GdkPixbuf> scaled_with_options(Ref<GdkPixbuf> scaled, GdkPixbuf *original) {
+  if (scaled && scaled != original)
+    gdk_pixbuf_copy_options(original, scaled);
+  return scaled;
+}
+
 static Ref<GdkPixbuf> load_valid(const std::string &path, const LorvanVfsInfo *info) {
   auto thumbnail = adopt(gdk_pixbuf_new_from_file(path.c_str(), nullptr));
   return thumbnail && _lorvan_vfs_thumb_is_valid(thumbnail, path.c_str(), info, false) ? thumbnail : nullptr;
@@ -90,7 +102,8 @@ std::optional<std::string> lorvan_vfs_thumb_factory_lookup_thumbnail_any(LorvanV
   if (!thumbnail)
     return std::nullopt;
   if (pixbuf)
-    *pixbuf = zov_gdk_pixbuf_scale_down(thumbnail, true, priv(factory).width, priv(factory).height);
+    *pixbuf = scaled_with_options(
+        zov_gdk_pixbuf_scale_down(thumbnail, true, priv(factory).width, priv(factory).height), thumbnail);
   return path;
 }
 
@@ -159,7 +172,7 @@ static Ref<GdkPixbuf> run_thumbnailer(LorvanVfsThumbFactory *self, const LorvanV
 
   std::string command = thumbnailer_script_expand(*script, factory.width, factory.height, input, output);
   Ref<GdkPixbuf> pixbuf;
-  if (lorvan_vfs_run_shell_command(command.c_str(), kThumbnailerNiceness))
+  if (lorvan_vfs_run_shell_command(command.c_str(), kThumbnailerNiceness, kThumbnailerSecondsAllowed))
     pixbuf = adopt(gdk_pixbuf_new_from_file(output.c_str(), nullptr));
 
   // A thumbnail that does not say what it shows would pass for valid for ever.
@@ -220,7 +233,7 @@ Ref<GdkPixbuf> lorvan_vfs_thumb_factory_generate_thumbnail_wmeta_at(LorvanVfsThu
   int width = priv(factory).width, height = priv(factory).height;
   if (pixbuf &&
       (gdk_pixbuf_get_width(pixbuf) >= width * 3 / 2 || gdk_pixbuf_get_height(pixbuf) >= height * 3 / 2))
-    return zov_gdk_pixbuf_scale_ratio_rect(pixbuf, width, height);
+    return scaled_with_options(zov_gdk_pixbuf_scale_ratio_rect(pixbuf, width, height), pixbuf);
   return pixbuf;
 }
 

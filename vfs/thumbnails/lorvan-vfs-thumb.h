@@ -90,9 +90,13 @@ bool lorvan_vfs_thumb_factory_store_thumbnail_at(int width, int height, GdkPixbu
 bool lorvan_vfs_thumb_factory_store_thumbnail(LorvanVfsThumbFactory *factory, GdkPixbuf *pixbuf,
                                               const LorvanVfsInfo *info, GError **error);
 
-// A PNG that says which file it shows, if `info` is given.
-bool lorvan_vfs_thumb_save_png(GdkPixbuf *pixbuf, const LorvanVfsInfo *info, const char *path,
-                               GError **error);
+// A PNG that says which file it shows, if `info` is given, and the size of the image it shows, if that is
+// given.
+bool lorvan_vfs_thumb_save_png(GdkPixbuf *pixbuf, const LorvanVfsInfo *info, const char *path, GError **error,
+                               std::optional<std::pair<int, int>> image_size = std::nullopt);
+
+// The size of the image that a thumbnail shows, as the thumbnail says; none where it does not.
+std::optional<std::pair<int, int>> lorvan_vfs_thumb_get_image_size(GdkPixbuf *thumbnail);
 
 // Removes a path's thumbnails of the three standard sizes.
 void lorvan_vfs_thumbnails_delete(LorvanVfsPath *path);

@@ -265,6 +265,14 @@ TEST_F(ListModel, DescribesTheSelection) {
   write_file("d/photo.webp", encode_image(test_picture(400, 300).get(), "webp"));
   write_file("d/cursor.ani", test_ani(encode_image(test_picture(32, 24).get(), "ico"), 2));
   write_file("d/still.qtif", qtif_around(photo));
+  write_file("d/screen.gif", test_gif(300, 2, 3));
+  write_file("d/moving.webp", animated_webp(encode_image(test_picture(48, 40).get(), "webp"), 48, 40));
+  write_file("d/drawing.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='48' height='40'/>");
+  write_file("d/vast.svgz", svgz_inflating_to("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 64 32'>",
+                                              guint64(16) << 30));
+  write_file("d/big.tiff", big_tiff(48, 40));
+  // Measured only by drawing it, for seconds, which the status bar does not do.
+  write_file("d/markers.svg", markers_svg(150'000));
   make_link("d/broken", "nowhere");
   make_link("d/link.zip", "full1.zip");
   show("d");
@@ -281,10 +289,16 @@ TEST_F(ListModel, DescribesTheSelection) {
                                {"*.xpm", "16000x16000"},
                                {"*.tif", "20000x30000"},
                                {"*.icns", "16000x16000"},
-                               {"*.webp", "400x300"},
+                               {"photo.webp", "400x300"},
                                {"*.ani", "32x24"},
-                               {"*.qtif", "40x30"}})
+                               {"*.qtif", "40x30"},
+                               {"*.gif", "300x2"},
+                               {"moving.webp", "48x40"},
+                               {"drawing.svg", "48x40"},
+                               {"*.svgz", "64x32"},
+                               {"*.tiff", "48x40"}})
     EXPECT_THAT(status(pattern), EndsWith(std::string(", Image Size: ") + size)) << pattern;
+  EXPECT_THAT(status("markers.svg"), EndsWith("SVG image"));
 
   write_file(".local/share/Trash/info/old.trashinfo",
              "[Trash Info]\nPath=/was/old\nDeletionDate=2020-01-02T03:04:05\n");

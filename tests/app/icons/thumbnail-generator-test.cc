@@ -69,3 +69,23 @@ TEST_F(ThumbnailGenerator, EndingItWaitsForTheWorkerAndDeliversNothing) {
   EXPECT_EQ(reports.count, 0);
   EXPECT_EQ(G_OBJECT(busy.get())->ref_count + G_OBJECT(waiting.get())->ref_count, 2u);
 }
+
+// Measured by the header without a decoder, or where the header tells nothing, as the thumbnail's maker
+// found it when it decoded the image.
+TEST_F(ThumbnailGenerator, AnImageIsMeasuredByItsHeaderOrElseByItsThumbnail) {
+  write_file("sized.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='20'/>");
+  write_file("plain.svg", "<svg xmlns='http://www.w3.org/2000/svg'><rect width='50' height='30'/></svg>");
+  for (auto [name, thumbnailed, size] :
+       {std::tuple{"sized.svg", false, "40x20"}, {"plain.svg", false, "0x0"}, {"plain.svg", true, "50x30"}}) {
+    auto subject = file(name);
+    SignalCount changes(subject, "changed");
+    if (thumbnailed)
+      lorvan_thumbnail_generator_request(generator, subject, nullptr, quark, 0);
+    else
+      lorvan_thumbnail_generator_request_meta(generator, subject, 0);
+    ASSERT_EVENTUALLY(changes.count == 1);
+    const LorvanVfsImageMetaData *image = lorvan_file_get_image_meta_data(subject);
+    ASSERT_TRUE(image) << name;
+    EXPECT_EQ(strprintf("%dx%d", image->width, image->height), size) << name;
+  }
+}
