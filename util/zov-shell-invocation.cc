@@ -59,7 +59,8 @@ constexpr std::string_view kInterpreters =
     "awk gawk mawk nawk sed perl python python2 python3 pypy pypy3 ruby node nodejs deno php lua luajit "
     "tclsh wish expect jq bc dc m4 gnuplot Rscript octave guile";
 // The same with a version after the name: python3.11, perl5.36.
-constexpr std::string_view kVersionedInterpreters[] = {"python", "perl", "ruby", "lua", "php", "node", "tclsh"};
+constexpr std::string_view kVersionedInterpreters[] = {"python", "perl", "ruby", "lua",
+                                                       "php",    "node", "tclsh"};
 // Programs that only take names of files and texts to show or print, and hand none of them on to another
 // reader: a word of theirs means itself whatever it holds.
 constexpr std::string_view kDataPrograms =
@@ -98,9 +99,9 @@ bool opens_subscript(std::string_view word) {
 // an argument, which takes the rest of the group or, when nothing of the group follows it, the next word.
 // The one reading of option groups, for shells, starters and builtins alike.
 struct OptionGroup {
-  std::string_view letters;          // the letters read as options, the one that takes an argument last
-  std::optional<char> taking;        // the letter that takes an argument
-  std::optional<size_t> attached;    // where its argument begins, when it is in the same word
+  std::string_view letters;        // the letters read as options, the one that takes an argument last
+  std::optional<char> taking;      // the letter that takes an argument
+  std::optional<size_t> attached;  // where its argument begins, when it is in the same word
   bool has(char letter) const { return letters.find(letter) != letters.npos; }
   bool argument_follows() const { return taking && !attached; }
 };
@@ -151,6 +152,9 @@ struct ZovShellStarter {
   // no command follows: sudo -s, doas -s. `bare_shell` does that with no option: pkexec.
   std::string_view shells = "";
   bool bare_shell = false;
+  // Letters of the options that make it run its other words as a program and its arguments: watch -x.
+  std::string_view programs = "";
+  std::string_view long_programs = "";
 };
 
 namespace {
@@ -186,10 +190,15 @@ constexpr ZovShellStarter kStarters[] = {
      .operands = 1,
      .scripts = "c",
      .long_scripts = "--command"},
-    {.name = "screen", .short_arguments = "cehpsSTtX"},
+    {.name = "screen", .short_arguments = "cehpsSTt", .opaque = "X"},
     {.name = "ssh", .short_arguments = "BbcDEeFIiJLlmOopQRSWw", .command = Starter::kJoined, .operands = 1},
     {.name = "sg", .command = Starter::kJoined, .operands = 1},
-    {.name = "watch", .short_arguments = "nq", .long_arguments = "--interval --equexit", .command = Starter::kJoined},
+    {.name = "watch",
+     .short_arguments = "nq",
+     .long_arguments = "--interval --equexit",
+     .command = Starter::kJoined,
+     .programs = "x",
+     .long_programs = "--exec"},
     {.name = "gksu",
      .short_arguments = "umD",
      .long_arguments = "--user --message --description",
@@ -270,6 +279,7 @@ struct OptionMeaning {
   size_t script_at = 0;  // where an attached script begins
   bool replaces = false;
   bool runs_shell = false;
+  bool runs_program = false;
 };
 
 OptionMeaning option_meaning(const ZovShellStarter &starter, std::string_view word, bool complete) {
@@ -277,7 +287,8 @@ OptionMeaning option_meaning(const ZovShellStarter &starter, std::string_view wo
     size_t equals = word.find('=');
     std::string_view name = word.substr(0, equals);
     bool attached = equals != word.npos;
-    OptionMeaning meaning{.replaces = is_among(name, starter.long_replacing)};
+    OptionMeaning meaning{.replaces = is_among(name, starter.long_replacing),
+                          .runs_program = is_among(name, starter.long_programs)};
     auto taking = [&](OptionMeaning::What follows, OptionMeaning::What in_word) {
       meaning.what = attached ? in_word : complete ? follows : OptionMeaning::kNothing;
       meaning.script_at = attached ? equals + 1 : 0;
@@ -291,13 +302,15 @@ OptionMeaning option_meaning(const ZovShellStarter &starter, std::string_view wo
       meaning.what = OptionMeaning::kArgumentFollows;
     return meaning;
   }
-  if (g_ascii_isdigit(word[1]))  // nice -5 is a number, not options
-    return {};
-  std::string taking_argument = std::string(starter.short_arguments) + std::string(starter.scripts) +
-                                std::string(starter.opaque);
+  if (std::all_of(word.begin() + 1, word.end(), [](char each) { return g_ascii_isdigit(each); }))
+    return {};  // nice -5 is a number, not options
+  std::string taking_argument =
+      std::string(starter.short_arguments) + std::string(starter.scripts) + std::string(starter.opaque);
   OptionGroup group = short_options(word, taking_argument, complete);
-  OptionMeaning meaning{.replaces = std::ranges::any_of(starter.replacing, [&](char each) { return group.has(each); }),
-                        .runs_shell = std::ranges::any_of(starter.shells, [&](char each) { return group.has(each); })};
+  OptionMeaning meaning{
+      .replaces = std::ranges::any_of(starter.replacing, [&](char each) { return group.has(each); }),
+      .runs_shell = std::ranges::any_of(starter.shells, [&](char each) { return group.has(each); }),
+      .runs_program = std::ranges::any_of(starter.programs, [&](char each) { return group.has(each); })};
   if (!group.taking)
     return meaning;
   meaning.script_at = group.attached.value_or(0);
@@ -430,7 +443,7 @@ void ZovShellInvocation::begin_expansion(const std::string &word) {
 void ZovShellInvocation::begin_program(const std::string &word) {
   std::string_view name = program_name(word);
   options_ended_ = argument_follows_ = script_follows_ = script_given_ = reads_input_ = user_given_ = false;
-  runs_shell_ = opaque_follows_ = name_follows_ = nameref_ = for_in_ = false;
+  runs_shell_ = runs_program_ = opaque_follows_ = name_follows_ = nameref_ = for_in_ = false;
   operands_ = 0;
   reads_stdin_script_ = false;
   given_script_.reset();
@@ -494,8 +507,12 @@ void ZovShellInvocation::take_starter_word(const std::string &word) {
     given_script_ = word;
     return;
   }
-  if (std::exchange(argument_follows_, false) || std::exchange(opaque_follows_, false))
+  if (std::exchange(argument_follows_, false))
     return;
+  if (std::exchange(opaque_follows_, false)) {
+    state_ = kUnknown;  // what the option's reader makes of it, and of the words after it, is not known
+    return;
+  }
   if (options_ended_ && starter.command == ZovShellStarter::kNone) {
     // su -- user arguments: the arguments go to the user's shell, which may read -c SCRIPT among them.
     if (std::exchange(user_given_, true)) {
@@ -512,6 +529,9 @@ void ZovShellInvocation::take_starter_word(const std::string &word) {
     OptionMeaning meaning = option_meaning(starter, word, true);
     reads_into_command_ |= meaning.replaces;
     runs_shell_ |= meaning.runs_shell;
+    runs_program_ |= meaning.runs_program;
+    if (meaning.what == OptionMeaning::kOpaqueAttached)
+      state_ = kUnknown;
     if (meaning.what == OptionMeaning::kScriptAttached) {
       script_given_ = true;
       given_script_ = word.substr(meaning.script_at);
@@ -523,7 +543,7 @@ void ZovShellInvocation::take_starter_word(const std::string &word) {
     user_given_ = true;
   } else if (operands_ > 0) {
     --operands_;
-  } else if (starter.command == ZovShellStarter::kJoined) {
+  } else if (starter.command == ZovShellStarter::kJoined && !runs_program_) {
     state_ = kEval;
     take(word);
   } else if (!(starter.takes_assignments && is_assignment(word))) {
@@ -612,7 +632,7 @@ std::optional<std::string> ZovShellInvocation::script_up_to(const std::string &w
   if (state_ == kStarter && operands_ == 0 && !argument_follows_ && !script_follows_ && !opaque_follows_ &&
       (options_ended_ || !is_option(word))) {
     // The first word of the command that ssh joins, and tmux's sole word.
-    if (starter_->command == ZovShellStarter::kJoined ||
+    if ((starter_->command == ZovShellStarter::kJoined && !runs_program_) ||
         (starter_->command == ZovShellStarter::kSoleScript && !words_follow))
       return word;
   }
@@ -624,7 +644,7 @@ std::optional<std::string> ZovShellInvocation::script_up_to(const std::string &w
 bool ZovShellInvocation::reads_script_from_input() const {
   if (reads_into_command_)
     return true;  // xargs -I{} sh -c 'cat {}'
-  if (state_ == kStarter && starter_->command == ZovShellStarter::kJoined)
+  if (state_ == kStarter && starter_->command == ZovShellStarter::kJoined && !runs_program_)
     return operands_ == 0;  // ssh HOST with no command runs the shell there
   if (state_ == kStarter && runs_shell_)
     return !script_follows_ && !script_given_;  // sudo -s, pkexec
@@ -646,6 +666,8 @@ bool ZovShellInvocation::reads_options() const {
       return !options_ended_ && !argument_follows_;
     case kTerminal:
       return !script_follows_;
+    case kInterpreter:
+      return true;  // perl -e CODE -n, and sed CODE --expression=..., which takes options after operands
     default:
       return false;
   }
@@ -691,7 +713,8 @@ bool ZovShellInvocation::evaluates(const std::string &word, const std::optional<
   }
 }
 
-bool ZovShellInvocation::hands_on_unsure(std::string_view before, std::string_view after, size_t values) const {
+bool ZovShellInvocation::hands_on_unsure(std::string_view before, std::string_view after,
+                                         size_t values) const {
   // Values in quotes make one word, which is no whole one of any of them.
   bool whole = before.empty() && after.empty() && values == 1;
   switch (state_) {

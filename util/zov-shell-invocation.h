@@ -1,8 +1,8 @@
 // What a program that a command line runs makes of its words: chiefly, whether the word being read is a
-// script for a shell (sh -c SCRIPT, su -c SCRIPT, xterm -e 'SCRIPT', eval WORDS, trap SCRIPT, alias r=SCRIPT),
-// whether it reads one from its standard input, and whether the builder knows the program at all. Programs
-// that start another one (su, sudo, env, nice, nohup, ssh, terminals...) are read with the syntax of their
-// own options.
+// script for a shell (sh -c SCRIPT, su -c SCRIPT, xterm -e 'SCRIPT', eval WORDS, trap SCRIPT, alias
+// r=SCRIPT), whether it reads one from its standard input, and whether the builder knows the program at all.
+// Programs that start another one (su, sudo, env, nice, nohup, ssh, terminals...) are read with the syntax of
+// their own options.
 #pragma once
 
 #include <optional>
@@ -111,6 +111,7 @@ class ZovShellInvocation {
   bool reads_input_ = false;         // sh -s
   bool reads_into_command_ = false;  // xargs -I, whose input becomes words of the command it runs
   bool runs_shell_ = false;          // sudo -s and pkexec, which run a shell when given no command
+  bool runs_program_ = false;        // watch -x, which runs its words as they are
   bool opaque_follows_ = false;      // the next word goes to a reader that is not known: env -S
   bool user_given_ = false;          // su's
   bool names_function_ = false;      // the word after "function"

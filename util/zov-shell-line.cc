@@ -177,8 +177,8 @@ std::string exact_printf_word(std::string_view value) {
   size_t end = value.find_last_not_of('\n') + 1;
   std::string word = "\"$(printf '";
   for (char character : value.substr(0, end))
-    word += printf_format_keeps(character) ? std::string(1, character)
-                                           : strprintf("\\%03o", guchar(character));
+    word +=
+        printf_format_keeps(character) ? std::string(1, character) : strprintf("\\%03o", guchar(character));
   word += "')\"";
   return end == value.size() ? word : word + '"' + std::string(value.substr(end)) + '"';
 }
@@ -260,9 +260,9 @@ class ShellReader final : public Reader {
     // Among the pending here-documents, the first of this pipeline and the first of this command.
     size_t pipeline_documents = 0;
     size_t command_documents = 0;
-    bool output_redirection = false;  // the redirection's word names a file that the command writes
-    Strings output_files;             // those of the command
-    bool array_list = false;          // the ( ... ) of a=( ... )
+    bool output_redirection = false;   // the redirection's word names a file that the command writes
+    Strings output_files;              // those of the command
+    bool array_list = false;           // the ( ... ) of a=( ... )
     bool word_from_expansion = false;  // the word begins with what a substitution prints
     // The compound commands open in it ({ ...; }, if, while, for, case), each with whether a command inside
     // reads a script from its standard input; the number of them that were open at the last "|".
@@ -320,7 +320,8 @@ class ShellReader final : public Reader {
                               const Watch &look) const;
   std::optional<std::string> spell_after_dollar(const Strings &words, Style style) const;
   bool goes_where_unsure(const std::string &word, const Strings &values, const Watch &look) const;
-  std::string spell_in_command(const Strings &values, Style style, const After &after, const Watch &look) const;
+  std::string spell_in_command(const Strings &values, Style style, const After &after,
+                               const Watch &look) const;
 
   std::optional<HereDocument> document_;  // whose body this reads
   std::vector<Frame> frames_{1};
@@ -335,7 +336,7 @@ class ShellReader final : public Reader {
   std::string read_;     // all that was read
   // Where a "((" opens a subshell inside a substitution, not arithmetic: bash reads $((cmd) | cat) so.
   std::set<size_t> substitutions_;
-  Watch *watch_ = nullptr;  // in a copy that reads what follows a value
+  Watch *watch_ = nullptr;           // in a copy that reads what follows a value
   bool reads_input_inside_ = false;  // a command of the text reads a script from its standard input
 };
 
@@ -430,9 +431,8 @@ void ShellReader::end_word() {
   if (current.invocation.awaits_program())
     take_compound_word(current, *word);
   // A program word made by a backquoted command is an expansion, as one made by $(...) is.
-  current.invocation.take(from_expansion && current.invocation.awaits_program() && !word->starts_with('$')
-                              ? "$" + *word
-                              : *word);
+  current.invocation.take(
+      from_expansion && current.invocation.awaits_program() && !word->starts_with('$') ? "$" + *word : *word);
 }
 
 // The reserved words that open and close compound commands, and case's patterns.
@@ -444,7 +444,8 @@ void ShellReader::take_compound_word(Frame &current, const std::string &word) {
   if (word == "{" || word == "if" || word == "while" || word == "until" || word == "for" || word == "case" ||
       word == "select") {
     current.compounds.push_back(false);
-  } else if ((word == "}" || word == "fi" || word == "done" || word == "esac") && !current.compounds.empty()) {
+  } else if ((word == "}" || word == "fi" || word == "done" || word == "esac") &&
+             !current.compounds.empty()) {
     current.compound_reads_input = current.compounds.back();
     current.compounds.pop_back();
     if (current.compound_reads_input && !current.compounds.empty())
@@ -488,8 +489,7 @@ void ShellReader::end_command() {
     pending_documents_[each].output_files = current.output_files;
   if (watch_ && current.invocation.runs_file())
     watch_->run_files.push_back(*current.invocation.runs_file());
-  if (is_watched(index) && index == watch_->frame && !std::exchange(watch_->command_ended, true))
-  {
+  if (is_watched(index) && index == watch_->frame && !std::exchange(watch_->command_ended, true)) {
     watch_->reads_input = reads;
     watch_->input_unsure = unsure;
   }
@@ -625,12 +625,13 @@ void ShellReader::read_parenthesis(char character) {
     current.redirection = current.output_redirection = false;
     extend_word("");
     push_frame({.closer = ')', .substitution = true, .process = true});
-  } else if (current.word && current.word->ends_with('=') && current.invocation.assigned_name(*current.word)) {
+  } else if (current.word && current.word->ends_with('=') &&
+             current.invocation.assigned_name(*current.word)) {
     // a=( ... ) and x+=( ... ): the words of an array, inside the assignment's word.
     push_frame({.closer = ')', .array_list = true});
     frame().invocation.begin_array_list();
-  } else if (previous_ == '(' && current.closer == ')' && !current.word && current.invocation.awaits_program() &&
-             !substitutions_.contains(at) && frames_.size() > 1) {
+  } else if (previous_ == '(' && current.closer == ')' && !current.word &&
+             current.invocation.awaits_program() && !substitutions_.contains(at) && frames_.size() > 1) {
     current.kind = Kind::kArithmetic;
     current.opened_at = at;
   } else {
@@ -647,7 +648,8 @@ void ShellReader::read_parenthesis(char character) {
 bool ShellReader::read_redirection(char character) {
   Frame &current = frame();
   if (current.redirection && !current.word &&
-      ((character == '&' && zov_shell_is_one_of("<>", previous_)) || (character == '|' && previous_ == '>'))) {
+      ((character == '&' && zov_shell_is_one_of("<>", previous_)) ||
+       (character == '|' && previous_ == '>'))) {
     // 2>&1 and <&3 copy a descriptor, and >| writes over a file: the word after them names it, and the
     // command goes on.
   } else if (character == '<' && previous_ == '<' && !current.word) {
@@ -936,7 +938,8 @@ static std::string kept_tabs(std::string_view text, bool at_line_start) {
 }
 
 // In ${...}, $((...)) and $[...].
-std::string ShellReader::spell_in_expansion(const Strings &values, const After &after, const Watch &look) const {
+std::string ShellReader::spell_in_expansion(const Strings &values, const After &after,
+                                            const Watch &look) const {
   const Frame &current = frames_.back();
   std::string backslash = escaped_ ? "\\" : "";
   bool computes = current.kind == Kind::kArithmetic || current.parameter_subscript ||
@@ -1099,6 +1102,13 @@ std::string ShellReader::spell_in_here_document(const Strings &values, Style sty
   bool pipe_goes_on = frames_.back().kind == Kind::kCommands && frames_.back().after_pipe;
   bool pasted =
       document.pasted || output_pasted(frames_.size() - 1, after.pasted, pipe_goes_on ? look : Watch{});
+  // cat >FILE <<EOF, and later sh FILE: what its program writes is a script.
+  auto runs = [&](const std::string &file) {
+    auto plain = [](std::string_view name) { return name.starts_with("./") ? name.substr(2) : name; };
+    return std::ranges::any_of(look.run_files,
+                               [&](const std::string &each) { return plain(each) == plain(file); });
+  };
+  pasted |= !document.read_as_script && std::ranges::any_of(document.output_files, runs);
   After inner{rest_of(look.here_text, text), pasted};
   auto spelled = [&](Style each) {
     auto reader =

@@ -144,19 +144,6 @@ static std::string escaped_body(const std::string &script) {
   return escaped(script, "\\$`");
 }
 
-// What a program makes of its text is not known, so the value arrives in the form that no reader takes apart:
-// letters, digits, bytes beyond ASCII, "/._+,:@" and a '-' after the first, and '_' for each other byte.
-static std::string inert(const std::string &value) {
-  std::string text;
-  for (char character : value) {
-    bool kept = g_ascii_isalnum(character) || guchar(character) >= 128 ||
-                std::string_view("/._+,:@").find(character) != std::string_view::npos ||
-                (character == '-' && !text.empty());
-    text += kept ? character : '_';
-  }
-  return text;
-}
-
 // Eval joins its words with single blanks, so a script is passed in words only where it has no other blanks.
 static bool fits_words(const std::string &script) {
   return script.find_first_of("\n\t") == script.npos && script.find("  ") == script.npos;
