@@ -7,7 +7,10 @@
 // value. Each reader also reads, in a copy of itself, what follows the value, since that may decide who
 // reads it: a pipe into a shell, a terminal's sole word, a here-document's program. The value is quoted for
 // the innermost reader first; then each reader outward escapes that text so that it hands it on unchanged.
-// Where a reader cannot be sure of its state, the value takes a form that no reader turns into syntax.
+//
+// The forms a value takes where a reader is unsure, each named for what it keeps: the exact printf word,
+// which keeps every byte but only for shells; the lossy inert text, which every reader takes as it is; and
+// a number or a refusal, for arithmetic.
 #include "util/zov-shell-line.h"
 
 #include <algorithm>
