@@ -151,6 +151,7 @@ struct ZovShellStarter {
   // Letters of the options that make it run a shell, which reads its script from the standard input when
   // no command follows: sudo -s, doas -s. `bare_shell` does that with no option: pkexec.
   std::string_view shells = "";
+  std::string_view long_shells = "";
   bool bare_shell = false;
   // Letters of the options that make it run its other words as a program and its arguments: watch -x.
   std::string_view programs = "";
@@ -168,7 +169,8 @@ constexpr ZovShellStarter kStarters[] = {
      .short_arguments = "CDgpRrtTUuh",
      .long_arguments = "--close-from --chdir --group --prompt --chroot --role --type --command-timeout "
                        "--other-user --user --host",
-     .shells = "si"},
+     .shells = "si",
+     .long_shells = "--shell --login"},
     {.name = "doas", .short_arguments = "uC", .shells = "s"},
     {.name = "pkexec", .long_arguments = "--user", .bare_shell = true},
     {.name = "env",
@@ -288,6 +290,7 @@ OptionMeaning option_meaning(const ZovShellStarter &starter, std::string_view wo
     std::string_view name = word.substr(0, equals);
     bool attached = equals != word.npos;
     OptionMeaning meaning{.replaces = is_among(name, starter.long_replacing),
+                          .runs_shell = is_among(name, starter.long_shells),
                           .runs_program = is_among(name, starter.long_programs)};
     auto taking = [&](OptionMeaning::What follows, OptionMeaning::What in_word) {
       meaning.what = attached ? in_word : complete ? follows : OptionMeaning::kNothing;
@@ -357,6 +360,15 @@ void ZovShellInvocation::take(const std::string &word) {
       return;
     case kNames:
       return take_name_word(word);
+    case kSet:
+      options_ended_ |= word == "--" || !zov_shell_is_one_of("-+", word[0]);
+      return;
+    case kData:
+      // tee FILE...: the files that it writes what it reads to
+      if (names_of_ == "tee" && !(is_option(word) && !options_ended_))
+        written_files_.push_back(word);
+      options_ended_ |= word == "--";
+      return;
     case kAlias:
       if (size_t equals = word.find('='); equals != word.npos)
         given_script_ = word.substr(equals + 1);
@@ -376,7 +388,6 @@ void ZovShellInvocation::take(const std::string &word) {
     case kArithmetic:
     case kArrayList:
     case kInterpreter:
-    case kData:
     case kUnknown:
     case kDone:
       return;
@@ -417,6 +428,8 @@ bool ZovShellInvocation::begin_builtin(const std::string &word) {
   } else if (name_taker(word)) {
     state_ = kNames;
     names_of_ = word;
+  } else if (word == "set") {
+    state_ = kSet;
   } else {
     return false;
   }
@@ -444,6 +457,7 @@ void ZovShellInvocation::begin_program(const std::string &word) {
   std::string_view name = program_name(word);
   options_ended_ = argument_follows_ = script_follows_ = script_given_ = reads_input_ = user_given_ = false;
   runs_shell_ = runs_program_ = opaque_follows_ = name_follows_ = nameref_ = for_in_ = false;
+  written_files_.clear();
   operands_ = 0;
   reads_stdin_script_ = false;
   given_script_.reset();
@@ -467,6 +481,7 @@ void ZovShellInvocation::begin_program(const std::string &word) {
     state_ = kInterpreter;
   } else if (is_among(word, kDataPrograms) || is_among(name, kDataPrograms)) {
     state_ = kData;
+    names_of_ = name;
   } else {
     state_ = kOther;
   }
@@ -586,6 +601,8 @@ void ZovShellInvocation::take_name_word(const std::string &word) {
     argument_follows_ = group.argument_follows();
     name_follows_ = argument_follows_ && zov_shell_is_one_of(taker.names, *group.taking);
   } else {
+    if (taker.operands_are_names)
+      names_taken_.push_back(word);
     name_follows_ = word == "-v" && (taker.name == "test" || taker.name == "[");
     options_ended_ = true;  // read NAME -x: a second name
   }
@@ -737,9 +754,15 @@ bool ZovShellInvocation::hands_on_unsure(std::string_view before, std::string_vi
 std::optional<std::string> ZovShellInvocation::assigned_name(const std::string &word) const {
   if (state_ == kFor && for_in_)
     return eval_words_;
+  if (state_ == kSet && (options_ended_ || !zov_shell_is_one_of("-+", word.empty() ? ' ' : word[0])))
+    return "@";  // set -- WORDS gives $1, $2...
   if ((state_ == kProgram && takes_assignments_) || state_ == kDeclaration || state_ == kArithmetic) {
     if (auto name = assignment_name(word))
       return std::string(*name);
   }
   return std::nullopt;
+}
+
+bool ZovShellInvocation::redirects_shell() const {
+  return state_ == kStarter && starter_->name == "exec";
 }

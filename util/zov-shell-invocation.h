@@ -45,6 +45,16 @@ class ZovShellInvocation {
   // Whether what it reads from its standard input goes to a reader that the builder does not know: the code
   // of an interpreter (python3 <<EOF), or a program whose name is an expansion.
   bool input_is_unsure() const;
+  // The same for a here-document or a here-string, which also a program of which nothing is known may read
+  // as a script of its own (make -f - <<EOF, crontab - <<EOF): only shells and the programs that only take
+  // texts are known.
+  bool document_is_unsure() const { return input_is_unsure() || state_ == kOther; }
+  // The variables that read and mapfile set from the input: read -r line <<EOF.
+  const std::vector<std::string> &names_taken() const { return names_taken_; }
+  // The files that its program writes what it reads or prints to, besides its redirections: tee FILE.
+  const std::vector<std::string> &written_files() const { return written_files_; }
+  // Whether it is exec with no program yet, whose redirections are the shell's own from then on.
+  bool redirects_shell() const;
   // Whether a word that begins with "-" would be taken for options of its program, one whose options are
   // read here: su takes them even after its user.
   bool reads_options() const;
@@ -59,7 +69,8 @@ class ZovShellInvocation {
   // option whose reader is not known (env -S), and in a word that also holds blanks, as a command line
   // does, given to a program of which nothing is known.
   bool hands_on_unsure(std::string_view before, std::string_view after, size_t values) const;
-  // The variable that the word being read assigns: NAME=VALUE, declare NAME=VALUE, for NAME in WORDS.
+  // The variable that the word being read assigns: NAME=VALUE, declare NAME=VALUE, for NAME in WORDS, and
+  // "@" for the positional parameters that set -- WORDS gives.
   std::optional<std::string> assigned_name(const std::string &word) const;
   // The file that a shell reads its script from (sh FILE, . FILE), or the program that it runs.
   const std::optional<std::string> &runs_file() const { return runs_file_; }
@@ -81,6 +92,7 @@ class ZovShellInvocation {
     kNames,        // read, unset, printf, test: builtins that take variables' names
     kAlias,        // alias NAME=SCRIPT
     kFor,          // for NAME in WORDS
+    kSet,          // set -- WORDS, which become $1, $2...
     kArrayList,    // a=( ... )
     kInterpreter,  // awk, sed, perl, python3...: their words hold code of another language
     kData,         // programs that only take names and texts, and hand none of them on: cp, echo, notify-send
@@ -123,4 +135,6 @@ class ZovShellInvocation {
   std::string names_of_;             // the builtin of kNames
   std::optional<std::string> given_script_;
   std::optional<std::string> runs_file_;
+  std::vector<std::string> names_taken_;
+  std::vector<std::string> written_files_;
 };

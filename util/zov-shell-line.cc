@@ -93,14 +93,28 @@ std::string_view rest_of(const std::optional<std::string> &whole, std::string_vi
   return std::string_view(*whole).substr(prefix.size() + kPlaceholder.size());
 }
 
+bool is_name(std::string_view name) {
+  return !name.empty() && (g_ascii_isalpha(name[0]) || name[0] == '_');
+}
+
 // Whether the text expands one of the variables, as $NAME or ${NAME...}, wherever it stands.
+// The name "@" stands for the positional parameters, which set -- and a function's arguments give.
 bool expands_any(std::string_view text, const Strings &names) {
+  Strings all;
   for (const std::string &name : names) {
+    if (name != "@") {
+      all.push_back(name);
+      continue;
+    }
+    for (const char *each : {"@", "*", "1", "2", "3", "4", "5", "6", "7", "8", "9"})
+      all.push_back(each);
+  }
+  for (const std::string &name : all) {
     for (std::string_view opener : {"$", "${"}) {
       std::string start = std::string(opener) + name;
       for (size_t at = text.find(start); at != text.npos; at = text.find(start, at + 1)) {
         size_t end = at + start.size();
-        if (end == text.size() || !(g_ascii_isalnum(text[end]) || text[end] == '_'))
+        if (end == text.size() || !(g_ascii_isalnum(text[end]) || text[end] == '_') || !is_name(name))
           return true;
       }
     }
@@ -196,6 +210,7 @@ struct HereDocument {
   // known (python3 <<EOF).
   bool pasted = false;
   Strings output_files;  // where its program writes what it prints: cat >FILE <<EOF
+  Strings assigns;       // the variables that its program sets from it: read -r line <<EOF
 };
 
 // What a copy of a reader saw after the value: the rest of what holds the value, whole, and what reads it.
@@ -206,6 +221,7 @@ struct Watch {
   bool command_ended = false;
   bool reads_input = false;           // the value's command reads a script from its standard input
   bool input_unsure = false;          // or gives it to a reader that is not known
+  bool in_here_string = false;        // the value is in the word after "<<<"
   std::optional<std::string> script;  // the script that the value's word holds, whole
   int words_after = 0;                // the words of the value's command after the value's
   std::optional<std::string> next_word;
@@ -219,6 +235,16 @@ struct Watch {
   Strings assigned;                       // the variables that hold the value: f=VALUE, for f in VALUE
   bool pasted_later = false;              // one of them is expanded later inside a script
   Strings run_files;                      // the scripts that shells read, and the programs run, after it
+  Strings written_files;                  // where the value's command writes what it prints
+
+  // Whether a file that the value was written to is run later: printf VALUE >FILE; sh FILE.
+  bool runs_any(const Strings &files) const {
+    auto plain = [](std::string_view name) { return name.starts_with("./") ? name.substr(2) : name; };
+    return std::ranges::any_of(files, [&](const std::string &file) {
+      return std::ranges::any_of(run_files,
+                                 [&](const std::string &each) { return plain(each) == plain(file); });
+    });
+  }
 };
 
 // The POSIX shell, with its quotes, substitutions, here-documents and comments.
@@ -251,6 +277,8 @@ class ShellReader final : public Reader {
     // ${NAME[SUBSCRIPT]} and ${NAME:OFFSET:LENGTH}, which bash evaluates as arithmetic
     bool parameter_subscript = false;
     bool parameter_offset = false;
+    // ${NAME=WORD} and ${NAME:=WORD}, whose value, outside double quotes, is split into words
+    bool parameter_assigns = false;
     ZovShellInvocation invocation{true};
     std::optional<std::string> word;  // the unfinished one, as its program will see it
     bool word_quoted = false;
@@ -263,10 +291,12 @@ class ShellReader final : public Reader {
     // Among the pending here-documents, the first of this pipeline and the first of this command.
     size_t pipeline_documents = 0;
     size_t command_documents = 0;
-    bool output_redirection = false;   // the redirection's word names a file that the command writes
-    Strings output_files;              // those of the command
-    bool array_list = false;           // the ( ... ) of a=( ... )
-    bool word_from_expansion = false;  // the word begins with what a substitution prints
+    bool output_redirection = false;        // the redirection's word names a file that the command writes
+    std::optional<std::string> descriptor;  // the one that the redirection opens, as in 3<<EOF
+    bool function_keyword = false;          // the word before was "function"
+    Strings output_files;                   // those of the command
+    bool array_list = false;                // the ( ... ) of a=( ... )
+    bool word_from_expansion = false;       // the word begins with what a substitution prints
     // The compound commands open in it ({ ...; }, if, while, for, case), each with whether a command inside
     // reads a script from its standard input; the number of them that were open at the last "|".
     std::vector<bool> compounds;
@@ -339,6 +369,16 @@ class ShellReader final : public Reader {
   std::string read_;     // all that was read
   // Where a "((" opens a subshell inside a substitution, not arithmetic: bash reads $((cmd) | cat) so.
   std::set<size_t> substitutions_;
+  // The functions that the text defines whose body pastes their arguments into a script, f() { sh -c "$1"; },
+  // and the one being defined: its name, its frame and how many compound commands are open in it.
+  std::set<std::string> pasting_functions_;
+  std::optional<std::string> function_named_;
+  struct FunctionBody {
+    std::string name;
+    size_t frame;
+    size_t depth;
+  };
+  std::optional<FunctionBody> function_body_;
   Watch *watch_ = nullptr;           // in a copy that reads what follows a value
   bool reads_input_inside_ = false;  // a command of the text reads a script from its standard input
 };
@@ -380,6 +420,7 @@ void ShellReader::watch_word(size_t index, const std::string &word, bool names_f
   if (is_watched(index) && index == watch_->frame && !watch_->command_ended) {
     if (!std::exchange(watch_->word_ended, true)) {
       watch_->whole_word = word;
+      watch_->in_here_string = current.here_string;
       if (current.here_string)
         watch_->script = word;
       else if (!names_file)
@@ -416,16 +457,25 @@ void ShellReader::end_word() {
     return;
   bool names_file = current.redirection || current.here_document;
   watch_word(frames_.size() - 1, *word, names_file);
+  if (function_body_ && !names_file) {
+    auto script = current.invocation.script_up_to(*word);
+    if (script && expands_any(*script, {"@"}))
+      pasting_functions_.insert(function_body_->name);
+  }
   if (int kind = std::exchange(current.here_document, 0)) {
-    pending_documents_.push_back({.delimiter = *word,
-                                  .quoted = quoted,
-                                  .strips_tabs = kind == 2,
-                                  .read_as_script = reads_input(current),
-                                  .pasted = current.invocation.input_is_unsure()});
+    pending_documents_.push_back(
+        {.delimiter = *word,
+         .quoted = quoted,
+         .strips_tabs = kind == 2,
+         .read_as_script = reads_input(current),
+         // 3<<EOF: whatever reads that descriptor later
+         .pasted = current.invocation.document_is_unsure() || current.descriptor.value_or("0") != "0"});
     current.redirection = false;
+    current.descriptor.reset();
     return;
   }
   current.here_string = false;
+  current.descriptor.reset();
   if (std::exchange(current.redirection, false)) {
     if (std::exchange(current.output_redirection, false))
       current.output_files.push_back(*word);
@@ -440,6 +490,15 @@ void ShellReader::end_word() {
 
 // The reserved words that open and close compound commands, and case's patterns.
 void ShellReader::take_compound_word(Frame &current, const std::string &word) {
+  if (std::exchange(current.function_keyword, false))
+    function_named_ = word;  // function NAME { ...; }
+  current.function_keyword = word == "function";
+  if (word == "{" && function_named_ && !function_body_)
+    function_body_ = FunctionBody{*std::exchange(function_named_, std::nullopt), frames_.size() - 1,
+                                  current.compounds.size() + 1};
+  else if (word == "}" && function_body_ && function_body_->frame == frames_.size() - 1 &&
+           function_body_->depth == current.compounds.size())
+    function_body_.reset();
   if (word == "case")
     ++current.case_depth;
   else if (word == "esac" && current.case_depth > 0)
@@ -488,13 +547,25 @@ void ShellReader::end_command() {
     current.reads_input_inside = reads_input_inside_ = true;
     std::fill(current.compounds.begin(), current.compounds.end(), true);
   }
-  for (size_t each = current.command_documents; each < pending_documents_.size(); ++each)
-    pending_documents_[each].output_files = current.output_files;
+  Strings written = current.output_files;
+  std::ranges::copy(current.invocation.written_files(), std::back_inserter(written));
+  for (size_t each = current.command_documents; each < pending_documents_.size(); ++each) {
+    HereDocument &document = pending_documents_[each];
+    document.output_files = written;
+    document.assigns = current.invocation.names_taken();
+    // exec <<EOF makes the document the shell's own input, for whatever reads it later.
+    document.pasted |= current.invocation.redirects_shell();
+  }
+  // read -r line <<< VALUE
+  if (is_watched(index) && index == watch_->frame && watch_->in_here_string && !watch_->command_ended)
+    std::ranges::copy(current.invocation.names_taken(), std::back_inserter(watch_->assigned));
   if (watch_ && current.invocation.runs_file())
     watch_->run_files.push_back(*current.invocation.runs_file());
+  if (is_watched(index) && index == watch_->frame && !watch_->command_ended)
+    watch_->written_files = written;
   if (is_watched(index) && index == watch_->frame && !std::exchange(watch_->command_ended, true)) {
     watch_->reads_input = reads;
-    watch_->input_unsure = unsure;
+    watch_->input_unsure = current.invocation.document_is_unsure();
   }
   current.invocation = ZovShellInvocation(true);
   if (current.array_list)
@@ -639,6 +710,8 @@ void ShellReader::read_parenthesis(char character) {
     current.opened_at = at;
   } else {
     // After a word, "(" defines a function, NAME() { ...; }, whose body begins a command of its own.
+    if (current.word && current.invocation.awaits_program())
+      function_named_ = *current.word;
     if (current.word || !current.invocation.awaits_program()) {
       current.word.reset();
       current.invocation = ZovShellInvocation(true);
@@ -666,7 +739,7 @@ bool ShellReader::read_redirection(char character) {
         current.word && !current.word_quoted && !current.word->empty() &&
         std::ranges::all_of(*current.word, [](char each) { return g_ascii_isdigit(each); });
     if (names_descriptor)
-      current.word.reset();
+      current.descriptor = *std::exchange(current.word, std::nullopt);
     end_word();
     current.redirection = true;
     current.output_redirection = character == '>';
@@ -706,8 +779,10 @@ void ShellReader::read_unquoted(char character) {
 // Follows the parts of ${...} that bash evaluates as arithmetic: ${NAME[SUBSCRIPT]...}, ${NAME:OFFSET...}.
 void ShellReader::read_in_parameter(char character) {
   Frame &current = frame();
-  if (std::exchange(current.parameter_colon, false) && !zov_shell_is_one_of("-=?+", character))
-    current.parameter_offset = true;
+  if (std::exchange(current.parameter_colon, false)) {
+    current.parameter_offset = !zov_shell_is_one_of("-=?+", character);
+    current.parameter_assigns = character == '=';
+  }
   if (current.parameter_subscript && character == ']')
     current.parameter_subscript = false;
   if (!current.parameter_name)
@@ -718,6 +793,7 @@ void ShellReader::read_in_parameter(char character) {
   current.parameter_name = false;
   current.parameter_subscript = character == '[';
   current.parameter_colon = character == ':';
+  current.parameter_assigns = character == '=';
 }
 
 // Inside ${...}, $((...)) and $[...], which hold no commands of their own.
@@ -837,6 +913,8 @@ Watch ShellReader::watched(std::string_view rest) const {
               .depth = frame,
               .into_script = std::vector<bool>(frames_.size()),
               .pipeline_over = std::vector<bool>(frames_.size())};
+  if (here_body_)
+    watch.assigned = here_body_->document.assigns;  // read -r line <<EOF
   ShellReader copy = *this;
   copy.watch_ = &watch;
   copy.read_all(kPlaceholder);
@@ -949,7 +1027,8 @@ std::string ShellReader::spell_in_expansion(const Strings &values, const After &
                   current.parameter_offset || current.parameter_colon;
   if (computes)
     return backslash + number_or_refusal(values);
-  if (lands_in_script(frames_.size() - 1, after.pasted, look))
+  if (lands_in_script(frames_.size() - 1, after.pasted, look) ||
+      (current.parameter_assigns && !current.in_double_quotes))
     return backslash + lossy_inert_words(values);
   return backslash + parameter_words(current.quote, join(values, " "));
 }
@@ -1003,6 +1082,8 @@ bool ShellReader::goes_where_unsure(const std::string &word, const Strings &valu
   const Frame &current = frames_.back();
   if (look.pasted_later || (current.here_string && look.input_unsure))
     return true;
+  if (current.redirection || current.here_string || current.here_document)
+    return false;
   std::string_view after;
   if (look.whole_word && look.whole_word->size() >= word.size() + kPlaceholder.size())
     after = std::string_view(*look.whole_word).substr(word.size() + kPlaceholder.size());
@@ -1018,7 +1099,9 @@ std::string ShellReader::spell_in_command(const Strings &values, Style style, co
   bool pasted = output_pasted(frames_.size() - 1, after.pasted, look);
   // bash's $'...' with a backslash in it ends elsewhere than the '...' of a shell that has none.
   bool ambiguous = current.quote == kAnsiC && current.ansi_escapes;
-  if (current.invocation.evaluates(word, look.next_word))
+  // A redirection's word names a file, or is the command's input, whatever the program makes of its words.
+  bool redirected = current.redirection || current.here_string || current.here_document;
+  if (!redirected && current.invocation.evaluates(word, look.next_word))
     return backslash + number_or_refusal(values);
   if (ambiguous || look.pasted_later)
     return backslash + lossy_inert_words(values);
@@ -1032,7 +1115,10 @@ std::string ShellReader::spell_in_command(const Strings &values, Style style, co
     }
     return spell_in_script(*script, values, style, pasted, look);
   }
-  if (pasted || goes_where_unsure(word, values, look))
+  const auto &program = current.invocation.runs_file();
+  bool to_pasting_function = program && pasting_functions_.contains(*program);
+  if (pasted || to_pasting_function || look.runs_any(look.written_files) ||
+      goes_where_unsure(word, values, look))
     return backslash + lossy_inert_words(values);
   Strings words = current.invocation.reads_options() && word.empty() && !escaped_
                       ? kept_from_options(values, current.quote)
@@ -1106,12 +1192,7 @@ std::string ShellReader::spell_in_here_document(const Strings &values, Style sty
   bool pasted =
       document.pasted || output_pasted(frames_.size() - 1, after.pasted, pipe_goes_on ? look : Watch{});
   // cat >FILE <<EOF, and later sh FILE: what its program writes is a script.
-  auto runs = [&](const std::string &file) {
-    auto plain = [](std::string_view name) { return name.starts_with("./") ? name.substr(2) : name; };
-    return std::ranges::any_of(look.run_files,
-                               [&](const std::string &each) { return plain(each) == plain(file); });
-  };
-  pasted |= !document.read_as_script && std::ranges::any_of(document.output_files, runs);
+  pasted |= look.pasted_later || (!document.read_as_script && look.runs_any(document.output_files));
   After inner{rest_of(look.here_text, text), pasted};
   auto spelled = [&](Style each) {
     auto reader =

@@ -339,14 +339,22 @@ TEST(ShellLine, AValueIsExactOnlyWhereEveryReaderIsKnown) {
   g_unsetenv("TERMINAL");
   g_unsetenv("RUNNER");
   const std::pair<const char *, const char *> stand_ins[] = {
-      {"xterm", kTerminalStandIn},  {"tilix", kTerminalStandIn},
-      {"guake", kTerminalStandIn},  {"su", kSuStandIn},
-      {"ssh", kSshStandIn},         {"sudo", kRunAsStandIn},
-      {"doas", kRunAsStandIn},      {"pkexec", kRunAsStandIn},
-      {"gksu", kJoiningSuStandIn},  {"gksudo", kJoiningSuStandIn},
-      {"kdesu", kJoiningSuStandIn}, {"xdg-su", kJoiningSuStandIn},
-      {"tmux", kTmuxStandIn},       {"screen", kScreenStandIn},
+      {"xterm", kTerminalStandIn},
+      {"tilix", kTerminalStandIn},
+      {"guake", kTerminalStandIn},
+      {"su", kSuStandIn},
+      {"ssh", kSshStandIn},
+      {"sudo", kRunAsStandIn},
+      {"doas", kRunAsStandIn},
+      {"pkexec", kRunAsStandIn},
+      {"gksu", kJoiningSuStandIn},
+      {"gksudo", kJoiningSuStandIn},
+      {"kdesu", kJoiningSuStandIn},
+      {"xdg-su", kJoiningSuStandIn},
+      {"tmux", kTmuxStandIn},
+      {"screen", kScreenStandIn},
       {"watch", kWatchStandIn},
+      {"tasks", "#!/bin/sh\nexec sh\n"},  // a program that runs the tasks it reads, as make -f - does
   };
   for (auto [name, script] : stand_ins)
     write_file(std::string("bin/") + name, script, 0755);
@@ -420,6 +428,19 @@ TEST(ShellLine, AValueIsExactOnlyWhereEveryReaderIsKnown) {
       {"perl -e 'print $ARGV[0]' @", kNotAnOption, "%s"},
       // A name's final line break in a <<- document.
       {"sh <<-EOF\n\tprintf %s \"<@>\"\n\tEOF", kWhole},
+      // Positional parameters, files and descriptors that a shell reads later, and programs that read a
+      // script of their own from their input.
+      {"set -- @; sh -c \"printf %s \\<$1\\>\"", kInert},
+      {"f() { sh -c \"printf %s \\<$1\\>\"; }; f @", kInert},
+      {"read -r c <<EOF\nprintf %s \"<@>\"\nEOF\neval \"$c\"", kInert},
+      {"read -r c <<< \"printf %s \\<@\\>\"; eval \"$c\"", kInert, "<%s>", "bash"},
+      {"printf '%s\\n' \"printf %s \\<@\\>\" >script; sh script", kInert},
+      {"echo \"printf %s \\<@\\>\" >>script; . ./script", kInert},
+      {"tee script <<EOF >/dev/null\nprintf %s \"<@>\"\nEOF\nsh script", kInert},
+      {"exec 3<<EOF\nprintf %s \"<@>\"\nEOF\nsh <&3", kInert},
+      {"tasks <<EOF\nprintf %s \"<@>\"\nEOF", kInert},
+      {"sudo --shell <<EOF\nprintf %s \"<@>\"\nEOF", kWhole},
+      {"printf %s ${x:=@}", kInert, "%s"},
   };
   for (auto [pattern, arrival, around, shells] : rows) {
     for (const std::string &value : values) {
@@ -427,6 +448,7 @@ TEST(ShellLine, AValueIsExactOnlyWhereEveryReaderIsKnown) {
       std::string arrived = arrived_form(arrival, value);
       bool fails = arrival == kInertCode && !g_utf8_validate(value.data(), value.size(), nullptr);
       for (const std::string &shell : split(shells, " ")) {
+        unlink("script");
         auto run = run_program({shell, "-c", line});
         if (arrival != kRunsNothing && !fails) {
           EXPECT_EQ(run.output, strprintf(around, arrived.c_str())) << shell << ": " << pattern << "\n"
