@@ -962,8 +962,8 @@ static std::string quoted_words(Quote quote, Strings values, Style style, bool u
   if (quote != kUnquoted)
     values = {join(values, " ")};
   for (std::string &value : values) {
-    bool encoded = unsure || (style == Style::kOneLine && value.find('\n') != value.npos);
-    value = encoded ? exact_printf_word(value) : take_string(g_shell_quote(value.c_str()));
+    bool in_printf = unsure || (style == Style::kOneLine && value.find('\n') != value.npos);
+    value = in_printf ? exact_printf_word(value) : take_string(g_shell_quote(value.c_str()));
   }
   // Open quotes are closed before the words, and opened again after them.
   std::string closer = quote == kUnquoted ? "" : quote == kDouble ? "\"" : "'";
@@ -983,7 +983,7 @@ static Strings kept_from_options(Strings values, Quote quote) {
   return values;
 }
 
-// In ${x:-...} the value takes the encoded form, in double quotes since inside "${...}" single ones are
+// In ${x:-...} the value takes the exact printf word, in double quotes since inside "${...}" single ones are
 // ordinary characters; where the word has opened quotes of its own, the form suits them.
 static std::string parameter_words(Quote quote, const std::string &value) {
   std::string word = exact_printf_word(value);
