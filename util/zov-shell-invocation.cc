@@ -714,8 +714,15 @@ bool ZovShellInvocation::evaluates(const std::string &word, const std::optional<
       return true;
     case kCondition:
       return at_name() || is_among(last_word_, kComparisons) || (next && is_among(*next, kComparisons));
-    case kNames:
+    case kNames: {
+      // printf -vNAME, read -aNAME
+      const NameTaker &taker = *name_taker(names_of_);
+      if (!options_ended_ && !argument_follows_ && is_option(word)) {
+        OptionGroup group = short_options(word, taker.arguments, false);
+        return group.attached && zov_shell_is_one_of(taker.names, *group.taking);
+      }
       return at_name();
+    }
     case kArrayList:
       return word.starts_with('[') && word.find(']') == word.npos;
     case kDeclaration: {

@@ -483,6 +483,7 @@ TEST(ShellLine, BashsArithmeticGetsOnlyNumbers) {
       // The names that builtins take, whose subscripts bash evaluates too.
       {"read a[@] <<< d; printf %s \"${a[3]}\"", "d"},
       {"printf -v a[@] d; printf %s \"${a[3]}\"", "d"},
+      {"printf -va[@] d; printf %s \"${a[3]}\"", "d"},
       {"a[3]=d; unset a[@]; printf %s \"${a[3]-gone}\"", "gone"},
       {"a[3]=d; test -v a[@] && printf %s yes", "yes"},
       {"a[3]=d; [ -v a[@] ] && printf %s yes", "yes"},
