@@ -474,6 +474,7 @@ void ZovShellInvocation::begin_program(const std::string &word) {
     state_ = kStarter;
     starter_ = starter;
     operands_ = starter->operands;
+    reads_into_arguments_ |= starter->name == "xargs";
     runs_shell_ = starter->bare_shell;
   } else if (is_terminal(name)) {
     state_ = kTerminal;
@@ -591,15 +592,21 @@ void ZovShellInvocation::take_terminal_word(const std::string &word) {
 // read NAME..., unset NAME..., printf -v NAME, test -v NAME.
 void ZovShellInvocation::take_name_word(const std::string &word) {
   const NameTaker &taker = *name_taker(names_of_);
-  name_follows_ = false;
-  if (std::exchange(argument_follows_, false))
+  bool is_name = std::exchange(name_follows_, false);
+  if (std::exchange(argument_follows_, false)) {
+    if (is_name)
+      names_taken_.push_back(word);  // printf -v NAME, read -a NAME
     return;
+  }
   if (!options_ended_ && word == "--") {
     options_ended_ = true;
   } else if (!options_ended_ && is_option(word) && taker.name != "test" && taker.name != "[") {
     OptionGroup group = short_options(word, taker.arguments);
     argument_follows_ = group.argument_follows();
-    name_follows_ = argument_follows_ && zov_shell_is_one_of(taker.names, *group.taking);
+    bool takes_name = group.taking && zov_shell_is_one_of(taker.names, *group.taking);
+    name_follows_ = argument_follows_ && takes_name;
+    if (takes_name && group.attached)
+      names_taken_.push_back(word.substr(*group.attached));  // printf -vNAME
   } else {
     if (taker.operands_are_names)
       names_taken_.push_back(word);

@@ -55,6 +55,10 @@ class ZovShellInvocation {
   const std::vector<std::string> &written_files() const { return written_files_; }
   // Whether it is exec with no program yet, whose redirections are the shell's own from then on.
   bool redirects_shell() const;
+  // Whether what it reads becomes arguments of the command that it runs: xargs.
+  bool reads_into_arguments() const { return reads_into_arguments_; }
+  // Whether the word being read is an argument of the script that a shell was given: sh -c SCRIPT sh WORD.
+  bool takes_arguments_of_script() const { return state_ == kDone && given_script_.has_value(); }
   // Whether a word that begins with "-" would be taken for options of its program, one whose options are
   // read here: su takes them even after its user.
   bool reads_options() const;
@@ -115,24 +119,25 @@ class ZovShellInvocation {
   State state_ = kProgram;
   const ZovShellStarter *starter_ = nullptr;
   bool options_ended_ = false;
-  bool argument_follows_ = false;    // the next word belongs to the option before it
-  bool name_follows_ = false;        // the next word is a variable's name: printf -v, read -a, test -v
-  bool script_follows_ = false;      // the next word is the script: sh -c, su -c, xterm -e
-  bool script_given_ = false;        // a script was named, so input is no script
-  bool reads_stdin_script_ = false;  // a shell, or ., which reads a script unless told otherwise
-  bool reads_input_ = false;         // sh -s
-  bool reads_into_command_ = false;  // xargs -I, whose input becomes words of the command it runs
-  bool runs_shell_ = false;          // sudo -s and pkexec, which run a shell when given no command
-  bool runs_program_ = false;        // watch -x, which runs its words as they are
-  bool opaque_follows_ = false;      // the next word goes to a reader that is not known: env -S
-  bool user_given_ = false;          // su's
-  bool names_function_ = false;      // the word after "function"
-  bool nameref_ = false;             // declare -n, whose values are names
-  bool for_in_ = false;              // for NAME in: the words are its values
-  int operands_ = 0;                 // still to come before a starter's command
-  std::string eval_words_;           // the words after eval, each followed by a space
-  std::string last_word_;            // in [[ ... ]]
-  std::string names_of_;             // the builtin of kNames
+  bool argument_follows_ = false;      // the next word belongs to the option before it
+  bool name_follows_ = false;          // the next word is a variable's name: printf -v, read -a, test -v
+  bool script_follows_ = false;        // the next word is the script: sh -c, su -c, xterm -e
+  bool script_given_ = false;          // a script was named, so input is no script
+  bool reads_stdin_script_ = false;    // a shell, or ., which reads a script unless told otherwise
+  bool reads_input_ = false;           // sh -s
+  bool reads_into_command_ = false;    // xargs -I, whose input becomes words of the command it runs
+  bool reads_into_arguments_ = false;  // xargs, whose input becomes arguments of the command it runs
+  bool runs_shell_ = false;            // sudo -s and pkexec, which run a shell when given no command
+  bool runs_program_ = false;          // watch -x, which runs its words as they are
+  bool opaque_follows_ = false;        // the next word goes to a reader that is not known: env -S
+  bool user_given_ = false;            // su's
+  bool names_function_ = false;        // the word after "function"
+  bool nameref_ = false;               // declare -n, whose values are names
+  bool for_in_ = false;                // for NAME in: the words are its values
+  int operands_ = 0;                   // still to come before a starter's command
+  std::string eval_words_;             // the words after eval, each followed by a space
+  std::string last_word_;              // in [[ ... ]]
+  std::string names_of_;               // the builtin of kNames
   std::optional<std::string> given_script_;
   std::optional<std::string> runs_file_;
   std::vector<std::string> names_taken_;

@@ -227,6 +227,7 @@ struct Watch {
   std::optional<std::string> next_word;
   std::vector<bool> into_script;    // for each frame: its command's output is piped into a shell's script
   std::vector<bool> pipeline_over;  // for each frame: the pipeline that holds the value has ended
+  std::vector<bool> holding_word_ended;   // for each outer frame: its word that holds the value has ended
   std::optional<std::string> backquoted;  // the backquoted command, whole
   std::optional<std::string> here_text;   // the here-document's body, whole
   std::optional<std::string> body;        // the document's text as its reader reads it, whole
@@ -328,6 +329,7 @@ class ShellReader final : public Reader {
   void end_word();
   void take_compound_word(Frame &current, const std::string &word);
   static bool reads_input(const Frame &each);
+  static bool pastes_arguments(const ZovShellInvocation &invocation);
   void end_command();
   void end_separated_command(char character);
   void read_here_body(char character);
@@ -381,6 +383,7 @@ class ShellReader final : public Reader {
   std::optional<FunctionBody> function_body_;
   Watch *watch_ = nullptr;           // in a copy that reads what follows a value
   bool reads_input_inside_ = false;  // a command of the text reads a script from its standard input
+  bool pastes_arguments_ = false;    // a script of the text expands $1, $@ or $* in a script of its own
 };
 
 // Who reads a text that the shell hands on without expanding it: a shell, or nobody.
@@ -417,6 +420,13 @@ void ShellReader::extend_word(std::string_view text) {
 // script or runs the file that the value was written to.
 void ShellReader::watch_word(size_t index, const std::string &word, bool names_file) {
   Frame &current = frames_[index];
+  // The word that holds, at an outer level, the expansion that holds the value: x=$(printf %s VALUE).
+  if (is_watched(index) && index < watch_->frame && index == watch_->depth && !names_file &&
+      !watch_->holding_word_ended[index]) {
+    watch_->holding_word_ended[index] = true;
+    if (auto name = current.invocation.assigned_name(word))
+      watch_->assigned.push_back(*name);
+  }
   if (is_watched(index) && index == watch_->frame && !watch_->command_ended) {
     if (!std::exchange(watch_->word_ended, true)) {
       watch_->whole_word = word;
@@ -457,10 +467,13 @@ void ShellReader::end_word() {
     return;
   bool names_file = current.redirection || current.here_document;
   watch_word(frames_.size() - 1, *word, names_file);
-  if (function_body_ && !names_file) {
+  if (!names_file) {
     auto script = current.invocation.script_up_to(*word);
-    if (script && expands_any(*script, {"@"}))
-      pasting_functions_.insert(function_body_->name);
+    if (script && expands_any(*script, {"@"})) {
+      pastes_arguments_ = true;
+      if (function_body_)
+        pasting_functions_.insert(function_body_->name);
+    }
   }
   if (int kind = std::exchange(current.here_document, 0)) {
     pending_documents_.push_back(
@@ -517,6 +530,17 @@ void ShellReader::take_compound_word(Frame &current, const std::string &word) {
 
 // Whether the command reads a script from its standard input: a shell, a program that runs one, a script
 // that has one (su -c sh), or a compound command around one ({ sh; }, (sh)).
+// Whether the script that a shell was given pastes its arguments into another script: sh -c 'eval "$1"'.
+bool ShellReader::pastes_arguments(const ZovShellInvocation &invocation) {
+  const auto &script = invocation.given_script();
+  if (!script)
+    return false;
+  ShellReader probe;
+  probe.read_all(*script);
+  probe.finish();
+  return probe.pastes_arguments_;
+}
+
 bool ShellReader::reads_input(const Frame &each) {
   if (each.compound_reads_input || each.invocation.reads_script_from_input())
     return true;
@@ -534,7 +558,9 @@ void ShellReader::end_command() {
   Frame &current = frame();
   size_t index = frames_.size() - 1;
   bool reads = reads_input(current);
-  bool unsure = current.invocation.input_is_unsure();
+  // ... | xargs sh -c 'eval "$1"' sh: what the commands before print becomes the arguments that it pastes.
+  bool unsure = current.invocation.input_is_unsure() ||
+                (current.invocation.reads_into_arguments() && pastes_arguments(current.invocation));
   if (current.after_pipe && (reads || unsure)) {
     // What the commands before it in the pipeline print is its script, or code that it runs.
     for (size_t each = current.pipeline_documents;
@@ -556,8 +582,8 @@ void ShellReader::end_command() {
     // exec <<EOF makes the document the shell's own input, for whatever reads it later.
     document.pasted |= current.invocation.redirects_shell();
   }
-  // read -r line <<< VALUE
-  if (is_watched(index) && index == watch_->frame && watch_->in_here_string && !watch_->command_ended)
+  // read -r line <<< VALUE, printf -v line %s VALUE
+  if (is_watched(index) && index == watch_->frame && !watch_->command_ended)
     std::ranges::copy(current.invocation.names_taken(), std::back_inserter(watch_->assigned));
   if (watch_ && current.invocation.runs_file())
     watch_->run_files.push_back(*current.invocation.runs_file());
@@ -912,7 +938,8 @@ Watch ShellReader::watched(std::string_view rest) const {
   Watch watch{.frame = frame,
               .depth = frame,
               .into_script = std::vector<bool>(frames_.size()),
-              .pipeline_over = std::vector<bool>(frames_.size())};
+              .pipeline_over = std::vector<bool>(frames_.size()),
+              .holding_word_ended = std::vector<bool>(frames_.size())};
   if (here_body_)
     watch.assigned = here_body_->document.assigns;  // read -r line <<EOF
   ShellReader copy = *this;
@@ -1027,7 +1054,7 @@ std::string ShellReader::spell_in_expansion(const Strings &values, const After &
                   current.parameter_offset || current.parameter_colon;
   if (computes)
     return backslash + number_or_refusal(values);
-  if (lands_in_script(frames_.size() - 1, after.pasted, look) ||
+  if (look.pasted_later || lands_in_script(frames_.size() - 1, after.pasted, look) ||
       (current.parameter_assigns && !current.in_double_quotes))
     return backslash + lossy_inert_words(values);
   return backslash + parameter_words(current.quote, join(values, " "));
@@ -1116,7 +1143,10 @@ std::string ShellReader::spell_in_command(const Strings &values, Style style, co
     return spell_in_script(*script, values, style, pasted, look);
   }
   const auto &program = current.invocation.runs_file();
-  bool to_pasting_function = program && pasting_functions_.contains(*program);
+  // f VALUE, where f() { sh -c "$1"; }, and sh -c 'eval "$1"' sh VALUE.
+  bool to_pasting_function =
+      (program && pasting_functions_.contains(*program)) ||
+      (current.invocation.takes_arguments_of_script() && pastes_arguments(current.invocation));
   if (pasted || to_pasting_function || look.runs_any(look.written_files) ||
       goes_where_unsure(word, values, look))
     return backslash + lossy_inert_words(values);
@@ -1236,7 +1266,7 @@ std::string ShellReader::spell(const Strings &values, Style style, const After &
     ShellReader inner;
     inner.read_all(script);
     After inner_after{rest_of(look.backquoted, script),
-                      lands_in_script(frames_.size() - 1, after.pasted, look)};
+                      look.pasted_later || lands_in_script(frames_.size() - 1, after.pasted, look)};
     return backslash + escaped(inner.spell(values, style, inner_after), backquoted->special());
   }
   if (in_comment_)

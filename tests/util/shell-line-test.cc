@@ -441,6 +441,14 @@ TEST(ShellLine, AValueIsExactOnlyWhereEveryReaderIsKnown) {
       {"tasks <<EOF\nprintf %s \"<@>\"\nEOF", kInert},
       {"sudo --shell <<EOF\nprintf %s \"<@>\"\nEOF", kWhole},
       {"printf %s ${x:=@}", kInert, "%s"},
+      // Variables that hold the value through an expansion, and scripts that paste their arguments.
+      {"x=$(printf %s @); sh -c \"printf %s \\<$x\\>\"", kInert},
+      {"x=`printf %s @`; eval \"printf %s \\<$x\\>\"", kInert},
+      {"x=${y:-@}; sh -c \"printf %s \\<$x\\>\"", kInert},
+      {"a=(@); sh -c \"printf %s \\<${a[0]}\\>\"", kInert, "<%s>", "bash"},
+      {"printf -v z %s @; sh -c \"printf %s \\<$z\\>\"", kInert, "<%s>", "bash"},
+      {"sh -c 'sh -c \"printf %s \\<$1\\>\"' sh @", kInert},
+      {"printf '%s\\0' @ | xargs -0 -n1 sh -c 'eval \"printf %s \\<$1\\>\"' sh", kInert},
   };
   for (auto [pattern, arrival, around, shells] : rows) {
     for (const std::string &value : values) {
