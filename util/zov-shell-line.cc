@@ -221,7 +221,6 @@ struct Watch {
   bool command_ended = false;
   bool reads_input = false;           // the value's command reads a script from its standard input
   bool input_unsure = false;          // or gives it to a reader that is not known
-  bool in_here_string = false;        // the value is in the word after "<<<"
   std::optional<std::string> script;  // the script that the value's word holds, whole
   int words_after = 0;                // the words of the value's command after the value's
   std::optional<std::string> next_word;
@@ -430,7 +429,6 @@ void ShellReader::watch_word(size_t index, const std::string &word, bool names_f
   if (is_watched(index) && index == watch_->frame && !watch_->command_ended) {
     if (!std::exchange(watch_->word_ended, true)) {
       watch_->whole_word = word;
-      watch_->in_here_string = current.here_string;
       if (current.here_string)
         watch_->script = word;
       else if (!names_file)
