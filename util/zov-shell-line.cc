@@ -7,7 +7,10 @@
 // value. Each reader also reads, in a copy of itself, what follows the value, since that may decide who
 // reads it: a pipe into a shell, a terminal's sole word, a here-document's program. The value is quoted for
 // the innermost reader first; then each reader outward escapes that text so that it hands it on unchanged.
-// Where a reader cannot be sure of its state, the value takes a form that no reader turns into syntax.
+//
+// The forms a value takes where a reader is unsure, each named for what it keeps: the exact printf word,
+// which keeps every byte but only for shells; the lossy inert text, which every reader takes as it is; and
+// a number or a refusal, for arithmetic.
 #include "util/zov-shell-line.h"
 
 #include <algorithm>
@@ -22,7 +25,9 @@ namespace {
 
 enum class Style {
   kWhole,
-  kOneLine,  // the written text may hold no line break, since a line of it could end a here-document
+  // The written text may hold no line break but those that end a value, after which its line begins with a
+  // quote, since a line of it could end a here-document.
+  kOneLine,
 };
 
 // Stands for a value in the text after the one being written, where only the shape of the text matters.
@@ -55,7 +60,7 @@ class Reader {
 // leading '-': what is left means itself to every shell in every quote state, to here-documents, to the
 // word splitter, to echo, printf's formats and arithmetic, and no program that hands it on turns it into
 // anything else. The value may arrive changed; no character of it becomes syntax.
-std::string inert_text(std::string_view value) {
+std::string lossy_inert_text(std::string_view value) {
   std::string text;
   for (char character : value) {
     bool kept = g_ascii_isalnum(character) || guchar(character) >= 128 ||
@@ -65,10 +70,10 @@ std::string inert_text(std::string_view value) {
   return text;
 }
 
-std::string inert_words(const Strings &values) {
+std::string lossy_inert_words(const Strings &values) {
   Strings words;
   for (const std::string &value : values)
-    words.push_back(inert_text(value));
+    words.push_back(lossy_inert_text(value));
   return join(words, " ");
 }
 
@@ -77,7 +82,7 @@ class DataReader final : public Reader {
  public:
   void read(char) override {}
   std::string spell(const Strings &values, Style, const After &after) const override {
-    return after.pasted ? inert_words(values) : join(values, " ");
+    return after.pasted ? lossy_inert_words(values) : join(values, " ");
   }
 };
 
@@ -86,6 +91,35 @@ std::string_view rest_of(const std::optional<std::string> &whole, std::string_vi
   if (!whole || !whole->starts_with(std::string(prefix) + std::string(kPlaceholder)))
     return {};
   return std::string_view(*whole).substr(prefix.size() + kPlaceholder.size());
+}
+
+bool is_name(std::string_view name) {
+  return !name.empty() && (g_ascii_isalpha(name[0]) || name[0] == '_');
+}
+
+// Whether the text expands one of the variables, as $NAME or ${NAME...}, wherever it stands.
+// The name "@" stands for the positional parameters, which set -- and a function's arguments give.
+bool expands_any(std::string_view text, const Strings &names) {
+  Strings all;
+  for (const std::string &name : names) {
+    if (name != "@") {
+      all.push_back(name);
+      continue;
+    }
+    for (const char *each : {"@", "*", "1", "2", "3", "4", "5", "6", "7", "8", "9"})
+      all.push_back(each);
+  }
+  for (const std::string &name : all) {
+    for (std::string_view opener : {"$", "${"}) {
+      std::string start = std::string(opener) + name;
+      for (size_t at = text.find(start); at != text.npos; at = text.find(start, at + 1)) {
+        size_t end = at + start.size();
+        if (end == text.size() || !(g_ascii_isalnum(text[end]) || text[end] == '_') || !is_name(name))
+          return true;
+      }
+    }
+  }
+  return false;
 }
 
 std::string escaped(std::string_view text, std::string_view special) {
@@ -140,23 +174,28 @@ std::string escaped_for(Quote quote, std::string_view text) {
 std::optional<std::string> program_word(const ZovShellInvocation &invocation, std::string_view script,
                                         std::string_view rest, const Strings &values) {
   if (!invocation.may_run_word() || !script.empty() || !rest.empty() || values.size() != 1 ||
-      values[0].empty() || inert_text(values[0]) != values[0])
+      values[0].empty() || lossy_inert_text(values[0]) != values[0])
     return std::nullopt;
   return values[0];
 }
 
-bool is_inert(char character) {
+// Whether a printf format in single quotes gives the byte as itself, and no shell takes it apart in any
+// quote state; every other byte is written as an octal escape.
+bool printf_format_keeps(char character) {
   return g_ascii_isalnum(character) || guchar(character) >= 128 || zov_shell_is_one_of(" /._+,:@", character);
 }
 
-// A word that gives the value though none of its special characters stands in it, so that it does no harm
-// even where the quotes around it were misjudged.
-std::string encoded_word(std::string_view value, Style style) {
-  // A substitution drops the line breaks at its end; in one line they are lost.
-  size_t end = style == Style::kOneLine ? value.size() : value.find_last_not_of('\n') + 1;
+// The form that keeps every byte of the value for a shell, though none of the value's special characters
+// stands in it, so that it does no harm even where the quotes around it were misjudged: a substitution of
+// printf, whose format holds the value in octal escapes.
+std::string exact_printf_word(std::string_view value) {
+  // A substitution drops the line breaks at its end: they follow it in double quotes, the last line of the
+  // text so beginning with a quote, so that a <<- document takes no tab from it and no line of it ends one.
+  size_t end = value.find_last_not_of('\n') + 1;
   std::string word = "\"$(printf '";
   for (char character : value.substr(0, end))
-    word += is_inert(character) ? std::string(1, character) : strprintf("\\%03o", guchar(character));
+    word +=
+        printf_format_keeps(character) ? std::string(1, character) : strprintf("\\%03o", guchar(character));
   word += "')\"";
   return end == value.size() ? word : word + '"' + std::string(value.substr(end)) + '"';
 }
@@ -167,7 +206,11 @@ struct HereDocument {
   bool quoted = false;       // <<'END': nothing in the body is special
   bool strips_tabs = false;  // <<-END
   bool read_as_script = false;
-  bool pasted = false;  // what its program prints becomes a script: cat <<EOF | sh
+  // What its program prints becomes a script (cat <<EOF | sh), or its body goes to a reader that is not
+  // known (python3 <<EOF).
+  bool pasted = false;
+  Strings output_files;  // where its program writes what it prints: cat >FILE <<EOF
+  Strings assigns;       // the variables that its program sets from it: read -r line <<EOF
 };
 
 // What a copy of a reader saw after the value: the rest of what holds the value, whole, and what reads it.
@@ -177,15 +220,31 @@ struct Watch {
   bool word_ended = false;
   bool command_ended = false;
   bool reads_input = false;           // the value's command reads a script from its standard input
+  bool input_unsure = false;          // or gives it to a reader that is not known
   std::optional<std::string> script;  // the script that the value's word holds, whole
   int words_after = 0;                // the words of the value's command after the value's
   std::optional<std::string> next_word;
   std::vector<bool> into_script;    // for each frame: its command's output is piped into a shell's script
   std::vector<bool> pipeline_over;  // for each frame: the pipeline that holds the value has ended
+  std::vector<bool> holding_word_ended;   // for each outer frame: its word that holds the value has ended
   std::optional<std::string> backquoted;  // the backquoted command, whole
   std::optional<std::string> here_text;   // the here-document's body, whole
   std::optional<std::string> body;        // the document's text as its reader reads it, whole
   std::optional<size_t> misread;          // where a "((" turned out to open no arithmetic
+  std::optional<std::string> whole_word;  // the value's word, whole
+  Strings assigned;                       // the variables that hold the value: f=VALUE, for f in VALUE
+  bool pasted_later = false;              // one of them is expanded later inside a script
+  Strings run_files;                      // the scripts that shells read, and the programs run, after it
+  Strings written_files;                  // where the value's command writes what it prints
+
+  // Whether a file that the value was written to is run later: printf VALUE >FILE; sh FILE.
+  bool runs_any(const Strings &files) const {
+    auto plain = [](std::string_view name) { return name.starts_with("./") ? name.substr(2) : name; };
+    return std::ranges::any_of(files, [&](const std::string &file) {
+      return std::ranges::any_of(run_files,
+                                 [&](const std::string &each) { return plain(each) == plain(file); });
+    });
+  }
 };
 
 // The POSIX shell, with its quotes, substitutions, here-documents and comments.
@@ -218,6 +277,8 @@ class ShellReader final : public Reader {
     // ${NAME[SUBSCRIPT]} and ${NAME:OFFSET:LENGTH}, which bash evaluates as arithmetic
     bool parameter_subscript = false;
     bool parameter_offset = false;
+    // ${NAME=WORD} and ${NAME:=WORD}, whose value, outside double quotes, is split into words
+    bool parameter_assigns = false;
     ZovShellInvocation invocation{true};
     std::optional<std::string> word;  // the unfinished one, as its program will see it
     bool word_quoted = false;
@@ -230,6 +291,18 @@ class ShellReader final : public Reader {
     // Among the pending here-documents, the first of this pipeline and the first of this command.
     size_t pipeline_documents = 0;
     size_t command_documents = 0;
+    bool output_redirection = false;        // the redirection's word names a file that the command writes
+    std::optional<std::string> descriptor;  // the one that the redirection opens, as in 3<<EOF
+    bool function_keyword = false;          // the word before was "function"
+    Strings output_files;                   // those of the command
+    bool array_list = false;                // the ( ... ) of a=( ... )
+    bool word_from_expansion = false;       // the word begins with what a substitution prints
+    // The compound commands open in it ({ ...; }, if, while, for, case), each with whether a command inside
+    // reads a script from its standard input; the number of them that were open at the last "|".
+    std::vector<bool> compounds;
+    size_t piped_compounds = 0;
+    bool compound_reads_input = false;  // the command is a compound one, ended, whose inside does
+    bool reads_input_inside = false;    // a command in this frame does, which a subshell's redirection feeds
   };
 
   struct Backquoted {
@@ -251,13 +324,19 @@ class ShellReader final : public Reader {
   void pop_frame();
   bool is_watched(size_t index) const { return watch_ && index <= watch_->depth; }
   void extend_word(std::string_view text);
+  void watch_word(size_t index, const std::string &word, bool names_file);
   void end_word();
+  void take_compound_word(Frame &current, const std::string &word);
+  static bool reads_input(const Frame &each);
+  static bool pastes_arguments(const ZovShellInvocation &invocation);
   void end_command();
   void end_separated_command(char character);
   void read_here_body(char character);
   void read_backquoted(char character);
   void read_escaped(char character);
   bool read_after_dollar(char character);
+  void read_parenthesis(char character);
+  bool read_redirection(char character);
   void read_unquoted(char character);
   void read_in_parameter(char character);
   void read_in_expansion(char character);
@@ -269,7 +348,14 @@ class ShellReader final : public Reader {
   bool lands_in_script(size_t index, bool pasted, const Watch &look) const;
   std::string spell_in_here_document(const Strings &values, Style style, const After &after,
                                      const Watch &look) const;
-  std::string spell_in_frame(const Strings &values, Style style, const After &after, const Watch &look) const;
+  std::string spell_in_expansion(const Strings &values, const After &after, const Watch &look) const;
+  std::string spell_in_body(const Strings &values, Style style, const After &after, const Watch &look) const;
+  std::string spell_in_script(const std::string &script, const Strings &values, Style style, bool pasted,
+                              const Watch &look) const;
+  std::optional<std::string> spell_after_dollar(const Strings &words, Style style) const;
+  bool goes_where_unsure(const std::string &word, const Strings &values, const Watch &look) const;
+  std::string spell_in_command(const Strings &values, Style style, const After &after,
+                               const Watch &look) const;
 
   std::optional<HereDocument> document_;  // whose body this reads
   std::vector<Frame> frames_{1};
@@ -284,7 +370,19 @@ class ShellReader final : public Reader {
   std::string read_;     // all that was read
   // Where a "((" opens a subshell inside a substitution, not arithmetic: bash reads $((cmd) | cat) so.
   std::set<size_t> substitutions_;
-  Watch *watch_ = nullptr;  // in a copy that reads what follows a value
+  // The functions that the text defines whose body pastes their arguments into a script, f() { sh -c "$1"; },
+  // and the one being defined: its name, its frame and how many compound commands are open in it.
+  std::set<std::string> pasting_functions_;
+  std::optional<std::string> function_named_;
+  struct FunctionBody {
+    std::string name;
+    size_t frame;
+    size_t depth;
+  };
+  std::optional<FunctionBody> function_body_;
+  Watch *watch_ = nullptr;           // in a copy that reads what follows a value
+  bool reads_input_inside_ = false;  // a command of the text reads a script from its standard input
+  bool pastes_arguments_ = false;    // a script of the text expands $1, $@ or $* in a script of its own
 };
 
 // Who reads a text that the shell hands on without expanding it: a shell, or nobody.
@@ -317,63 +415,187 @@ void ShellReader::extend_word(std::string_view text) {
   (word ? *word : word.emplace()) += text;
 }
 
-void ShellReader::end_word() {
-  Frame &current = frame();
-  auto word = std::exchange(current.word, std::nullopt);
-  bool quoted = std::exchange(current.word_quoted, false);
-  if (!word)
-    return;
-  bool names_file = current.redirection || current.here_document;
-  if (size_t index = frames_.size() - 1; is_watched(index) && index == watch_->frame) {
+// The value's word, the variables that hold the value, and whether the rest pastes one of them into a
+// script or runs the file that the value was written to.
+void ShellReader::watch_word(size_t index, const std::string &word, bool names_file) {
+  Frame &current = frames_[index];
+  // The word that holds, at an outer level, the expansion that holds the value: x=$(printf %s VALUE).
+  if (is_watched(index) && index < watch_->frame && index == watch_->depth && !names_file &&
+      !watch_->holding_word_ended[index]) {
+    watch_->holding_word_ended[index] = true;
+    if (auto name = current.invocation.assigned_name(word))
+      watch_->assigned.push_back(*name);
+  }
+  if (is_watched(index) && index == watch_->frame && !watch_->command_ended) {
     if (!std::exchange(watch_->word_ended, true)) {
+      watch_->whole_word = word;
       if (current.here_string)
-        watch_->script = *word;
+        watch_->script = word;
       else if (!names_file)
-        watch_->script = current.invocation.script_up_to(*word);
-    } else if (!names_file && !watch_->command_ended) {
+        watch_->script = current.invocation.script_up_to(word);
+      if (auto name = current.invocation.assigned_name(word); name && !names_file)
+        watch_->assigned.push_back(*name);
+      return;
+    }
+    if (!names_file) {
       if (++watch_->words_after == 1)
-        watch_->next_word = *word;
+        watch_->next_word = word;
       // eval and ssh join the words after it into their script.
-      auto script = current.invocation.script_up_to(*word);
+      auto script = current.invocation.script_up_to(word);
       if (script && watch_->script && script->starts_with(*watch_->script))
         watch_->script = script;
     }
   }
+  if (!watch_ || watch_->assigned.empty() || names_file)
+    return;
+  auto script = current.here_string ? std::optional(word) : current.invocation.script_up_to(word);
+  if (script && expands_any(*script, watch_->assigned))
+    watch_->pasted_later = true;
+  // g=$f: g holds it too.
+  if (auto name = current.invocation.assigned_name(word); name && expands_any(word, watch_->assigned))
+    watch_->assigned.push_back(*name);
+}
+
+void ShellReader::end_word() {
+  Frame &current = frame();
+  auto word = std::exchange(current.word, std::nullopt);
+  bool quoted = std::exchange(current.word_quoted, false);
+  bool from_expansion = std::exchange(current.word_from_expansion, false);
+  if (!word)
+    return;
+  bool names_file = current.redirection || current.here_document;
+  watch_word(frames_.size() - 1, *word, names_file);
+  if (!names_file) {
+    auto script = current.invocation.script_up_to(*word);
+    if (script && expands_any(*script, {"@"})) {
+      pastes_arguments_ = true;
+      if (function_body_)
+        pasting_functions_.insert(function_body_->name);
+    }
+  }
   if (int kind = std::exchange(current.here_document, 0)) {
-    pending_documents_.push_back({.delimiter = *word,
-                                  .quoted = quoted,
-                                  .strips_tabs = kind == 2,
-                                  .read_as_script = current.invocation.reads_script_from_input()});
+    pending_documents_.push_back(
+        {.delimiter = *word,
+         .quoted = quoted,
+         .strips_tabs = kind == 2,
+         .read_as_script = reads_input(current),
+         // 3<<EOF: whatever reads that descriptor later
+         .pasted = current.invocation.document_is_unsure() || current.descriptor.value_or("0") != "0"});
     current.redirection = false;
+    current.descriptor.reset();
     return;
   }
   current.here_string = false;
-  if (std::exchange(current.redirection, false))
+  current.descriptor.reset();
+  if (std::exchange(current.redirection, false)) {
+    if (std::exchange(current.output_redirection, false))
+      current.output_files.push_back(*word);
     return;
-  if (current.invocation.awaits_program()) {
-    if (*word == "case")
-      ++current.case_depth;
-    else if (*word == "esac" && current.case_depth > 0)
-      --current.case_depth;
   }
-  current.invocation.take(*word);
+  if (current.invocation.awaits_program())
+    take_compound_word(current, *word);
+  // A program word made by a backquoted command is an expansion, as one made by $(...) is.
+  current.invocation.take(
+      from_expansion && current.invocation.awaits_program() && !word->starts_with('$') ? "$" + *word : *word);
+}
+
+// The reserved words that open and close compound commands, and case's patterns.
+void ShellReader::take_compound_word(Frame &current, const std::string &word) {
+  if (std::exchange(current.function_keyword, false))
+    function_named_ = word;  // function NAME { ...; }
+  current.function_keyword = word == "function";
+  if (word == "{" && function_named_ && !function_body_)
+    function_body_ = FunctionBody{*std::exchange(function_named_, std::nullopt), frames_.size() - 1,
+                                  current.compounds.size() + 1};
+  else if (word == "}" && function_body_ && function_body_->frame == frames_.size() - 1 &&
+           function_body_->depth == current.compounds.size())
+    function_body_.reset();
+  if (word == "case")
+    ++current.case_depth;
+  else if (word == "esac" && current.case_depth > 0)
+    --current.case_depth;
+  if (word == "{" || word == "if" || word == "while" || word == "until" || word == "for" || word == "case" ||
+      word == "select") {
+    current.compounds.push_back(false);
+  } else if ((word == "}" || word == "fi" || word == "done" || word == "esac") &&
+             !current.compounds.empty()) {
+    current.compound_reads_input = current.compounds.back();
+    current.compounds.pop_back();
+    if (current.compound_reads_input && !current.compounds.empty())
+      current.compounds.back() = true;
+  }
+}
+
+// Whether the command reads a script from its standard input: a shell, a program that runs one, a script
+// that has one (su -c sh), or a compound command around one ({ sh; }, (sh)).
+// Whether the script that a shell was given pastes its arguments into another script: sh -c 'eval "$1"'.
+bool ShellReader::pastes_arguments(const ZovShellInvocation &invocation) {
+  const auto &script = invocation.given_script();
+  if (!script)
+    return false;
+  ShellReader probe;
+  probe.read_all(*script);
+  probe.finish();
+  return probe.pastes_arguments_;
+}
+
+bool ShellReader::reads_input(const Frame &each) {
+  if (each.compound_reads_input || each.invocation.reads_script_from_input())
+    return true;
+  const auto &script = each.invocation.given_script();
+  if (!script)
+    return false;
+  ShellReader probe;
+  probe.read_all(*script);
+  probe.finish();
+  return probe.reads_input_inside_;
 }
 
 void ShellReader::end_command() {
   end_word();
   Frame &current = frame();
   size_t index = frames_.size() - 1;
-  if (current.after_pipe && current.invocation.reads_script_from_input()) {
-    // What the commands before it in the pipeline print is its script.
+  bool reads = reads_input(current);
+  // ... | xargs sh -c 'eval "$1"' sh: what the commands before print becomes the arguments that it pastes.
+  bool unsure = current.invocation.input_is_unsure() ||
+                (current.invocation.reads_into_arguments() && pastes_arguments(current.invocation));
+  if (current.after_pipe && (reads || unsure)) {
+    // What the commands before it in the pipeline print is its script, or code that it runs.
     for (size_t each = current.pipeline_documents;
          each < current.command_documents && each < pending_documents_.size(); ++each)
       pending_documents_[each].pasted = true;
     if (is_watched(index) && !watch_->pipeline_over[index])
       watch_->into_script[index] = true;
   }
-  if (is_watched(index) && index == watch_->frame && !std::exchange(watch_->command_ended, true))
-    watch_->reads_input = current.invocation.reads_script_from_input();
+  if (reads) {
+    current.reads_input_inside = reads_input_inside_ = true;
+    std::fill(current.compounds.begin(), current.compounds.end(), true);
+  }
+  Strings written = current.output_files;
+  std::ranges::copy(current.invocation.written_files(), std::back_inserter(written));
+  for (size_t each = current.command_documents; each < pending_documents_.size(); ++each) {
+    HereDocument &document = pending_documents_[each];
+    document.output_files = written;
+    document.assigns = current.invocation.names_taken();
+    // exec <<EOF makes the document the shell's own input, for whatever reads it later.
+    document.pasted |= current.invocation.redirects_shell();
+  }
+  // read -r line <<< VALUE, printf -v line %s VALUE
+  if (is_watched(index) && index == watch_->frame && !watch_->command_ended)
+    std::ranges::copy(current.invocation.names_taken(), std::back_inserter(watch_->assigned));
+  if (watch_ && current.invocation.runs_file())
+    watch_->run_files.push_back(*current.invocation.runs_file());
+  if (is_watched(index) && index == watch_->frame && !watch_->command_ended)
+    watch_->written_files = written;
+  if (is_watched(index) && index == watch_->frame && !std::exchange(watch_->command_ended, true)) {
+    watch_->reads_input = reads;
+    watch_->input_unsure = current.invocation.document_is_unsure();
+  }
   current.invocation = ZovShellInvocation(true);
+  if (current.array_list)
+    current.invocation.begin_array_list();
+  current.compound_reads_input = false;
+  current.output_files.clear();
   current.command_documents = pending_documents_.size();
 }
 
@@ -386,10 +608,15 @@ void ShellReader::end_separated_command(char character) {
   // "||" is no pipe, and "|&" is one; the first '|' has ended the command already.
   bool second = previous_ == '|' && zov_shell_is_one_of("|&", character);
   bool pipe = second ? character == '&' : character == '|';
+  // Inside the compound command that a pipe feeds, echo x | { read y; sh; }, every command reads from it.
   if (!second)
     end_command();
-  current.after_pipe = pipe;
-  if (!pipe) {
+  bool in_piped_compound = current.after_pipe && current.compounds.size() > current.piped_compounds;
+  if (pipe) {
+    current.after_pipe = true;
+    current.piped_compounds = current.compounds.size();
+  } else if (!in_piped_compound) {
+    current.after_pipe = false;
     current.pipeline_documents = current.command_documents;
     if (size_t index = frames_.size() - 1; is_watched(index))
       watch_->pipeline_over[index] = true;
@@ -408,6 +635,8 @@ void ShellReader::read_here_body(char character) {
   if (line == body.document.delimiter) {
     if (watch_ && !watch_->here_text)
       watch_->here_text = body.text;
+    if (watch_ && body.document.read_as_script && expands_any(body.text, watch_->assigned))
+      watch_->pasted_later = true;
     here_body_.reset();
     if (!pending_documents_.empty()) {
       here_body_ = HereBody{.document = pending_documents_.front()};
@@ -462,8 +691,82 @@ bool ShellReader::read_after_dollar(char character) {
   } else if (character == '[') {
     push_frame({.kind = Kind::kArithmetic, .closer = ']'});
   } else if (character == '\'' && current.quote == kUnquoted && current.kind == Kind::kCommands) {
+    current.word->pop_back();  // the '$', which is no part of the word
     current.quote = kAnsiC;
     current.ansi_escapes = false;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// "(" and ")" outside quotes: subshells, the end of a substitution, arithmetic, a function's definition,
+// the list of an array's assignment and the end of a case pattern.
+void ShellReader::read_parenthesis(char character) {
+  Frame &current = frame();
+  size_t at = read_.size() - 1;
+  if (character == ')') {
+    if (current.case_depth > 0) {
+      end_word();
+      current.invocation = ZovShellInvocation(true);  // the end of a pattern, and a command follows
+    } else if (current.closer == ')' && frames_.size() > 1) {
+      end_command();
+      // (sh) <<EOF: the subshell's redirection feeds the shell inside it.
+      bool feeds_inside = !current.substitution && !current.array_list && current.reads_input_inside;
+      pop_frame();
+      frame().compound_reads_input |= feeds_inside;
+    } else {
+      end_word();
+    }
+  } else if (current.redirection && !current.word && zov_shell_is_one_of("<>", previous_)) {
+    // bash's <(...) names a file that holds what it prints: sh <(...), or sh < <(...).
+    current.redirection = current.output_redirection = false;
+    extend_word("");
+    push_frame({.closer = ')', .substitution = true, .process = true});
+  } else if (current.word && current.word->ends_with('=') &&
+             current.invocation.assigned_name(*current.word)) {
+    // a=( ... ) and x+=( ... ): the words of an array, inside the assignment's word.
+    push_frame({.closer = ')', .array_list = true});
+    frame().invocation.begin_array_list();
+  } else if (previous_ == '(' && current.closer == ')' && !current.word &&
+             current.invocation.awaits_program() && !substitutions_.contains(at) && frames_.size() > 1) {
+    current.kind = Kind::kArithmetic;
+    current.opened_at = at;
+  } else {
+    // After a word, "(" defines a function, NAME() { ...; }, whose body begins a command of its own.
+    if (current.word && current.invocation.awaits_program())
+      function_named_ = *current.word;
+    if (current.word || !current.invocation.awaits_program()) {
+      current.word.reset();
+      current.invocation = ZovShellInvocation(true);
+    }
+    push_frame({.closer = ')'});
+  }
+}
+
+// '<' and '>' outside quotes, and what follows them in 2>&1, <&3, >| and <<.
+bool ShellReader::read_redirection(char character) {
+  Frame &current = frame();
+  if (current.redirection && !current.word &&
+      ((character == '&' && zov_shell_is_one_of("<>", previous_)) ||
+       (character == '|' && previous_ == '>'))) {
+    // 2>&1 and <&3 copy a descriptor, and >| writes over a file: the word after them names it, and the
+    // command goes on.
+  } else if (character == '<' && previous_ == '<' && !current.word) {
+    current.here_document = current.here_document == 0 ? 1 : 0;  // "<<<" gives a word, not a document
+    current.redirection = current.here_string = current.here_document == 0;
+  } else if (character == '-' && current.here_document == 1 && previous_ == '<' && !current.word) {
+    current.here_document = 2;
+  } else if (zov_shell_is_one_of("<>", character)) {
+    // The digits of 2>file name the descriptor, and are no word of the command.
+    bool names_descriptor =
+        current.word && !current.word_quoted && !current.word->empty() &&
+        std::ranges::all_of(*current.word, [](char each) { return g_ascii_isdigit(each); });
+    if (names_descriptor)
+      current.descriptor = *std::exchange(current.word, std::nullopt);
+    end_word();
+    current.redirection = true;
+    current.output_redirection = character == '>';
   } else {
     return false;
   }
@@ -480,42 +783,9 @@ void ShellReader::read_unquoted(char character) {
     current.quote = Quote(character);
     current.word_quoted = true;
     extend_word("");
-  } else if (character == ')') {
-    if (current.case_depth > 0) {
-      end_word();
-      current.invocation = ZovShellInvocation(true);  // the end of a pattern, and a command follows
-    } else if (current.closer == ')' && frames_.size() > 1) {
-      end_command();
-      pop_frame();
-    } else {
-      end_word();
-    }
-  } else if (character == '(' && current.redirection && !current.word &&
-             zov_shell_is_one_of("<>", previous_)) {
-    // bash's <(...) names a file that holds what it prints: sh <(...), or sh < <(...).
-    current.redirection = false;
-    extend_word("");
-    push_frame({.closer = ')', .substitution = true, .process = true});
-  } else if (character == '(') {
-    size_t at = read_.size() - 1;
-    bool arithmetic = previous_ == '(' && current.closer == ')' && !current.word &&
-                      current.invocation.awaits_program() && !substitutions_.contains(at);
-    if (arithmetic && frames_.size() > 1) {
-      current.kind = Kind::kArithmetic;
-      current.opened_at = at;
-    } else {
-      // After a word, "(" defines a function, NAME() { ...; }, whose body begins a command of its own.
-      if (current.word || !current.invocation.awaits_program()) {
-        current.word.reset();
-        current.invocation = ZovShellInvocation(true);
-      }
-      push_frame({.closer = ')'});
-    }
-  } else if (current.redirection && !current.word &&
-             ((character == '&' && zov_shell_is_one_of("<>", previous_)) ||
-              (character == '|' && previous_ == '>'))) {
-    // 2>&1 and <&3 copy a descriptor, and >| writes over a file: the word after them names it, and the
-    // command goes on.
+  } else if (character == '(' || character == ')') {
+    read_parenthesis(character);
+  } else if (read_redirection(character)) {
   } else if (zov_shell_is_one_of(";&|\n", character)) {
     end_separated_command(character);
     if (character == '\n' && !pending_documents_.empty()) {
@@ -523,20 +793,6 @@ void ShellReader::read_unquoted(char character) {
       pending_documents_.pop_front();
       current.pipeline_documents = current.command_documents = 0;
     }
-  } else if (character == '<' && previous_ == '<' && !current.word) {
-    current.here_document = current.here_document == 0 ? 1 : 0;  // "<<<" gives a word, not a document
-    current.redirection = current.here_string = current.here_document == 0;
-  } else if (character == '-' && current.here_document == 1 && previous_ == '<' && !current.word) {
-    current.here_document = 2;
-  } else if (zov_shell_is_one_of("<>", character)) {
-    // The digits of 2>file name the descriptor, and are no word of the command.
-    bool names_descriptor =
-        current.word && !current.word_quoted && !current.word->empty() &&
-        std::ranges::all_of(*current.word, [](char each) { return g_ascii_isdigit(each); });
-    if (names_descriptor)
-      current.word.reset();
-    end_word();
-    current.redirection = true;
   } else if (zov_shell_is_one_of(" \t", character)) {
     end_word();
   } else {
@@ -547,8 +803,10 @@ void ShellReader::read_unquoted(char character) {
 // Follows the parts of ${...} that bash evaluates as arithmetic: ${NAME[SUBSCRIPT]...}, ${NAME:OFFSET...}.
 void ShellReader::read_in_parameter(char character) {
   Frame &current = frame();
-  if (std::exchange(current.parameter_colon, false) && !zov_shell_is_one_of("-=?+", character))
-    current.parameter_offset = true;
+  if (std::exchange(current.parameter_colon, false)) {
+    current.parameter_offset = !zov_shell_is_one_of("-=?+", character);
+    current.parameter_assigns = character == '=';
+  }
   if (current.parameter_subscript && character == ']')
     current.parameter_subscript = false;
   if (!current.parameter_name)
@@ -559,6 +817,7 @@ void ShellReader::read_in_parameter(char character) {
   current.parameter_name = false;
   current.parameter_subscript = character == '[';
   current.parameter_colon = character == ':';
+  current.parameter_assigns = character == '=';
 }
 
 // Inside ${...}, $((...)) and $[...], which hold no commands of their own.
@@ -629,6 +888,7 @@ void ShellReader::read(char character) {
     else
       extend_word({&character, 1});
   } else if (character == '`') {
+    current.word_from_expansion |= !current.word || current.word->empty();
     extend_word("");
     backquoted_ = Backquoted{.in_double_quotes = quote == kDouble};
   } else if (character == '$') {
@@ -676,7 +936,10 @@ Watch ShellReader::watched(std::string_view rest) const {
   Watch watch{.frame = frame,
               .depth = frame,
               .into_script = std::vector<bool>(frames_.size()),
-              .pipeline_over = std::vector<bool>(frames_.size())};
+              .pipeline_over = std::vector<bool>(frames_.size()),
+              .holding_word_ended = std::vector<bool>(frames_.size())};
+  if (here_body_)
+    watch.assigned = here_body_->document.assigns;  // read -r line <<EOF
   ShellReader copy = *this;
   copy.watch_ = &watch;
   copy.read_all(kPlaceholder);
@@ -693,7 +956,7 @@ bool ShellReader::output_pasted(size_t index, bool pasted, const Watch &look) co
   if (index == 0)
     return pasted;
   if (frames_[index].process)
-    return frames_[index - 1].invocation.reads_script_from_input() || output_pasted(index - 1, pasted, look);
+    return reads_input(frames_[index - 1]) || output_pasted(index - 1, pasted, look);
   if (frames_[index].substitution)
     return lands_in_script(index - 1, pasted, look);
   return output_pasted(index - 1, pasted, look);
@@ -724,8 +987,8 @@ static std::string quoted_words(Quote quote, Strings values, Style style, bool u
   if (quote != kUnquoted)
     values = {join(values, " ")};
   for (std::string &value : values) {
-    bool encoded = unsure || (style == Style::kOneLine && value.find('\n') != value.npos);
-    value = encoded ? encoded_word(value, style) : take_string(g_shell_quote(value.c_str()));
+    bool in_printf = unsure || (style == Style::kOneLine && value.find('\n') != value.npos);
+    value = in_printf ? exact_printf_word(value) : take_string(g_shell_quote(value.c_str()));
   }
   // Open quotes are closed before the words, and opened again after them.
   std::string closer = quote == kUnquoted ? "" : quote == kDouble ? "\"" : "'";
@@ -745,10 +1008,10 @@ static Strings kept_from_options(Strings values, Quote quote) {
   return values;
 }
 
-// In ${x:-...} the value takes the encoded form, in double quotes since inside "${...}" single ones are
+// In ${x:-...} the value takes the exact printf word, in double quotes since inside "${...}" single ones are
 // ordinary characters; where the word has opened quotes of its own, the form suits them.
-static std::string parameter_words(Quote quote, const std::string &value, Style style) {
-  std::string word = encoded_word(value, style);
+static std::string parameter_words(Quote quote, const std::string &value) {
+  std::string word = exact_printf_word(value);
   if (quote == kDouble)
     return word.substr(1, word.size() - 2);  // already in double quotes
   if (quote == kSingle)
@@ -759,7 +1022,7 @@ static std::string parameter_words(Quote quote, const std::string &value, Style 
 // Arithmetic computes with what it is given, and bash evaluates even a quoted name there (a[$(command)]),
 // so only a number is written; anything else gives a text that every shell's arithmetic refuses, and the
 // command fails instead of computing with a name.
-static std::string arithmetic_words(const Strings &values) {
+static std::string number_or_refusal(const Strings &values) {
   constexpr std::string_view kNotANumber = ".";
   auto is_number = [](const std::string &value) {
     size_t digits = value.starts_with('-') ? 1 : 0;
@@ -780,82 +1043,120 @@ static std::string kept_tabs(std::string_view text, bool at_line_start) {
   return result;
 }
 
-std::string ShellReader::spell_in_frame(const Strings &values, Style style, const After &after,
-                                        const Watch &look) const {
-  size_t index = frames_.size() - 1;
+// In ${...}, $((...)) and $[...].
+std::string ShellReader::spell_in_expansion(const Strings &values, const After &after,
+                                            const Watch &look) const {
   const Frame &current = frames_.back();
-  // A backslash that waits for a character would take the quote that comes next, so it gets a second one.
+  std::string backslash = escaped_ ? "\\" : "";
+  bool computes = current.kind == Kind::kArithmetic || current.parameter_subscript ||
+                  current.parameter_offset || current.parameter_colon;
+  if (computes)
+    return backslash + number_or_refusal(values);
+  if (look.pasted_later || lands_in_script(frames_.size() - 1, after.pasted, look) ||
+      (current.parameter_assigns && !current.in_double_quotes))
+    return backslash + lossy_inert_words(values);
+  return backslash + parameter_words(current.quote, join(values, " "));
+}
+
+// In the body of an unquoted here-document, which this reader reads.
+std::string ShellReader::spell_in_body(const Strings &values, Style style, const After &after,
+                                       const Watch &look) const {
+  const Frame &current = frames_.back();
   std::string backslash = escaped_ ? "\\" : "";
   std::string word = current.word.value_or("");
-
-  switch (current.kind) {
-    case Kind::kParameter:
-      if (current.parameter_subscript || current.parameter_offset || current.parameter_colon)
-        return backslash + arithmetic_words(values);
-      if (lands_in_script(index, after.pasted, look))
-        return backslash + inert_words(values);
-      return backslash + parameter_words(current.quote, join(values, " "), style);
-    case Kind::kArithmetic:
-      return backslash + arithmetic_words(values);
-    case Kind::kHereBody: {
-      if (after.pasted && !current.read_as_script)
-        return backslash + inert_words(values);
-      auto reader = text_reader(current.read_as_script);
-      reader->read_all(word + backslash);
-      std::string text = escaped_for(
-          kHereText, reader->spell(values, style, {rest_of(look.body, word + backslash), after.pasted}));
-      if (document_ && document_->strips_tabs) {
-        std::string_view line = std::string_view(word).substr(word.rfind('\n') + 1);
-        text = kept_tabs(text, backslash.empty() && line.find_first_not_of('\t') == line.npos);
-      }
-      return backslash + text;
-    }
-    case Kind::kCommands:
-      break;
+  if (after.pasted && !current.read_as_script)
+    return backslash + lossy_inert_words(values);
+  auto reader = text_reader(current.read_as_script);
+  reader->read_all(word + backslash);
+  std::string text = escaped_for(
+      kHereText, reader->spell(values, style, {rest_of(look.body, word + backslash), after.pasted}));
+  if (document_ && document_->strips_tabs) {
+    std::string_view line = std::string_view(word).substr(word.rfind('\n') + 1);
+    text = kept_tabs(text, backslash.empty() && line.find_first_not_of('\t') == line.npos);
   }
+  return backslash + text;
+}
 
-  bool pasted = output_pasted(index, after.pasted, look);
+// In a script that this reader hands to another shell, `script` so far: written for that shell, then for
+// this one.
+std::string ShellReader::spell_in_script(const std::string &script, const Strings &values, Style style,
+                                         bool pasted, const Watch &look) const {
+  std::string backslash = escaped_ ? "\\" : "";
+  ShellReader inner;
+  inner.read_all(script + backslash);
+  After inner_after{rest_of(look.script, script + backslash), pasted};
+  return backslash + escaped_for(frames_.back().quote, inner.spell(values, style, inner_after));
+}
+
+// Right after a '$' a quote would open $'...' or $"..." to bash; after a backslash and the value's first
+// character the '$' is itself to every shell.
+std::optional<std::string> ShellReader::spell_after_dollar(const Strings &words, Style style) const {
+  if (!after_dollar_ || escaped_ || frames_.back().quote != kUnquoted || is_unsure() || words.size() != 1 ||
+      !(words[0].empty() || g_ascii_isgraph(words[0][0])))
+    return std::nullopt;
+  if (words[0].empty())
+    return "";
+  std::string first = words[0].substr(0, 1);
+  std::string others = words[0].substr(1);
+  return "\\" + first + (others.empty() ? "" : quoted_words(kUnquoted, {others}, style, false));
+}
+
+// Whether the value goes to a reader that the builder cannot know: one that the program that gets it, the
+// code that it stands in, or the variable that holds it hands it on to.
+bool ShellReader::goes_where_unsure(const std::string &word, const Strings &values, const Watch &look) const {
+  const Frame &current = frames_.back();
+  if (look.pasted_later || (current.here_string && look.input_unsure))
+    return true;
+  if (current.redirection || current.here_string || current.here_document)
+    return false;
+  std::string_view after;
+  if (look.whole_word && look.whole_word->size() >= word.size() + kPlaceholder.size())
+    after = std::string_view(*look.whole_word).substr(word.size() + kPlaceholder.size());
+  return current.invocation.hands_on_unsure(word, after, current.quote == kUnquoted ? 1 : values.size());
+}
+
+// Among a command's words.
+std::string ShellReader::spell_in_command(const Strings &values, Style style, const After &after,
+                                          const Watch &look) const {
+  const Frame &current = frames_.back();
+  std::string backslash = escaped_ ? "\\" : "";
+  std::string word = current.word.value_or("");
+  bool pasted = output_pasted(frames_.size() - 1, after.pasted, look);
   // bash's $'...' with a backslash in it ends elsewhere than the '...' of a shell that has none.
   bool ambiguous = current.quote == kAnsiC && current.ansi_escapes;
-  if (current.invocation.evaluates(word, look.next_word))
-    return backslash + arithmetic_words(values);
-  if (ambiguous)
-    return backslash + inert_words(values);
-  if (current.here_string && look.reads_input) {
-    // bash hands the word after "<<<" to the command's input, and a shell there reads it as its script.
-    ShellReader inner;
-    inner.read_all(word + backslash);
-    After inner_after{rest_of(look.script, word + backslash), pasted};
-    return backslash + escaped_for(current.quote, inner.spell(values, style, inner_after));
-  }
+  // A redirection's word names a file, or is the command's input, whatever the program makes of its words.
+  bool redirected = current.redirection || current.here_string || current.here_document;
+  if (!redirected && current.invocation.evaluates(word, look.next_word))
+    return backslash + number_or_refusal(values);
+  if (ambiguous || look.pasted_later)
+    return backslash + lossy_inert_words(values);
+  // bash hands the word after "<<<" to the command's input, and a shell there reads it as its script.
+  if (current.here_string && look.reads_input)
+    return spell_in_script(word, values, style, pasted, look);
   if (auto script = current.invocation.script_up_to(word, look.words_after > 0)) {
     if (!escaped_) {
       if (auto bare = program_word(current.invocation, *script, rest_of(look.script, *script), values))
         return escaped_for(current.quote, *bare);
     }
-    ShellReader inner;
-    inner.read_all(*script + backslash);
-    After inner_after{rest_of(look.script, *script + backslash), pasted};
-    return backslash + escaped_for(current.quote, inner.spell(values, style, inner_after));
+    return spell_in_script(*script, values, style, pasted, look);
   }
-  if (pasted)
-    return backslash + inert_words(values);
+  const auto &program = current.invocation.runs_file();
+  // f VALUE, where f() { sh -c "$1"; }, and sh -c 'eval "$1"' sh VALUE.
+  bool to_pasting_function =
+      (program && pasting_functions_.contains(*program)) ||
+      (current.invocation.takes_arguments_of_script() && pastes_arguments(current.invocation));
+  if (pasted || to_pasting_function || look.runs_any(look.written_files) ||
+      goes_where_unsure(word, values, look))
+    return backslash + lossy_inert_words(values);
   Strings words = current.invocation.reads_options() && word.empty() && !escaped_
                       ? kept_from_options(values, current.quote)
                       : values;
-  if (after_dollar_ && !escaped_ && current.quote == kUnquoted && !is_unsure() && words.size() == 1 &&
-      (words[0].empty() || g_ascii_isgraph(words[0][0]))) {
-    // Right after a '$' a quote would open $'...' or $"..." to bash; after a backslash and the value's first
-    // character the '$' is itself to every shell.
-    if (words[0].empty())
-      return "";
-    std::string first = words[0].substr(0, 1);
-    std::string others = words[0].substr(1);
-    return "\\" + first + (others.empty() ? "" : quoted_words(kUnquoted, {others}, style, false));
-  }
+  if (auto spelled = spell_after_dollar(words, style))
+    return *spelled;
   bool unsure = is_unsure() || after_dollar_;
   return backslash + quoted_words(current.quote, words, style, unsure);
 }
+
 // Whether a line of the body would end the document: a complete one that is its delimiter, or the last one,
 // which the template's next line break completes, when it could still become it.
 static bool may_end_document(const HereDocument &document, std::string_view line, bool complete) {
@@ -918,6 +1219,8 @@ std::string ShellReader::spell_in_here_document(const Strings &values, Style sty
   bool pipe_goes_on = frames_.back().kind == Kind::kCommands && frames_.back().after_pipe;
   bool pasted =
       document.pasted || output_pasted(frames_.size() - 1, after.pasted, pipe_goes_on ? look : Watch{});
+  // cat >FILE <<EOF, and later sh FILE: what its program writes is a script.
+  pasted |= look.pasted_later || (!document.read_as_script && look.runs_any(document.output_files));
   After inner{rest_of(look.here_text, text), pasted};
   auto spelled = [&](Style each) {
     auto reader =
@@ -961,12 +1264,21 @@ std::string ShellReader::spell(const Strings &values, Style style, const After &
     ShellReader inner;
     inner.read_all(script);
     After inner_after{rest_of(look.backquoted, script),
-                      lands_in_script(frames_.size() - 1, after.pasted, look)};
+                      look.pasted_later || lands_in_script(frames_.size() - 1, after.pasted, look)};
     return backslash + escaped(inner.spell(values, style, inner_after), backquoted->special());
   }
   if (in_comment_)
     return "";
-  return spell_in_frame(values, style, after, look);
+  switch (frames_.back().kind) {
+    case Kind::kParameter:
+    case Kind::kArithmetic:
+      return spell_in_expansion(values, after, look);
+    case Kind::kHereBody:
+      return spell_in_body(values, style, after, look);
+    case Kind::kCommands:
+      break;
+  }
+  return spell_in_command(values, style, after, look);
 }
 
 // g_shell_parse_argv(): quotes, backslashes and comments, and words split at blanks.
@@ -991,9 +1303,10 @@ void WordSplitter::end_word() {
   auto word = std::exchange(word_, std::nullopt);
   if (!word)
     return;
-  if (watch_ && !std::exchange(watch_->word_ended, true))
+  if (watch_ && !std::exchange(watch_->word_ended, true)) {
     watch_->script = invocation_.script_up_to(*word);
-  else if (watch_)
+    watch_->whole_word = *word;
+  } else if (watch_)
     ++watch_->words_after;
   invocation_.take(*word);
 }
@@ -1052,6 +1365,11 @@ std::string WordSplitter::spell(const Strings &values, Style style, const After 
     After inner_after{rest_of(look.script, *script + backslash)};
     return backslash + escaped_for(quote_, inner.spell(values, style, inner_after));
   }
+  std::string_view rest_of_word;
+  if (look.whole_word && look.whole_word->size() >= word.size() + kPlaceholder.size())
+    rest_of_word = std::string_view(*look.whole_word).substr(word.size() + kPlaceholder.size());
+  if (invocation_.hands_on_unsure(word, rest_of_word, quote_ == kUnquoted ? 1 : values.size()))
+    return backslash + lossy_inert_words(values);
   Strings words =
       invocation_.reads_options() && word.empty() && !escaped_ ? kept_from_options(values, quote_) : values;
   // This reader is the outermost, so the value may hold line breaks.

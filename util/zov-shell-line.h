@@ -1,8 +1,27 @@
-// Builds a command line from text that is syntax and values that are data, such as file names. A value
-// gains no meaning, whatever the text around it has opened: quotes, substitutions, here-documents, scripts
-// that the line hands to another shell (sh -c 'cat VALUE', su -c, eval, trap, a terminal's -e), at any depth,
-// and the scripts that a program's output becomes (echo VALUE | sh). It keeps every byte, except where a
-// program that the builder cannot know hands its text on to be read as a script: there it may arrive changed.
+// Builds a command line from text that is syntax and values that are data, such as file names. A value is
+// written exactly only where the builder knows every reader down to the program that gets it; wherever it
+// cannot be sure, the value takes the one form that no reader turns into syntax, and may arrive changed.
+//
+// Exact, byte for byte:
+// - a whole word of any program (gimp VALUE, cp VALUE FOLDER/), since a program gets its words as they are;
+// - any word of the programs that only take names and texts and hand none on (cp, cat, echo, printf, and
+//   those that show a message: notify-send, zenity, kdialog, xmessage), wherever its quotes stand;
+// - in a script for a shell, at any depth: sh -c, su -c, eval, trap, an alias, ssh's words, a terminal's -e,
+//   the starters of the table (sudo, env, nice, flock, gksu, kdesu, tmux...), a substitution, a backquoted
+//   command, a here-document, and a shell behind any of them or inside a compound command that reads its
+//   script from its standard input (ssh host sh <<EOF, (sh) <<EOF, sudo -s <<EOF).
+// Written so that nothing of it is syntax, with each byte but letters, digits, bytes beyond ASCII, "/._+,:@"
+// and a '-' after the first made '_':
+// - after a program word that is an expansion ($SUDO sh -c ..., "$(command -v x)" ...), but in a whole word;
+// - in a word that also holds blanks, as a command line does, given to a program of which nothing is known,
+//   since it may hand the word to a shell (runner "cmd VALUE");
+// - in the code of an interpreter (awk, sed, perl, python3...) and what it reads from its input;
+// - in an option whose reader is not known (env -S), in output that a shell or an interpreter reads as
+//   code (echo VALUE | sh), and in a variable that the line later expands in a script (f=VALUE; sh -c "$f").
+// Where bash computes (subscripts, let, [[ -eq ]], the names that read, unset and printf -v take), only a
+// number is written, and anything else makes the command fail. Where a program reads options, a value that
+// begins with '-' is named ./-NAME. In a quoted here-document that a program reads as data, a line of the
+// value that would end the document gains a leading space.
 #pragma once
 
 #include "util/kit.h"

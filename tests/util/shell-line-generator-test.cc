@@ -144,19 +144,6 @@ static std::string escaped_body(const std::string &script) {
   return escaped(script, "\\$`");
 }
 
-// What a program makes of its text is not known, so the value arrives in the form that no reader takes apart:
-// letters, digits, bytes beyond ASCII, "/._+,:@" and a '-' after the first, and '_' for each other byte.
-static std::string inert(const std::string &value) {
-  std::string text;
-  for (char character : value) {
-    bool kept = g_ascii_isalnum(character) || guchar(character) >= 128 ||
-                std::string_view("/._+,:@").find(character) != std::string_view::npos ||
-                (character == '-' && !text.empty());
-    text += kept ? character : '_';
-  }
-  return text;
-}
-
 // Eval joins its words with single blanks, so a script is passed in words only where it has no other blanks.
 static bool fits_words(const std::string &script) {
   return script.find_first_of("\n\t") == script.npos && script.find("  ") == script.npos;
@@ -278,6 +265,52 @@ static const Context kShellContexts[] = {
        return here_document("sh", ": $(" + script + ")", depth, false);
      },
      [](const std::string &script) { return script.find("<<") == script.npos; }, Context::kOutput},
+    // Programs that the builder does not know: one whose name is an expansion, one that runs its word as a
+    // command line, an interpreter whose code runs its argument, and one whose options are grouped.
+    {"$RUNNER sh -c 'S'",
+     [](const std::string &script, int) { return "$RUNNER sh -c " + in_single_quotes(script); },
+     [](const std::string &) { return true; }, Context::kText},
+    {"runit \"S\"", [](const std::string &script, int) { return "runit " + in_double_quotes(script); },
+     [](const std::string &) { return true; }, Context::kText},
+    {"perl -e 'exec ...' 'S'",
+     [](const std::string &script, int) {
+       return "perl -e 'exec \"/bin/sh\", \"-c\", $ARGV[0]' " + in_single_quotes(script);
+     },
+     [](const std::string &) { return true; }, Context::kText},
+    {"printf '%s\\0' 'S' | xargs -0I{} sh -c '{}'",
+     [](const std::string &script, int) {
+       return "printf '%s\\0' " + in_single_quotes(script) + " | xargs -0I{} sh -c '{}'";
+     },
+     [](const std::string &) { return true; }, Context::kText},
+    // A variable that holds the script, pasted into one later.
+    {"v='S'; sh -c \"$v\"",
+     [](const std::string &script, int) { return "v=" + in_single_quotes(script) + "; sh -c \"$v\""; },
+     [](const std::string &) { return true; }, Context::kText},
+    // Compound commands around shells that read their input.
+    {"{ sh; } <<END S END",
+     [](const std::string &script,
+        int depth) { return here_document("{ sh; }", escaped_body(script), depth, false); }},
+    // Not first in the script, since "$((" would open arithmetic.
+    {"true && (sh) <<'END' S END",
+     [](const std::string &script, int depth) { return here_document("true && (sh)", script, depth, true); }},
+    {"if :; then sh; fi <<END S END",
+     [](const std::string &script,
+        int depth) { return here_document("if :; then sh; fi", escaped_body(script), depth, false); }},
+    {"printf '%s\\n' 'S' | (sh)",
+     [](const std::string &script, int) { return "printf '%s\\n' " + in_single_quotes(script) + " | (sh)"; },
+     [](const std::string &) { return true; }, Context::kText},
+    // Starters that run a shell, with grouped options, or read its script from the input.
+    {"flock -so /dev/null -c 'S'",
+     [](const std::string &script, int) { return "flock -so /dev/null -c " + in_single_quotes(script); }},
+    {"gksu \"S\"", [](const std::string &script, int) { return "gksu " + in_double_quotes(script); }},
+    {"kdesu -c 'S'", [](const std::string &script, int) { return "kdesu -c " + in_single_quotes(script); }},
+    {"tmux new-window -n w \"S\"",
+     [](const std::string &script, int) { return "tmux new-window -n w " + in_double_quotes(script); }},
+    {"ssh host sh <<END S END",
+     [](const std::string &script,
+        int depth) { return here_document("ssh host sh", escaped_body(script), depth, false); }},
+    {"sudo -s <<'END' S END",
+     [](const std::string &script, int depth) { return here_document("sudo -s", script, depth, true); }},
 };
 
 // Commands that a line split into words may start, which read a script of their own.
@@ -288,6 +321,11 @@ static const Context kSplitLineContexts[] = {
     {"xterm -e 'S'", [](const std::string &script, int) { return "xterm -e " + in_single_quotes(script); }},
     {"gnome-terminal --command=\"S\"",
      [](const std::string &script, int) { return "gnome-terminal --command=" + in_double_quotes(script); }},
+    {"kdesu -c 'S'", [](const std::string &script, int) { return "kdesu -c " + in_single_quotes(script); }},
+    {"tmux new-window \"S\"",
+     [](const std::string &script, int) { return "tmux new-window " + in_double_quotes(script); }},
+    {"runit \"S\"", [](const std::string &script, int) { return "runit " + in_double_quotes(script); },
+     [](const std::string &) { return true; }, Context::kText},
 };
 
 // The pieces that names are made of. None makes a line that ends a here-document of the templates, since in
@@ -327,7 +365,9 @@ static int random_depth(std::mt19937 &random) {
 
 // The shell that a context starts to read the script, by its name: /bin/sh, bash, or none (the same one).
 static std::string_view shell_started_by(std::string_view name) {
-  for (std::string_view starts_sh : {"sh ", "su ", "xterm ", "gnome-terminal ", "printf "}) {
+  for (std::string_view starts_sh :
+       {"sh ", "su ", "xterm ", "gnome-terminal ", "printf ", "$RUNNER ", "runit ", "perl ", "v=", "{ sh;",
+        "true && (sh)", "if :;", "flock ", "gksu ", "kdesu ", "tmux ", "ssh ", "sudo "}) {
     if (name.starts_with(starts_sh))
       return "sh";
   }
@@ -480,7 +520,11 @@ static Strings expected_for(const Case &test, const std::string &value) {
   return arguments;
 }
 
-// Puts the recorder and the stand-ins for su and a terminal first in the search path while it lives.
+// A program that the builder does not know, which runs its word as a command line.
+constexpr char kRunitStandIn[] = "#!/bin/sh\nexec sh -c \"$1\"\n";
+
+// Puts the recorder and the stand-ins for su, terminals and other starters first in the search path while
+// it lives.
 class FakePrograms {
  public:
   FakePrograms() {
@@ -489,6 +533,13 @@ class FakePrograms {
     write_file("bin/su", kSuStandIn, 0755);
     write_file("bin/xterm", kTerminalStandIn, 0755);
     write_file("bin/gnome-terminal", kTerminalStandIn, 0755);
+    write_file("bin/gksu", kJoiningSuStandIn, 0755);
+    write_file("bin/kdesu", kJoiningSuStandIn, 0755);
+    write_file("bin/tmux", kTmuxStandIn, 0755);
+    write_file("bin/ssh", kSshStandIn, 0755);
+    write_file("bin/sudo", kRunAsStandIn, 0755);
+    write_file("bin/runit", kRunitStandIn, 0755);
+    unsetenv("RUNNER");
     setenv("PATH", (home_path("bin") + ":" + path_).c_str(), 1);
     unsetenv("x");  // the templates count on it
   }

@@ -113,58 +113,48 @@ TEST(ShellLine, SeveralValuesAreSeveralWordsUnlessQuoted) {
 // The name that breaks a line when any part of it is read as syntax.
 constexpr const char *kBreakingName = "x)\";touch${IFS}X;\"";
 
-// Stands in for su: reads its own options wherever they stand, and runs the command with the shell.
-constexpr std::string_view kSu = R"(#!/bin/sh
-command= shell=/bin/sh
-while [ $# -gt 0 ]; do
-  case $1 in
-    -c|--command|--session-command) command=$2; shift ;;
-    --command=*|--session-command=*) command=${1#*=} ;;
-    -s|--shell) shell=$2; shift ;;
-    -g|-G|-w|--group|--supp-group|--whitelist-environment) shift ;;
-  esac
-  shift
-done
-exec "$shell" -c "$command"
-)";
+// How a value arrives, in the rows of the tables below.
+enum Arrival {
+  kWhole,
+  kSubstituted,      // through $(...), which drops its final line breaks
+  kLiteralDocument,  // in a here-document that expands nothing, where a line that would end it gains a space
+  kInert,            // where no reader is known, with its special bytes made '_'
+  kInertCode,        // the same in the code of a language that reads only UTF-8, where other text fails
+  kNotAnOption,      // as a wrapper's word, ./ before a leading '-'
+  kRunsNothing,      // the command may fail, and runs nothing of the value
+};
 
-// Stands in for ssh: skips its options and the host, and hands the rest, joined, to a shell as the far end
-// does.
-constexpr std::string_view kSsh = R"(#!/bin/sh
-while [ $# -gt 0 ]; do
-  case $1 in
-    -[BbcDEeFIiJLlmOopQRSWw]) shift ;;
-    -*) ;;
-    *) shift; break ;;
-  esac
-  shift
-done
-exec sh -c "$*"
-)";
+static std::string arrived_form(Arrival arrival, const std::string &value) {
+  std::string arrived = arrival == kInert || arrival == kInertCode ? inert(value) : value;
+  if (arrival == kNotAnOption && value.starts_with('-'))
+    arrived = "./" + value;
+  if (arrival == kSubstituted)
+    arrived.erase(arrived.find_last_not_of('\n') + 1);
+  // There the name's lines "EOF", and its last line if it could still become "EOF", gain a space.
+  for (size_t at = 0; arrival == kLiteralDocument && (at = arrived.find('\n', at)) != arrived.npos;) {
+    std::string_view rest = std::string_view(arrived).substr(++at);
+    std::string_view line = rest.substr(0, rest.find('\n'));
+    if (line == "EOF" ||
+        (line.size() == rest.size() && !line.empty() && std::string_view("EOF").starts_with(line)))
+      arrived.insert(at, " ");
+  }
+  return arrived;
+}
 
 TEST(ShellLine, ScriptsInsideScriptsGetEveryValueAsData) {
   ASSERT_EQ(chdir(home_path().c_str()), 0);
   g_unsetenv("SHELL");
-  write_file("bin/su", kSu, 0755);
-  write_file("bin/ssh", kSsh, 0755);
+  write_file("bin/su", kSuStandIn, 0755);
+  write_file("bin/ssh", kSshStandIn, 0755);
   // Programs of which the builder knows nothing, that run the command after their options.
   for (const char *runner : {"bin/pkexec", "bin/kitty"})
     write_file(runner, "#!/bin/sh\nwhile [ \"${1#-}\" != \"$1\" ]; do shift; done\nexec \"$@\"\n", 0755);
-  // Stands in for watch, which hands its words, joined, to a shell.
-  write_file("bin/watch", "#!/bin/sh\nwhile [ \"${1#-}\" != \"$1\" ]; do shift; done\nexec sh -c \"$*\"\n",
-             0755);
+  write_file("bin/watch", kWatchStandIn, 0755);
   g_setenv("PATH", (home_path("bin") + ":" + g_getenv("PATH")).c_str(), true);
 
   Strings values = kHostileValues;
   values.push_back(kBreakingName);
   values.push_back("a\nEOF\ntouch X\nEOF");  // ends a here-document that it stands in
-  // How the value arrives.
-  enum Arrival {
-    kWhole,
-    kSubstituted,      // through $(...), which drops its final line breaks
-    kLiteralDocument,  // in a here-document that expands nothing, where a line that would end it gains a
-                       // space
-  };
   struct {
     const char *pattern;
     Arrival arrival;
@@ -213,17 +203,7 @@ TEST(ShellLine, ScriptsInsideScriptsGetEveryValueAsData) {
   for (auto [pattern, arrival, around] : rows) {
     for (const std::string &value : values) {
       std::string line = fill(ZovShellLine::kShell, pattern, {value});
-      std::string arrived = value;
-      if (arrival == kSubstituted)
-        arrived.erase(arrived.find_last_not_of('\n') + 1);
-      // There the name's lines "EOF", and its last line if it could still become "EOF", gain a space.
-      for (size_t at = 0; arrival == kLiteralDocument && (at = arrived.find('\n', at)) != arrived.npos;) {
-        std::string_view rest = std::string_view(arrived).substr(++at);
-        std::string_view line = rest.substr(0, rest.find('\n'));
-        if (line == "EOF" ||
-            (line.size() == rest.size() && !line.empty() && std::string_view("EOF").starts_with(line)))
-          arrived.insert(at, " ");
-      }
+      std::string arrived = arrived_form(arrival, value);
       for (const char *shell : {"dash", "bash"})
         EXPECT_EQ(run_program({shell, "-c", line}).output, strprintf(around, arrived.c_str()))
             << shell << ": " << line;
@@ -256,19 +236,6 @@ TEST(ShellLine, ANameDoesNotEndAHereDocument) {
   }
 }
 
-// What is left of a value whose text a program hands on to be read as a script: letters, digits, bytes
-// beyond ASCII, "/._+,:@" and a '-' after the first, and '_' for each other byte.
-static std::string inert(const std::string &value) {
-  std::string text;
-  for (char character : value) {
-    bool kept = g_ascii_isalnum(character) || guchar(character) >= 128 ||
-                std::string_view("/._+,:@").find(character) != std::string_view::npos ||
-                (character == '-' && !text.empty());
-    text += kept ? character : '_';
-  }
-  return text;
-}
-
 // Readers that only the rest of the line names (a terminal's sole word, a pipe into a shell), shells that
 // read their script from their input, scripts handed to builtins, output that a shell pastes into a script,
 // /bin/sh reading bash's $'...', and wrappers that read options anywhere.
@@ -283,12 +250,6 @@ TEST(ShellLine, NoReaderThatTheWholeLineNamesTakesAValueForSyntax) {
   Strings values = kHostileValues;
   for (const char *value : {kBreakingName, "-ctouch X", "-Stouch X", "a\\\nb", "a\n\tb", "\tx"})
     values.push_back(value);
-  enum Arrival {
-    kWhole,
-    kInert,        // handed on by a program to be read as a script, with its special bytes made '_'
-    kNotAnOption,  // as a wrapper's word, ./ before a leading '-'
-    kRunsNothing,
-  };
   struct {
     const char *pattern;
     Arrival arrival;
@@ -353,12 +314,151 @@ TEST(ShellLine, NoReaderThatTheWholeLineNamesTakesAValueForSyntax) {
   for (auto [pattern, arrival, around, shells] : rows) {
     for (const std::string &value : values) {
       std::string line = fill(ZovShellLine::kShell, pattern, {value});
-      std::string arrived = arrival == kInert ? inert(value) : value;
-      if (arrival == kNotAnOption && value.starts_with('-'))
-        arrived = "./" + value;
+      std::string arrived = arrived_form(arrival, value);
       for (const std::string &shell : split(shells, " ")) {
         auto run = run_program({shell, "-c", line});
         if (arrival != kRunsNothing) {
+          EXPECT_EQ(run.output, strprintf(around, arrived.c_str())) << shell << ": " << pattern << "\n"
+                                                                    << line;
+        }
+        EXPECT_FALSE(exists("X")) << shell << ": " << pattern << "\n" << line;
+        unlink("X");
+      }
+    }
+  }
+}
+
+// A value is exact where the builder knows every reader down to the program that gets it: the starters and
+// terminals of its table, shells behind them or inside compound commands that read their input. Anywhere
+// else it takes the form that no reader turns into syntax: after a program word that is an expansion, in
+// an unknown program's command line, an interpreter's code, an option whose reader is not known, an alias
+// that dash runs, and a variable that the line pastes into a script later.
+TEST(ShellLine, AValueIsExactOnlyWhereEveryReaderIsKnown) {
+  ASSERT_EQ(chdir(home_path().c_str()), 0);
+  g_unsetenv("SHELL");
+  g_unsetenv("TERMINAL");
+  g_unsetenv("RUNNER");
+  const std::pair<const char *, const char *> stand_ins[] = {
+      {"xterm", kTerminalStandIn},
+      {"tilix", kTerminalStandIn},
+      {"guake", kTerminalStandIn},
+      {"su", kSuStandIn},
+      {"ssh", kSshStandIn},
+      {"sudo", kRunAsStandIn},
+      {"doas", kRunAsStandIn},
+      {"pkexec", kRunAsStandIn},
+      {"gksu", kJoiningSuStandIn},
+      {"gksudo", kJoiningSuStandIn},
+      {"kdesu", kJoiningSuStandIn},
+      {"xdg-su", kJoiningSuStandIn},
+      {"tmux", kTmuxStandIn},
+      {"screen", kScreenStandIn},
+      {"watch", kWatchStandIn},
+      {"tasks", "#!/bin/sh\nexec sh\n"},  // a program that runs the tasks it reads, as make -f - does
+  };
+  for (auto [name, script] : stand_ins)
+    write_file(std::string("bin/") + name, script, 0755);
+  g_setenv("PATH", (home_path("bin") + ":" + g_getenv("PATH")).c_str(), true);
+
+  Strings values = kHostileValues;
+  for (const char *value : {kBreakingName, "é ü.ZIP", "-ctouch X", "x\n", "a\nEOF\ntouch X\nEOF"})
+    values.push_back(value);
+  struct {
+    const char *pattern;
+    Arrival arrival;
+    const char *around = "<%s>";
+    const char *shells = "dash bash";
+  } rows[] = {
+      // A program word that is an expansion: a default names the program, anything else may be any.
+      {"${TERMINAL:-xterm} -e \"printf %s \\<@\\>; read x </dev/null\"", kWhole},
+      {"[ \"$(id -u)\" = 0 ] || RUNNER=sudo; $RUNNER sh -c 'printf %s \"<@>\"'", kInert},
+      {"env -i PATH=\"$PATH\" \"$(command -v nice)\" sh -c 'printf %s \"<@>\"'", kInert},
+      {"`command -v nice` sh -c 'printf %s \"<@>\"'", kInert},
+      {"$RUNNER printf %s @", kWhole, "%s"},
+      // Starters and terminals of the table, and an option whose reader is not known.
+      {"gksu \"printf %s \\<@\\>\"", kWhole},
+      {"gksudo -u root printf %s @", kWhole, "%s"},
+      {"kdesu -c \"printf %s \\<@\\>\"", kWhole},
+      {"xdg-su -u root -c 'printf %s \"<@>\"'", kWhole},
+      {"tilix -e \"sh -c 'printf %s \\\"<@>\\\"'\"", kWhole},
+      {"guake -n @ -e \"printf %s \\<@\\>\"", kWhole},
+      {"tmux new-window -n view \"printf %s \\<@\\>; read x </dev/null\"", kWhole},
+      {"tmux new-window printf %s @", kWhole, "%s"},
+      {"screen -dmS view sh -c 'printf %s \"<@>\"'", kWhole},
+      {"watch -tn 1 \"printf %s \\<@\\>\"", kWhole},
+      {"flock -n lock -c 'printf %s \"<@>\"'", kWhole},
+      {"env -S \"sh -c 'printf %s \\\"<@>\\\"'\"", kInert},
+      // Shells that read their input behind starters and in compound commands.
+      {"ssh host sh <<EOF\nprintf %s \"<@>\"\nEOF", kWhole},
+      {"ssh host bash -s <<'EOF'\nprintf %s \"<@>\"\nEOF", kWhole},
+      {"ssh host <<EOF\nprintf %s \"<@>\"\nEOF", kWhole},
+      {"printf 'printf %%s \"<%s>\"' @ | ssh host sh", kInert},
+      {"su -c sh <<EOF\nprintf %s \"<@>\"\nEOF", kWhole},
+      {"sudo -s <<EOF\nprintf %s \"<@>\"\nEOF", kWhole},
+      {"sudo -i <<EOF\nprintf %s \"<@>\"\nEOF", kWhole},
+      {"doas -s <<EOF\nprintf %s \"<@>\"\nEOF", kWhole},
+      {"pkexec <<EOF\nprintf %s \"<@>\"\nEOF", kWhole},
+      {"{ sh; } <<EOF\nprintf %s \"<@>\"\nEOF", kWhole},
+      {"(sh) <<EOF\nprintf %s \"<@>\"\nEOF", kWhole},
+      {"if true; then sh; fi <<EOF\nprintf %s \"<@>\"\nEOF", kWhole},
+      {"echo \"printf %s '<'@'>'\" | (sh)", kInert},
+      {"echo \"printf %s '<'@'>'\" | { read -r x; sh; }", kRunsNothing},
+      // Grouped short options.
+      {"printf '%s\\0' @ | xargs -0I{} sh -c 'printf %s \"<{}>\"'", kRunsNothing},
+      {"printf '%s\\n' @ | xargs -rI{} sh -c 'printf %s \"<{}>\"'", kRunsNothing},
+      // An alias's text, which dash reads as a script and bash, not reading aliases, never runs.
+      {"alias r='printf %s \"<@>\"'\nr", kWhole, "<%s>", "dash"},
+      {"alias r='printf %s \"<@>\"'\nr", kRunsNothing, "<%s>", "bash"},
+      // A variable that the line pastes into a script later.
+      {"f=@; sh -c \"printf %s \\<$f\\>\"", kInert},
+      {"c=\"printf %s \\<@\\>\"; eval \"$c\"", kInert},
+      {"f=@; xterm -e \"printf %s \\<$f\\>; read x </dev/null\"", kInert},
+      {"for f in \"@\"; do sh -c \"printf %s '<$f>'\"; done", kInert},
+      {"f=@; ssh host \"printf %s \\<$f\\>\"", kInert},
+      {"f=@; g=$f; sh -c \"printf %s \\<$g\\>\"", kInert},
+      {"cat >script <<EOF\nprintf %s \"<@>\"\nEOF\nsh script", kInert},
+      {"f=@; sh -c 'printf %s \"<$1>\"' sh \"$f\"", kWhole},
+      {"f=@; printf %s \"<$f>\"", kWhole},
+      // The code of other languages, and their plain arguments.
+      {"awk 'BEGIN { printf \"%s\", \"<@>\" }'", kInert},
+      {"perl -e 'print \"<@>\"'", kInert},
+      {"python3 -c \"import sys; sys.stdout.write('<@>')\"", kInertCode},
+      {"python3 <<EOF\nimport sys; sys.stdout.write(\"<@>\")\nEOF", kInertCode},
+      {"printf x | sed \"s|^.*|<@>|\"", kInert},
+      {"perl -e 'print $ARGV[0]' @", kNotAnOption, "%s"},
+      // A name's final line break in a <<- document.
+      {"sh <<-EOF\n\tprintf %s \"<@>\"\n\tEOF", kWhole},
+      // Positional parameters, files and descriptors that a shell reads later, and programs that read a
+      // script of their own from their input.
+      {"set -- @; sh -c \"printf %s \\<$1\\>\"", kInert},
+      {"f() { sh -c \"printf %s \\<$1\\>\"; }; f @", kInert},
+      {"read -r c <<EOF\nprintf %s \"<@>\"\nEOF\neval \"$c\"", kInert},
+      {"read -r c <<< \"printf %s \\<@\\>\"; eval \"$c\"", kInert, "<%s>", "bash"},
+      {"printf '%s\\n' \"printf %s \\<@\\>\" >script; sh script", kInert},
+      {"echo \"printf %s \\<@\\>\" >>script; . ./script", kInert},
+      {"tee script <<EOF >/dev/null\nprintf %s \"<@>\"\nEOF\nsh script", kInert},
+      {"exec 3<<EOF\nprintf %s \"<@>\"\nEOF\nsh <&3", kInert},
+      {"tasks <<EOF\nprintf %s \"<@>\"\nEOF", kInert},
+      {"sudo --shell <<EOF\nprintf %s \"<@>\"\nEOF", kWhole},
+      {"printf %s ${x:=@}", kInert, "%s"},
+      // Variables that hold the value through an expansion, and scripts that paste their arguments.
+      {"x=$(printf %s @); sh -c \"printf %s \\<$x\\>\"", kInert},
+      {"x=`printf %s @`; eval \"printf %s \\<$x\\>\"", kInert},
+      {"x=${y:-@}; sh -c \"printf %s \\<$x\\>\"", kInert},
+      {"a=(@); sh -c \"printf %s \\<${a[0]}\\>\"", kInert, "<%s>", "bash"},
+      {"printf -v z %s @; sh -c \"printf %s \\<$z\\>\"", kInert, "<%s>", "bash"},
+      {"sh -c 'sh -c \"printf %s \\<$1\\>\"' sh @", kInert},
+      {"printf '%s\\0' @ | xargs -0 -n1 sh -c 'eval \"printf %s \\<$1\\>\"' sh", kInert},
+  };
+  for (auto [pattern, arrival, around, shells] : rows) {
+    for (const std::string &value : values) {
+      std::string line = fill(ZovShellLine::kShell, pattern, {value});
+      std::string arrived = arrived_form(arrival, value);
+      bool fails = arrival == kInertCode && !g_utf8_validate(value.data(), value.size(), nullptr);
+      for (const std::string &shell : split(shells, " ")) {
+        unlink("script");
+        auto run = run_program({shell, "-c", line});
+        if (arrival != kRunsNothing && !fails) {
           EXPECT_EQ(run.output, strprintf(around, arrived.c_str())) << shell << ": " << pattern << "\n"
                                                                     << line;
         }
@@ -377,17 +477,39 @@ TEST(ShellLine, BashsArithmeticGetsOnlyNumbers) {
   values.push_back("a[$(touch X)]");
   values.push_back("x[`touch X`]");
   struct {
-    const char *pattern, *output_for_3;
+    const char *pattern, *output_for_3;  // what the line gives with the value 3, if it takes a number
   } rows[] = {
-      {"a=(a b c d); printf %s \"${a[@]}\"", "d"},   {"x=abcdef; printf %s \"${x:@:1}\"", "d"},
-      {"x=abcdef; printf %s \"${x:1:@}\"", "bcd"},   {"let x=@; printf %s \"$x\"", "3"},
-      {"declare -i x=@; printf %s \"$x\"", "3"},     {"[[ @ -eq 3 ]] && printf %s yes", "yes"},
-      {"[[ 3 -eq \"@\" ]] && printf %s yes", "yes"}, {"[[ 1 -eq 1 && ( @ -eq 3 ) ]] && printf %s yes", "yes"},
+      {"a=(a b c d); printf %s \"${a[@]}\"", "d"},
+      {"x=abcdef; printf %s \"${x:@:1}\"", "d"},
+      {"x=abcdef; printf %s \"${x:1:@}\"", "bcd"},
+      {"let x=@; printf %s \"$x\"", "3"},
+      {"declare -i x=@; printf %s \"$x\"", "3"},
+      {"[[ @ -eq 3 ]] && printf %s yes", "yes"},
+      {"[[ 3 -eq \"@\" ]] && printf %s yes", "yes"},
+      {"[[ 1 -eq 1 && ( @ -eq 3 ) ]] && printf %s yes", "yes"},
       {"a[@]=d; printf %s \"${a[3]}\"", "d"},
+      // The names that builtins take, whose subscripts bash evaluates too.
+      {"read a[@] <<< d; printf %s \"${a[3]}\"", "d"},
+      {"printf -v a[@] d; printf %s \"${a[3]}\"", "d"},
+      {"printf -va[@] d; printf %s \"${a[3]}\"", "d"},
+      {"a[3]=d; unset a[@]; printf %s \"${a[3]-gone}\"", "gone"},
+      {"a[3]=d; test -v a[@] && printf %s yes", "yes"},
+      {"a[3]=d; [ -v a[@] ] && printf %s yes", "yes"},
+      {"a[3]=d; [[ -v @ ]]", nullptr},
+      {"a=(x y z d); declare -n r=a[@]; printf %s \"$r\"", "d"},
+      {"declare -n r=@; : \"$r\"", nullptr},
+      {"read @ <<< d", nullptr},
+      {"printf -v @ d", nullptr},
+      // Compound assignments, whose [SUBSCRIPT]= is arithmetic.
+      {"a=([@]=d); printf %s \"${a[3]}\"", "d"},
+      {"x+=([@]=d); printf %s \"${x[3]}\"", "d"},
+      {"declare -a a=([1]=b\n[@]=d); printf %s \"${a[3]}\"", "d"},
   };
   for (auto [pattern, output_for_3] : rows) {
-    EXPECT_EQ(run_program({"bash", "-c", fill(ZovShellLine::kShell, pattern, {"3"})}).output, output_for_3)
-        << pattern;
+    if (output_for_3) {
+      EXPECT_EQ(run_program({"bash", "-c", fill(ZovShellLine::kShell, pattern, {"3"})}).output, output_for_3)
+          << pattern;
+    }
     for (const std::string &value : values) {
       std::string line = fill(ZovShellLine::kShell, pattern, {value});
       for (const char *shell : {"dash", "bash"})
@@ -396,10 +518,15 @@ TEST(ShellLine, BashsArithmeticGetsOnlyNumbers) {
       unlink("X");
     }
   }
-  // Where a string is compared, the value is a string.
+  // Where a string is compared, or is an array's element, the value is a string.
   EXPECT_EQ(
       run_program({"bash", "-c", fill(ZovShellLine::kShell, "[[ @ == 'a b' ]] && echo yes", {"a b"})}).output,
       "yes\n");
+  EXPECT_EQ(
+      run_program({"bash", "-c",
+                   fill(ZovShellLine::kShell, "a=(@ \"<@>\"); printf %s, \"${a[0]}\" \"${a[1]}\"", {"a b"})})
+          .output,
+      "a b,<a b>,");
 }
 
 // After a '$' a quote would open $'...' or $"..." to bash, which drops the '$'.
