@@ -113,5 +113,9 @@ bool _lorvan_vfs_name_is_hidden(std::string_view name);
 // Fails with the error that refuses to run an untrusted launcher.
 bool _lorvan_vfs_refuse_untrusted_launcher(LorvanVfsPath *path, GError **error);
 
+// A desktop entry is read whole, also when its folder is merely shown: a longer file is no launcher, and is
+// not run as one.
+constexpr LorvanVfsFileSize kLargestDesktopEntry = 256 << 10;
+
 // Whether the file is a desktop entry that stands for something else, which a ".directory" does not.
 bool _lorvan_vfs_info_is_desktop_entry(const LorvanVfsInfo *info);

@@ -18,9 +18,6 @@
 constexpr mode_t kAnyRead = 0444;
 constexpr mode_t kAnyWrite = 0222;
 
-// An entry is read whole when its folder is merely shown, so a huge file of that type would hang the program.
-constexpr LorvanVfsFileSize kLargestDesktopEntry = 256 << 10;
-
 constexpr std::pair<LorvanVfsFileType, const char *> kSpecialMimeTypes[] = {
     {LORVAN_VFS_FILE_TYPE_FIFO, "inode/fifo"},
     {LORVAN_VFS_FILE_TYPE_CHARDEV, "inode/chardevice"},
