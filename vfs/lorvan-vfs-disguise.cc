@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "util/zov-string.h"
@@ -225,27 +226,37 @@ static bool looks_blank(gunichar c) {
   return width_as_blank(c) > 0;
 }
 
-// The part of a name as the reader sees it, in the form that is compared: its skeleton, and without the
-// dots, blanks and controls at its end, which hide a suffix from a lookup but not from the eye.
-static std::string reading_of(std::string_view part) {
-  // An ASCII character's reading is its own: most names are ASCII, and the table saves them the lookups.
+// A character as the reader sees it, in the form that is compared. The skeleton maps each character on its
+// own, so a text's is that of its characters one after the other, but for the order of the marks, which are
+// dropped. Each character is read once, since a folder may hold many names, in any script.
+static const std::string &reading_of(gunichar c) {
   static const std::array<std::string, 0x80> ascii = [] {
     std::array<std::string, 0x80> readings;
     for (int c = 1; c < 0x80; ++c)
       readings[c] = comparable(skeleton_of(std::string(1, char(c))));
     return readings;
   }();
+  if (c < 0x80)
+    return ascii[c];
+  // Bounded, so that names of ever other characters cannot make it grow without end.
+  constexpr size_t kMostRemembered = 4096;
+  thread_local std::unordered_map<gunichar, std::string> known;
+  if (auto found = known.find(c); found != known.end())
+    return found->second;
+  if (known.size() == kMostRemembered)
+    known.clear();
+  std::string seen;
+  append_as_seen(seen, c);
+  return known.emplace(c, comparable(skeleton_of(seen))).first->second;
+}
+
+// The part of a name as the reader sees it, in the form that is compared: its skeleton, and without the
+// dots, blanks and controls at its end, which hide a suffix from a lookup but not from the eye.
+static std::string reading_of(std::string_view part) {
   std::string read;
-  if (std::ranges::all_of(part, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    for (char c : part)
-      read += ascii[static_cast<unsigned char>(c)];
-  } else {
-    std::string seen;
-    const char *end = part.data() + part.size();
-    for (const char *p = part.data(); p < end; p = g_utf8_next_char(p))
-      append_as_seen(seen, g_utf8_get_char(p));
-    read = comparable(skeleton_of(seen));
-  }
+  const char *end = part.data() + part.size();
+  for (const char *p = part.data(); p < end; p = g_utf8_next_char(p))
+    read += reading_of(g_utf8_get_char(p));
   while (!read.empty()) {
     const char *last = g_utf8_find_prev_char(read.c_str(), read.c_str() + read.size());
     gunichar c = g_utf8_get_char(last);
