@@ -39,9 +39,9 @@ std::span<const char *const> _lorvan_vfs_document_suffixes() {
 }
 
 // What fonts draw as a full stop, though Unicode's confusables data gives it no skeleton of one: the
-// Arabic full stop (whose skeleton is a hyphen), the raised dot, the Hangul araea and the ideographic full
-// stops. The middle dot stands for the many characters whose skeleton it is.
-constexpr gunichar kDrawnAsFullStops[] = {0x00B7, 0x06D4, 0x2E33, 0x318D, 0x3002, 0xFF61};
+// Arabic full stop (whose skeleton is a hyphen), the raised dot, the Hangul araea, the ideographic full
+// stops and the spot of the Z notation. The middle dot stands for the many characters whose skeleton it is.
+constexpr gunichar kDrawnAsFullStops[] = {0x00B7, 0x06D4, 0x2E33, 0x318D, 0x3002, 0xFF61, 0x2981};
 
 static bool is_drawn_as_full_stop(gunichar c) {
   return std::ranges::find(kDrawnAsFullStops, c) != std::end(kDrawnAsFullStops);
@@ -60,19 +60,19 @@ static bool is_hangul_filler(gunichar c) {
 // none.
 constexpr int kBlanksThatHideTheRest = 3;
 
-// How many spaces wide a label draws a blank, and 0 for what is no blank. A tab reaches the next tab stop,
-// which lies up to eight spaces on; a blank of an em, or of an ideograph's width, is three spaces or more in
-// any font, one of an en or a digit's width two.
+// How many spaces wide a label draws a blank, at the least, and 0 for what is no blank. A tab reaches the
+// next tab stop, which lies up to eight spaces on; a blank of an em or of an ideograph's width, and a Hangul
+// filler, are three spaces or more; one of an en or of a digit's width, the Ogham space and the blank of
+// braille two.
 static int width_as_blank(gunichar c) {
   if (c < 0x80)
     return c == '\t' ? kBlanksThatHideTheRest : c == ' ' || c < 0x20 || c == 0x7F;
-  if (c == 0x2001 || c == 0x2003 || (g_unichar_iswide(c) && (c == 0x3000 || is_hangul_filler(c))))
+  if (c == 0x2001 || c == 0x2003 || c == 0x3000 || is_hangul_filler(c))
     return kBlanksThatHideTheRest;
-  if (c == 0x2000 || c == 0x2002 || c == 0x2007)
+  if (c == 0x2000 || c == 0x2002 || c == 0x2007 || c == 0x1680 || c == 0x2800)
     return 2;
   return g_unichar_isspace(c) || g_unichar_type(c) == G_UNICODE_SPACE_SEPARATOR ||
-         g_unichar_type(c) == G_UNICODE_CONTROL || c == 0x2800 ||  // braille pattern blank
-         is_hangul_filler(c);
+         g_unichar_type(c) == G_UNICODE_CONTROL;
 }
 
 // A one-line label shows nothing of what follows a line break.

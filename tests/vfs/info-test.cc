@@ -334,12 +334,15 @@ TEST_F(Info, EveryFormOfANamePosingAsADocumentIsHeldBackAndOrdinaryNamesRun) {
            "report\u318dpdf",
            "report\uff61pdf",
            "report\u3002pdf",
+           "report\u2981pdf",
            // Blanks as wide as the label draws them: a tab reaches the next tab stop.
            "report.pdf\t\tTool",
            "report.pdf\t\t.sh",
            "report.pdf\tTool",
            "report.pdf\u3000Tool",
            "report.pdf\u2003Tool",
+           "report.pdf\u2800\u2800Tool",
+           "report.pdf\uffa0Tool",
            // The views show no more than the first thousand characters, then "…".
            "report.pdf" + hidden_tail + "Tool",
        }) {
