@@ -177,6 +177,11 @@ static std::optional<HeldEntry> hold_desktop_entry(const std::string &filename) 
   return held;
 }
 
+Owned<VuskRc> _lorvan_vfs_read_desktop_entry(const std::string &filename) {
+  auto held = hold_desktop_entry(filename);
+  return held ? std::move(held->entry) : nullptr;
+}
+
 static std::optional<LorvanVfsUntrustedLauncher> untrusted_launcher(const HeldEntry &held) {
   if (access(held.name().c_str(), X_OK) == 0)
     return std::nullopt;

@@ -121,10 +121,9 @@ static void hold_back_as_disguised(LorvanVfsInfo *info) {
 }
 
 static void describe_desktop_entry(LorvanVfsInfo *info, const char *filename) {
-  auto entry = vusk_rc_open_file(filename, true);
+  auto entry = _lorvan_vfs_read_desktop_entry(filename);
   if (!entry)
     return;
-  vusk_rc_set_group(entry.get(), G_KEY_FILE_DESKTOP_GROUP);
   if (starts_something(entry.get()))
     info->flags |= LORVAN_VFS_FILE_FLAGS_EXECUTABLE;
 

@@ -281,7 +281,8 @@ class LaunchMeanwhile : public Launch {
   std::string downloaded = write_file("Downloads/app.desktop", "[Desktop Entry]\nExec=app unasked\n");
 };
 
-// A rival keeps exchanging the launcher with a FIFO, which blocks whoever opens it to read.
+// A rival keeps exchanging the launcher with a FIFO, which blocks whoever opens it to read: neither showing
+// the launcher nor running it.
 TEST_F(LaunchMeanwhile, ALauncherExchangedWithAFifoNeitherBlocksNorRunsUnasked) {
   std::string pipe = home_path("Downloads/.pipe");
   mkfifo(pipe.c_str(), 0644);
@@ -290,8 +291,10 @@ TEST_F(LaunchMeanwhile, ALauncherExchangedWithAFifoNeitherBlocksNorRunsUnasked) 
   auto entry = info(downloaded);
   {
     Rival rival(downloaded, pipe);
-    for (int i = 0; i < kTries || !rival.has_exchanged(kTries); ++i)
+    for (int i = 0; i < kTries || !rival.has_exchanged(kTries); ++i) {
       lorvan_vfs_info_execute(entry, nullptr, nullptr, "/", nullptr);
+      info(downloaded);
+    }
   }
   if (struct stat status{}; stat(downloaded.c_str(), &status) == 0 && S_ISFIFO(status.st_mode))
     renameat2(AT_FDCWD, downloaded.c_str(), AT_FDCWD, pipe.c_str(), RENAME_EXCHANGE);
