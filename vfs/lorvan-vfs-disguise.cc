@@ -38,13 +38,44 @@ std::span<const char *const> _lorvan_vfs_document_suffixes() {
   return kDocumentSuffixes;
 }
 
+static std::string name_of(gunichar c) {
+  char name[128];
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t length = u_charName(UChar32(c), U_UNICODE_CHAR_NAME, name, sizeof name, &status);
+  return U_SUCCESS(status) ? std::string(name, std::min<int32_t>(length, sizeof name)) : "";
+}
+
 // What fonts draw as a full stop, though Unicode's confusables data gives it no skeleton of one: the
 // Arabic full stop (whose skeleton is a hyphen), the raised dot, the Hangul araea, the ideographic full
 // stops and the spot of the Z notation. The middle dot stands for the many characters whose skeleton it is.
 constexpr gunichar kDrawnAsFullStops[] = {0x00B7, 0x06D4, 0x2E33, 0x318D, 0x3002, 0xFF61, 0x2981};
 
+// A character that Unicode names a single dot, such as the "ARABIC BASELINE ROUND DOT", the "BRAHMI
+// PUNCTUATION DOT" and the "DEVANAGARI SIGN HIGH SPACING DOT": the newer scripts' dots have no skeleton of a
+// full stop, yet a font that has them draws them as one. A letter or syllable of that name ("HANGUL
+// SYLLABLE DOT") is none, and a dot that is drawn on another character is a mark.
+static bool is_named_a_dot(gunichar c) {
+  GUnicodeType type = g_unichar_type(c);
+  if (type == G_UNICODE_NON_SPACING_MARK || type == G_UNICODE_SPACING_MARK ||
+      type == G_UNICODE_ENCLOSING_MARK)
+    return false;
+  Strings words = split(name_of(c), " ");
+  while (!words.empty() && (words.back() == "ABOVE" || words.back() == "BELOW"))
+    words.pop_back();
+  if (words.size() < 2 || words.back() != "DOT")
+    return false;
+  return std::ranges::none_of(words, [](const std::string &word) {
+    for (const char *other : {"LETTER", "SYLLABLE", "TWO", "THREE", "FOUR", "FIVE", "DOUBLE", "TRIPLE",
+                              "WITH", "WITHIN", "CIRCLED", "SQUARED", "DOTTED"}) {
+      if (word == other)
+        return true;
+    }
+    return false;
+  });
+}
+
 static bool is_drawn_as_full_stop(gunichar c) {
-  return std::ranges::find(kDrawnAsFullStops, c) != std::end(kDrawnAsFullStops);
+  return std::ranges::find(kDrawnAsFullStops, c) != std::end(kDrawnAsFullStops) || is_named_a_dot(c);
 }
 
 // The Hangul fillers are default-ignorable, yet the shaper draws them with the font's glyph: a blank in most
@@ -128,10 +159,7 @@ static gunichar drawn_letter(gunichar c) {
     return 0;
   if (c == 0x04CF)
     return 'l';
-  char name[128];
-  UErrorCode status = U_ZERO_ERROR;
-  int32_t length = u_charName(UChar32(c), U_UNICODE_CHAR_NAME, name, sizeof name, &status);
-  std::string_view named(name, U_SUCCESS(status) ? std::min<int32_t>(length, sizeof name) : 0);
+  std::string named = name_of(c);
   if (named.size() != kSmallCapital.size() + 1 || !named.starts_with(kSmallCapital) ||
       !g_ascii_isupper(named.back()))
     return 0;

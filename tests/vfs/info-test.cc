@@ -335,6 +335,8 @@ TEST_F(Info, EveryFormOfANamePosingAsADocumentIsHeldBackAndOrdinaryNamesRun) {
            "report\uff61pdf",
            "report\u3002pdf",
            "report\u2981pdf",
+           "report\u0887pdf",
+           "report\ufbb3pdf",
            // Blanks as wide as the label draws them: a tab reaches the next tab stop.
            "report.pdf\t\tTool",
            "report.pdf\t\t.sh",
