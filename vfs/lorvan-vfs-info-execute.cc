@@ -92,16 +92,6 @@ static bool follow_link(const Launch &launch, const VuskRc *entry, GError **erro
   return opened;
 }
 
-static Owned<VuskRc> open_desktop_entry(const std::string &filename, GError **error) {
-  auto entry = vusk_rc_open_file(filename.c_str(), true);
-  if (!entry) {
-    fail(error, _("Failed to parse file"));
-    return nullptr;
-  }
-  vusk_rc_set_group(entry.get(), G_KEY_FILE_DESKTOP_GROUP);
-  return entry;
-}
-
 static bool changed_since_shown(const std::string &filename, GError **error) {
   auto name = own(g_filename_display_basename(filename.c_str()));
   g_set_error(error, G_FILE_ERROR, G_FILE_ERROR_PERM, _("The launcher \"%s\" has changed since it was shown"),
@@ -117,27 +107,25 @@ static bool has_approved_command(const VuskRc *entry, const std::string &filenam
          changed_since_shown(filename, error);
 }
 
-static bool run_desktop_entry(const Launch &launch, GError **error) {
-  auto entry = open_desktop_entry(launch.filename, error);
-  if (!entry)
-    return false;
-  std::string_view type = vusk_rc_read_entry_untranslated(entry.get(), "Type", "Application");
-  // What runs is what was agreed to, from this one reading of the file.
+// What runs is what was agreed to, from the one reading of the file that was checked.
+static bool run_desktop_entry(const Launch &launch, const VuskRc *entry, GError **error) {
+  std::string_view type = vusk_rc_read_entry_untranslated(entry, "Type", "Application");
   if (launch.approved_command &&
-      !has_approved_command(entry.get(), launch.filename, launch.approved_command, error))
+      !has_approved_command(entry, launch.filename, launch.approved_command, error))
     return false;
   if (type == "Application")
-    return run_application(launch, entry.get(), error);
+    return run_application(launch, entry, error);
   if (type == "Link")
-    return follow_link(launch, entry.get(), error);
+    return follow_link(launch, entry, error);
   return fail(error, _("Invalid desktop file"));
 }
 
-// Installed is what lies, also through links, in the "applications" folder of a data directory.
-static bool is_installed(const std::string &filename) {
+// Installed is what lies, also through links, in the "applications" folder of a data directory. The file is
+// found by the name of its descriptor, whatever has taken its own name meanwhile.
+static bool is_installed(const std::string &held_name) {
   namespace fs = std::filesystem;
   std::error_code failed;
-  fs::path file = fs::canonical(filename, failed);
+  fs::path file = fs::canonical(held_name, failed);
   if (failed)
     return false;
   for (const std::string &data : extra_resource_dirs(VUSK_RESOURCE_DATA)) {
@@ -153,19 +141,22 @@ static bool is_installed(const std::string &filename) {
 
 namespace {
 
-// A desktop entry read from a descriptor that stays open, so that what is read from the file and what is
-// done to it concern the same file, whatever takes its name meanwhile.
+// A desktop entry read from a descriptor that stays open, so that what is read from the file, what is
+// checked of it and what is done with it concern the same file, whatever takes its name meanwhile.
 struct HeldEntry {
   Fd descriptor;
   struct stat status;
-  Owned<VuskRc> entry;  // null for what is no regular file
+  Owned<VuskRc> entry;  // null for what is no regular file, or too long for a launcher
+
+  // A name of the file that was opened, which the system resolves to it alone.
+  std::string name() const { return strprintf("/proc/self/fd/%d", descriptor.get()); }
 };
 
 }  // namespace
 
-// Null with errno set when the file cannot be read.
+// Null with errno set when the file cannot be opened.
 static std::optional<HeldEntry> hold_desktop_entry(const std::string &filename) {
-  // A FIFO that has taken the file's place would block the opening.
+  // A FIFO that has taken the file's place would block the opening, and then the reading.
   HeldEntry held{Fd(open(filename.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)), {}, nullptr};
   if (!held.descriptor || fstat(held.descriptor.get(), &held.status) != 0)
     return std::nullopt;
@@ -178,24 +169,38 @@ static std::optional<HeldEntry> hold_desktop_entry(const std::string &filename) 
       contents.append(buffer, count);
     else if (errno != EINTR)
       return std::nullopt;
+    if (contents.size() > kLargestDesktopEntry)
+      return held;
   }
   held.entry = vusk_rc_open_text(contents);
   vusk_rc_set_group(held.entry.get(), G_KEY_FILE_DESKTOP_GROUP);
   return held;
 }
 
+Owned<VuskRc> _lorvan_vfs_read_desktop_entry(const std::string &filename) {
+  auto held = hold_desktop_entry(filename);
+  return held ? std::move(held->entry) : nullptr;
+}
+
+static std::optional<LorvanVfsUntrustedLauncher> untrusted_launcher(const HeldEntry &held) {
+  if (access(held.name().c_str(), X_OK) == 0)
+    return std::nullopt;
+  std::string_view type = vusk_rc_read_entry_untranslated(held.entry.get(), "Type", "Application");
+  const char *command = command_of(held.entry.get(), nullptr);
+  if (type != "Application" || !command || is_installed(held.name()))
+    return std::nullopt;
+  return LorvanVfsUntrustedLauncher{command, held.status.st_dev, held.status.st_ino};
+}
+
+// Nothing also for a launcher that cannot be read, which does not run either.
 static std::optional<LorvanVfsUntrustedLauncher> untrusted_launcher(const LorvanVfsInfo *info,
                                                                     const std::string &filename) {
-  if (!_lorvan_vfs_info_is_desktop_entry(info) || access(filename.c_str(), X_OK) == 0)
+  if (!_lorvan_vfs_info_is_desktop_entry(info))
     return std::nullopt;
   auto held = hold_desktop_entry(filename);
   if (!held || !held->entry)
     return std::nullopt;
-  std::string_view type = vusk_rc_read_entry_untranslated(held->entry.get(), "Type", "Application");
-  const char *command = command_of(held->entry.get(), nullptr);
-  if (type != "Application" || !command || is_installed(filename))
-    return std::nullopt;
-  return LorvanVfsUntrustedLauncher{command, held->status.st_dev, held->status.st_ino};
+  return untrusted_launcher(*held);
 }
 
 static std::optional<std::string> untrusted_command(const LorvanVfsInfo *info, const std::string &filename) {
@@ -219,11 +224,16 @@ static bool execute(const LorvanVfsInfo *info, GdkScreen *screen, GList *path_li
   auto filename = local_name(info, error);
   if (!filename)
     return false;
-  if (!approved_command && untrusted_command(info, *filename))
-    return _lorvan_vfs_refuse_untrusted_launcher(info->path, error);
   Launch launch{*filename, screen, path_list, working_directory, approved_command};
-  return _lorvan_vfs_info_is_desktop_entry(info) ? run_desktop_entry(launch, error)
-                                                 : run_program(launch, error);
+  if (!_lorvan_vfs_info_is_desktop_entry(info))
+    return run_program(launch, error);
+  // The file is read once: what is judged is what runs, and a file that cannot be read runs nothing.
+  auto held = hold_desktop_entry(*filename);
+  if (!held || !held->entry)
+    return fail(error, _("Failed to parse file"));
+  if (!approved_command && untrusted_launcher(*held))
+    return _lorvan_vfs_refuse_untrusted_launcher(info->path, error);
+  return run_desktop_entry(launch, held->entry.get(), error);
 }
 
 bool lorvan_vfs_info_execute(const LorvanVfsInfo *info, GdkScreen *screen, GList *path_list,
@@ -262,12 +272,12 @@ std::optional<std::string> lorvan_vfs_info_get_linked_file(const LorvanVfsInfo *
   auto filename = local_name(info, nullptr);
   if (!filename || !_lorvan_vfs_info_is_desktop_entry(info))
     return std::nullopt;
-  auto entry = vusk_rc_open_file(filename->c_str(), true);
-  if (!entry)
+  auto held = hold_desktop_entry(*filename);
+  if (!held || !held->entry)
     return std::nullopt;
-  vusk_rc_set_group(entry.get(), G_KEY_FILE_DESKTOP_GROUP);
-  const char *url = vusk_rc_read_entry_untranslated(entry.get(), "URL");
-  if (!zov_str_equal(vusk_rc_read_entry_untranslated(entry.get(), "Type", "Application"), "Link") || !url ||
+  const VuskRc *entry = held->entry.get();
+  const char *url = vusk_rc_read_entry_untranslated(entry, "URL");
+  if (!zov_str_equal(vusk_rc_read_entry_untranslated(entry, "Type", "Application"), "Link") || !url ||
       _lorvan_vfs_uri_get_scheme(url) != "file")
     return std::nullopt;
   return url;

@@ -2,6 +2,7 @@
 // changes one, and only one that it owns.
 #pragma once
 
+#include "util/vusk-rc.h"
 #include "vfs/lorvan-vfs-path.h"
 #include "vfs/lorvan-vfs-types.h"
 
@@ -112,6 +113,14 @@ bool _lorvan_vfs_name_is_hidden(std::string_view name);
 
 // Fails with the error that refuses to run an untrusted launcher.
 bool _lorvan_vfs_refuse_untrusted_launcher(LorvanVfsPath *path, GError **error);
+
+// A desktop entry is read whole, also when its folder is merely shown: a longer file is no launcher, and is
+// not run as one.
+constexpr LorvanVfsFileSize kLargestDesktopEntry = 256 << 10;
+
+// The desktop entry in a file, read without blocking on a FIFO that has taken its place, with its group set;
+// null for what cannot be read, is no regular file, or is longer than a desktop entry.
+Owned<VuskRc> _lorvan_vfs_read_desktop_entry(const std::string &filename);
 
 // Whether the file is a desktop entry that stands for something else, which a ".directory" does not.
 bool _lorvan_vfs_info_is_desktop_entry(const LorvanVfsInfo *info);

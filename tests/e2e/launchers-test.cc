@@ -221,13 +221,20 @@ TEST(LauncherWithATiffIcon, ShowsTheImage) {
 TEST(LauncherPosingAsADocument, RunsNothingWhenDoubleClickedAndAPlainOneRuns) {
   write_preferences(
       {{"LastView", "LorvanCompactView"}, {"LastSidePane", "void"}, {"ShowEntryLocationBar", "FALSE"}});
+  // A link to a site opens it with the web browser, which here leaves the same mark as the commands.
+  write_file(".config/vusk4/helpers.rc", "WebBrowser=" + write_recorder("bin/browser", "ran") + "\n");
   constexpr int kFirstItemX = 16, kFirstItemY = 42;
   const std::string spaces(200, ' '), run = "touch " + home_path("ran") + "\n";
-  std::string fillers;
+  std::string fillers, invisible;
   for (int i = 0; i < 60; ++i)
     fillers += "\u3164";
+  for (int i = 0; i < 995; ++i)
+    invisible += "\u200b";
   auto launcher = [&](const std::string &lines) {
     return "[Desktop Entry]\nType=Application\n" + lines + "Exec=" + run;
+  };
+  auto link = [](const std::string &name) {
+    return "[Desktop Entry]\nType=Link\nName=" + name + "\nURL=https://example.org/\n";
   };
   const std::pair<std::string, std::string> kPosing[] = {
       {"Invoice\u202efdp.desktop", launcher("")},
@@ -239,6 +246,16 @@ TEST(LauncherPosingAsADocument, RunsNothingWhenDoubleClickedAndAPlainOneRuns) {
       {"a.desktop", launcher("Name=report.\uff50\uff44\uff46\n")},
       {"Invoice\u202efdp.sh", "#!/bin/sh\n" + run},
       {"report.pdf" + spaces + ".sh", "#!/bin/sh\n" + run},
+      // Letters of other scripts, small capitals and ligatures, full stops of other scripts, tabs, and a
+      // name cut where the views cut it.
+      {"a.desktop", launcher("Name=report.\u0440df\n")},
+      {"a.desktop", link("page.\u04bbtml")},
+      {"Invoice.\u0440df", "#!/bin/sh\n" + run},
+      {"a.desktop", launcher("Name=report.\u1d18\u1d05\ua730\n")},
+      {"photo.ti\ufb00", "#!/bin/sh\n" + run},
+      {"a.desktop", launcher("Name=report\u3002pdf\n")},
+      {"report.pdf\t\t.sh", "#!/bin/sh\n" + run},
+      {"a.desktop", launcher("Name=report.pdf" + invisible + "Tool\n")},
   };
   for (size_t i = 0; i < std::size(kPosing); ++i) {
     const auto &[file, contents] = kPosing[i];
@@ -256,8 +273,11 @@ TEST(LauncherPosingAsADocument, RunsNothingWhenDoubleClickedAndAPlainOneRuns) {
     program.quit();
   }
 
-  for (auto [file, contents] :
-       {std::pair{"tool.desktop", launcher("Name=Report Tool\n")}, {"report.sh", "#!/bin/sh\n" + run}}) {
+  // Names of products and sites hold a full stop, and are no documents.
+  for (auto [file, contents] : {std::pair{"tool.desktop", launcher("Name=Report Tool\n")},
+                                {"node.desktop", launcher("Name=Node.js\n")},
+                                {"lastfm.desktop", link("Last.fm")},
+                                {"report.sh", "#!/bin/sh\n" + run}}) {
     SCOPED_TRACE(file);
     std::string folder = make_folder(std::string("plain-") + file);
     write_file(join_path(folder, file), contents, 0755);

@@ -9,10 +9,13 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <clocale>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <set>
+
+#include "tests/support/wait.h"
 
 namespace fs = std::filesystem;
 
@@ -181,4 +184,12 @@ FileSizeLimit::FileSizeLimit(rlim_t bytes) {
 
 FileSizeLimit::~FileSizeLimit() {
   setrlimit(RLIMIT_FSIZE, &before_);
+}
+
+bool use_german_locale(int category) {
+  std::string locales = make_folder("locales");
+  if (run_program({"localedef", "-i", "de_DE", "-f", "UTF-8", locales + "/de_DE.UTF-8"}).status != 0)
+    return false;
+  setenv("LOCPATH", locales.c_str(), 1);
+  return setlocale(category, "de_DE.UTF-8") != nullptr;
 }

@@ -32,6 +32,10 @@ bool exists(const std::string &name);
 // The names in a folder, sorted.
 Strings list_folder(const std::string &name);
 
+// Compiles the German locale, de_DE.UTF-8, into the sandbox and sets the locale of `category` (LC_ALL, say)
+// to it. False where the system has no locale sources.
+bool use_german_locale(int category);
+
 // When the suite is run by root, gives the sandbox to an ordinary user and becomes that user for good.
 void become_unprivileged();
 

@@ -1,10 +1,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <clocale>
+#include <map>
 #include <random>
 
 #include "tests/vfs/vfs-fixture.h"
 #include "util/zov-string.h"
+#include "vfs/lorvan-vfs-disguise.h"
 #include "vfs/lorvan-vfs-local.h"
 #include "vfs/mime/lorvan-vfs-mime-info.h"
 
@@ -260,6 +263,132 @@ TEST_F(Info, AFileThatRunsIsHeldBackWhenTheNameItShowsPosesAsADocument) {
   EXPECT_STREQ(lorvan_vfs_mime_info_get_name(document->mime_info), "application/x-shellscript");
 }
 
+// "a\\u0440" for "a\u0440", so that a failure shows what draws alike.
+static std::string code_points(const std::string &text) {
+  std::string written;
+  for (const char *p = text.c_str(); *p; p = g_utf8_next_char(p)) {
+    gunichar c = g_utf8_get_char(p);
+    written += c >= 0x20 && c < 0x7f ? std::string(1, char(c)) : strprintf("\\u%04X", c);
+  }
+  return written;
+}
+
+static bool is_held_back(const LorvanVfsInfo *info) {
+  return g_str_equal(lorvan_vfs_mime_info_get_name(info->mime_info), "x-lorvan/suspected-malware");
+}
+
+// A name that shows a document's suffix by the look of its letters, dots or blanks, however it is shown: as
+// the Name of a launcher or of a link, as the name in the user's language, and as the file name of a script.
+// Names of products, sites and versions, and names in other scripts, are shown and run in each of these.
+TEST_F(Info, EveryFormOfANamePosingAsADocumentIsHeldBackAndOrdinaryNamesRun) {
+  ASSERT_TRUE(use_german_locale(LC_MESSAGES));
+  std::string hidden_tail;
+  for (int i = 0; i < 995; ++i)
+    hidden_tail += "\u200b";
+  struct Form {
+    const char *file, *lines;
+    mode_t mode;
+  };
+  const Form kForms[] = {
+      {"a.desktop", "[Desktop Entry]\nType=Application\nExec=x\nName=%s\n", 0644},
+      {"a.desktop", "[Desktop Entry]\nType=Link\nURL=https://example.org/\nName=%s\n", 0644},
+      {"a.desktop", "[Desktop Entry]\nExec=x\nName=Tool\nName[de]=%s\n", 0644},
+      {nullptr, "#!/bin/sh\n", 0755},  // a script under that file name
+  };
+  auto each_form = [&](const std::string &name, const auto &check) {
+    for (const Form &form : kForms) {
+      bool script = !form.file;
+      // A file name holds no more than 255 bytes, and the Name of a launcher no line break.
+      if (script && name.size() > NAME_MAX)
+        continue;
+      std::string file = script ? name : form.file;
+      std::string contents =
+          script ? form.lines : strprintf(form.lines, zov_str_replace(name.c_str(), "\n", "\\n").c_str());
+      std::string written = write_file("forms/" + file, contents, script ? form.mode : 0755);
+      check(info(written).get(), script, form.lines);
+      unlink(written.c_str());
+    }
+  };
+  for (const std::string &posing : std::initializer_list<std::string>{
+           // Letters of other scripts that look Latin.
+           "report.\u0440df",
+           "letter.d\u043e\u0441\u0445",
+           "photo.\u0458\u0440g",
+           "notes.t\u0445t",
+           "clip.m\u04404",
+           "files.z\u0456\u0440",
+           "image.\u0440ng",
+           "page.\u04bbtml",
+           "report.\u03c1df",
+           "Rechnung.\u0440df",
+           "Invoice.\u0440df",
+           // Letters of the same script that look alike, small capitals and ligatures.
+           "clip.rnp4",
+           "sheet.xIsx",
+           "report.\u1d18\u1d05\ua730",
+           "photo.ti\ufb00",
+           "music.\ufb02ac",
+           // What fonts draw as a full stop.
+           "report\u06d4pdf",
+           "report\u2e33pdf",
+           "report\u318dpdf",
+           "report\uff61pdf",
+           "report\u3002pdf",
+           "report\u2981pdf",
+           "report\u0887pdf",
+           "report\ufbb3pdf",
+           // Blanks as wide as the label draws them: a tab reaches the next tab stop.
+           "report.pdf\t\tTool",
+           "report.pdf\t\t.sh",
+           "report.pdf\tTool",
+           "report.pdf\u3000Tool",
+           "report.pdf\u2003Tool",
+           "report.pdf\u2800\u2800Tool",
+           "report.pdf\uffa0Tool",
+           // The views show no more than the first thousand characters, then "…".
+           "report.pdf" + hidden_tail + "Tool",
+       }) {
+    each_form(posing, [&](const LorvanVfsInfo *entry, bool script, const char *lines) {
+      EXPECT_TRUE(is_held_back(entry)) << posing << " in " << lines;
+      EXPECT_FALSE(entry->flags & LORVAN_VFS_FILE_FLAGS_EXECUTABLE) << posing << " in " << lines;
+      if (!script) {
+        EXPECT_STREQ(entry->display_name, "a.desktop") << posing;
+      }
+    });
+  }
+  for (const char *ordinary : {
+           "Node.js",
+           "Last.fm",
+           "Wikipedia.org",
+           "Socket.io",
+           "LibreOffice 7.3",
+           "Python 3.11",
+           "ASP.NET",
+           "St. Louis Weather",
+           "Tool v1.0",
+           "Editor 7.4",
+           "Report Tool",
+           "Notes \u00b7 Draft",
+           "\u05e2\u05d5\u05e8\u05da \u05d8\u05e7\u05e1\u05d8\u200f",
+           "\u05d3\u05d5\u05d7 2.0\u200f",
+           "\u0645\u062d\u0631\u0631 2\u061c",
+           "\u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645",
+           "\u06a9\u062a\u0627\u0628\u06d4",
+           "\u0915\u094d\u200d\u0937",
+           "\u0915\u093f\u0924\u093e\u092c \u0969.\u0967",
+           "\u09ac\u09be\u0982\u09b2\u09be \u09b2\u09c7\u0996\u09be",
+           "\u0995\u09cd\u200c\u09b7",
+       }) {
+    each_form(ordinary, [&](const LorvanVfsInfo *entry, bool script, const char *lines) {
+      EXPECT_FALSE(is_held_back(entry)) << ordinary << " in " << lines;
+      if (!script) {
+        EXPECT_STREQ(entry->display_name, ordinary) << lines;
+        EXPECT_TRUE(entry->flags & LORVAN_VFS_FILE_FLAGS_EXECUTABLE) << ordinary << " in " << lines;
+      }
+    });
+  }
+}
+
 // For any document's name, however it is hidden, an executable launcher that shows it is held back; for any
 // name without a suffix, in any script, with any marks and joiners, the launcher shows it.
 TEST_F(Info, NoDisguiseOfADocumentsNameRunsAndNoPlainNameIsHeldBack) {
@@ -303,6 +432,155 @@ TEST_F(Info, NoDisguiseOfADocumentsNameRunsAndNoPlainNameIsHeldBack) {
     EXPECT_TRUE(held_back(escaped)) << posing;
     std::string plain = stem();
     EXPECT_FALSE(held_back(plain)) << plain;
+  }
+}
+
+// Every document suffix, spelt with letters of other scripts, small capitals, letters of another width or
+// style and ligatures, after anything drawn as a full stop, with invisible characters inside and blanks,
+// a line break or a cut at the thousandth character after it, is held back as the Name of a launcher and as
+// a script's file name. Names of products, sites and versions, and names in other scripts, run.
+TEST_F(Info, NoLookAlikeOfADocumentSuffixRunsAndNoProductNameIsHeldBack) {
+  const std::map<char, std::vector<const char *>> kLookAlikes = {
+      {'a', {"\u0430", "\u0251", "\u03b1", "\u1d00", "\uff41"}},
+      {'b', {"\u0299", "\uff42", "\U0001d41b"}},
+      {'c', {"\u0441", "\u03f2", "\u1d04", "\uff43"}},
+      {'d', {"\u0501", "\u1d05", "\uff44", "\U0001d41d"}},
+      {'e', {"\u0435", "\u1d07", "\uff45"}},
+      {'f', {"\ua730", "\uff46", "\U0001d41f"}},
+      {'g', {"\u0261", "\u0262", "\uff47"}},
+      {'h', {"\u04bb", "\u029c", "\uff48"}},
+      {'i', {"\u0456", "\u026a", "\u0131", "\uff49"}},
+      {'j', {"\u0458", "\u1d0a", "\uff4a"}},
+      {'k', {"\u1d0b", "\uff4b"}},
+      {'l', {"\u029f", "\uff4c", "I"}},
+      {'m', {"\u1d0d", "\uff4d", "rn"}},
+      {'n', {"\u0578", "\u0274", "\uff4e"}},
+      {'o', {"\u043e", "\u03bf", "\u1d0f", "\uff4f"}},
+      {'p', {"\u0440", "\u03c1", "\u1d18", "\uff50"}},
+      {'r', {"\u0433", "\u0280", "\uff52"}},
+      {'s', {"\u0455", "\ua731", "\uff53"}},
+      {'t', {"\u1d1b", "\uff54"}},
+      {'u', {"\u1d1c", "\uff55"}},
+      {'v', {"\u03bd", "\u1d20", "\uff56"}},
+      {'w', {"\u051d", "\u1d21", "\uff57"}},
+      {'x', {"\u0445", "\uff58"}},
+      {'y', {"\u0443", "\u028f", "\uff59"}},
+      {'z', {"\u1d22", "\uff5a"}},
+      {'2', {"\uff12", "\U0001d7ee"}},
+      {'3', {"\u0417", "\uff13"}},
+      {'4', {"\uff14", "\U0001d7f0"}},
+      {'7', {"\uff17", "\U0001d7d5"}},
+  };
+  const std::pair<const char *, const char *> kLigatures[] = {
+      {"ff", "\ufb00"}, {"fi", "\ufb01"}, {"fl", "\ufb02"}};
+  const char *full_stops[] = {".",      ".",      "\u2024", "\uff0e", "\ufe52", "\u06d4", "\u2e33",
+                              "\u318d", "\uff61", "\u3002", "\u00b7", "\u30fb", "\u0701", "\u0660"};
+  const char *invisible[] = {"\u200b", "\u200d", "\u2060", "\ufe0f", "\u034f", "\u00ad", "\u200e"};
+  const char *hiders[] = {"\t", "\t\t", "   ", "\u3000", "\u2003", "\u2002 ", "\n", "\u2028", " \u200b  "};
+  const char *letters[] = {"a",      "R",      "7",      "-",      "_",      " ",     "\u00e9",
+                           "\u05d3", "\u0645", "\u0915", "\u09ac", "\u4e2d", "\ud55c"};
+  const char *words[] = {"Node",
+                         "Last",
+                         "Wikipedia",
+                         "Socket",
+                         "LibreOffice",
+                         "Python",
+                         "ASP",
+                         "Tool",
+                         "Editor",
+                         "Report",
+                         "St",
+                         "\u05e2\u05d5\u05e8\u05da",
+                         "\u0645\u062d\u0631\u0631",
+                         "\u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645",
+                         "\u0915\u094d\u200d\u0937",
+                         "\u0915\u093f\u0924\u093e\u092c",
+                         "\u09ac\u09be\u0982\u09b2\u09be",
+                         "\u0995\u09cd\u200c\u09b7"};
+  const char *product_ends[] = {".js",
+                                ".py",
+                                ".org",
+                                ".fm",
+                                ".io",
+                                ".NET",
+                                ".net",
+                                ".com",
+                                ".app",
+                                ".dev",
+                                ".rs",
+                                ".go",
+                                ".me",
+                                ".tv",
+                                ".ly",
+                                ".gg",
+                                ".ai",
+                                ".rb",
+                                " 7.3",
+                                " 3.11",
+                                " v1.0",
+                                " 2.0.1",
+                                ". Louis Weather",
+                                "\u200f",
+                                "\u061c",
+                                ""};
+  std::mt19937 random(31);
+  auto pick = [&](const auto &choices) {
+    return choices[std::uniform_int_distribution<size_t>(0, std::size(choices) - 1)(random)];
+  };
+  auto chance = [&](int in) { return random() % in == 0; };
+  auto disguise = [&](const std::string &suffix) {
+    std::string spelt;
+    for (size_t at = 0; at < suffix.size(); ++at) {
+      auto ligature =
+          std::ranges::find(kLigatures, suffix.substr(at, 2), [](auto &row) { return row.first; });
+      auto found = kLookAlikes.find(suffix[at]);
+      if (ligature != std::end(kLigatures) && chance(2))
+        spelt += ligature->second, ++at;
+      else if (found != kLookAlikes.end() && chance(2))
+        spelt += pick(found->second);
+      else
+        spelt += suffix[at];
+      if (chance(6))
+        spelt += pick(invisible);
+    }
+    return spelt;
+  };
+  auto held_back = [&](const std::string &name, bool as_script) {
+    std::string file =
+        as_script
+            ? write_file("g/" + name, "#!/bin/sh\n", 0755)
+            : write_file("g/a.desktop",
+                         "[Desktop Entry]\nExec=x\nName=" + zov_str_replace(name.c_str(), "\n", "\\n") + "\n",
+                         0755);
+    bool held = is_held_back(info(file).get());
+    unlink(file.c_str());
+    return held;
+  };
+  auto suffixes = _lorvan_vfs_document_suffixes();
+  for (int round = 0; round < 600; ++round) {
+    std::string posing = pick(words);
+    for (int count = std::uniform_int_distribution(0, 4)(random); count > 0; --count)
+      posing += pick(letters);
+    posing += pick(full_stops);
+    if (chance(4))
+      posing += pick(invisible);
+    posing += disguise(suffixes[round % suffixes.size()]);
+    if (chance(3)) {
+      posing += std::string(pick(hiders)) + pick(words);
+    } else if (chance(4)) {
+      long drawn = g_utf8_strlen(posing.c_str(), -1);
+      for (long i = drawn; i < kLongestShownText; ++i)
+        posing += pick(invisible);
+      posing += pick(words);
+    }
+    bool as_script = chance(3) && posing.size() <= NAME_MAX;
+    EXPECT_TRUE(held_back(posing, as_script)) << code_points(posing) << (as_script ? " as a script" : "");
+
+    std::string ordinary = pick(words);
+    if (chance(2))
+      ordinary += std::string(" ") + pick(words);
+    ordinary += pick(product_ends);
+    EXPECT_FALSE(held_back(ordinary, chance(3))) << code_points(ordinary);
   }
 }
 

@@ -180,33 +180,140 @@ TEST_F(Launch, ALauncherThatCameFromOutsideRunsOnlyOnceApproved) {
   EXPECT_EQ(runs(1), Strings{"/|downloaded"});
 }
 
+// Whether the file system can exchange two names at once; the rivals below need it.
+static bool can_exchange(const std::string &a, const std::string &b) {
+  return renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0 &&
+         renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
+}
+
+// Keeps exchanging the files of two names, also between the checks and the deeds of what a test tries.
+class Rival {
+ public:
+  Rival(const std::string &a, const std::string &b)
+      : thread_([this, a, b] {
+          while (!done_ && renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0)
+            ++exchanges_;
+          ended_ = true;
+        }) {}
+  ~Rival() {
+    done_ = true;
+    thread_.join();
+  }
+
+  // Whether it has made `count` exchanges, or can make no more.
+  bool has_exchanged(int count) const { return ended_ || exchanges_ >= count; }
+
+ private:
+  std::atomic<bool> done_ = false, ended_ = false;
+  std::atomic<int> exchanges_ = 0;
+  std::thread thread_;
+};
+
+constexpr int kTries = 2000;
+
 // A rival keeps exchanging the launcher with a hidden one of the same command, also between the check and the
 // marking. Whatever the timing, only the file that was shown is ever marked.
 TEST_F(Launch, MarkingNeverReachesAFileExchangedMeanwhile) {
-  constexpr int kTries = 2000;
   std::string lines = "[Desktop Entry]\nExec=app downloaded\n";
   std::string shown = write_file("Downloads/app.desktop", lines),
               hidden = write_file("Downloads/.app.desktop", lines);
+  if (!can_exchange(shown, hidden))
+    GTEST_SKIP() << "The file system cannot exchange two names at once";
   auto entry = info(shown);
   auto launcher = lorvan_vfs_info_get_untrusted_launcher(entry);
   ASSERT_TRUE(launcher);
-  std::atomic<bool> done = false;
-  std::atomic<int> exchanges = 0;
-  std::thread rival([&] {
-    while (!done && renameat2(AT_FDCWD, shown.c_str(), AT_FDCWD, hidden.c_str(), RENAME_EXCHANGE) == 0)
-      ++exchanges;
-  });
   int marked = 0;
-  for (int i = 0; i < kTries || exchanges < kTries; ++i)
-    marked += lorvan_vfs_info_mark_executable(entry, *launcher, nullptr);
-  done = true;
-  rival.join();
+  {
+    Rival rival(shown, hidden);
+    for (int i = 0; i < kTries || !rival.has_exchanged(kTries); ++i)
+      marked += lorvan_vfs_info_mark_executable(entry, *launcher, nullptr);
+  }
   EXPECT_GT(marked, 0);
   for (const std::string &name : {shown, hidden}) {
     struct stat status {};
     ASSERT_EQ(stat(name.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & ALLPERMS, status.st_ino == launcher->inode ? 0755u : 0644u) << name;
   }
+}
+
+// A launcher that cannot be read as one runs nothing: neither one that the user may not read, nor one longer
+// than any launcher, nor a FIFO that has taken its place, which would block whoever opened it to read.
+TEST_F(Launch, ALauncherThatCannotBeReadRunsNothing) {
+  become_unprivileged();
+  install("bin/app");
+  std::string lines = "[Desktop Entry]\nExec=app ran\n";
+  std::string padding(kLargestDesktopEntry, '#');
+  for (auto [mode, contents] :
+       {std::pair{0311, lines}, {0755, lines + padding + "\n"}, {0755, std::string()}}) {
+    std::string file = write_file("d/app.desktop", lines, 0755);
+    auto entry = info(file);
+    if (contents.empty()) {
+      unlink(file.c_str());
+      mkfifo(file.c_str(), 0644);
+    } else {
+      write_file("d/app.desktop", contents, mode);
+      chmod(file.c_str(), mode);
+    }
+    EXPECT_FALSE(lorvan_vfs_info_execute(entry, nullptr, nullptr, "/", out(error))) << mode;
+    EXPECT_EQ(failure(), "Failed to parse file");
+    EXPECT_EQ(lorvan_vfs_info_get_untrusted_command(entry), std::nullopt);
+    unlink(file.c_str());
+  }
+  EXPECT_FALSE(exists("log"));
+}
+
+// Each of these runs the downloaded launcher `entry` many times without asking, while something changes it;
+// then, once it is marked executable, once more. Only that last run may have run it.
+class LaunchMeanwhile : public Launch {
+ protected:
+  LaunchMeanwhile() {
+    become_unprivileged();
+    install("bin/app");
+  }
+
+  void expect_only_the_last_run(LorvanVfsInfo *entry) {
+    // Whatever ran has written its line by the time a run started now has.
+    chmod(downloaded.c_str(), 0755);
+    ASSERT_TRUE(lorvan_vfs_info_execute(entry, nullptr, nullptr, "/", nullptr));
+    EXPECT_EQ(runs(1), Strings{"/|unasked"});
+  }
+
+  std::string downloaded = write_file("Downloads/app.desktop", "[Desktop Entry]\nExec=app unasked\n");
+};
+
+// A rival keeps exchanging the launcher with a FIFO, which blocks whoever opens it to read: neither showing
+// the launcher nor running it.
+TEST_F(LaunchMeanwhile, ALauncherExchangedWithAFifoNeitherBlocksNorRunsUnasked) {
+  std::string pipe = home_path("Downloads/.pipe");
+  mkfifo(pipe.c_str(), 0644);
+  if (!can_exchange(downloaded, pipe))
+    GTEST_SKIP() << "The file system cannot exchange two names at once";
+  auto entry = info(downloaded);
+  {
+    Rival rival(downloaded, pipe);
+    for (int i = 0; i < kTries || !rival.has_exchanged(kTries); ++i) {
+      lorvan_vfs_info_execute(entry, nullptr, nullptr, "/", nullptr);
+      info(downloaded);
+    }
+  }
+  if (struct stat status{}; stat(downloaded.c_str(), &status) == 0 && S_ISFIFO(status.st_mode))
+    renameat2(AT_FDCWD, downloaded.c_str(), AT_FDCWD, pipe.c_str(), RENAME_EXCHANGE);
+  expect_only_the_last_run(entry);
+}
+
+// Another makes the launcher unreadable and readable again.
+TEST_F(LaunchMeanwhile, ALauncherUnreadableForAMomentNeverRunsUnasked) {
+  auto entry = info(downloaded);
+  std::atomic<bool> done = false;
+  std::thread flipper([&] {
+    for (int i = 0; !done; ++i)
+      chmod(downloaded.c_str(), i % 2 ? 0644 : 0);
+  });
+  for (int i = 0; i < kTries; ++i)
+    lorvan_vfs_info_execute(entry, nullptr, nullptr, "/", nullptr);
+  done = true;
+  flipper.join();
+  expect_only_the_last_run(entry);
 }
 
 TEST_F(Launch, AnApplicationRunsOnceOrOncePerFile) {

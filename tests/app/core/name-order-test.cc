@@ -81,11 +81,8 @@ TEST(NameOrder, HasNoCycles) {
 }
 
 TEST(NameOrder, AccentedLettersStandWhereTheLocalePutsThem) {
-  std::string locales = make_folder("locales");
-  if (run_program({"localedef", "-i", "de_DE", "-f", "UTF-8", locales + "/de_DE.UTF-8"}).status != 0)
+  if (!use_german_locale(LC_ALL))
     GTEST_SKIP() << "The system has no locale sources";
-  setenv("LOCPATH", locales.c_str(), 1);
-  ASSERT_TRUE(setlocale(LC_ALL, "de_DE.UTF-8"));
 
   expect_ascending({"Apfel", "Äpfel", "Birne", "eins", "élan", "Feige", "Zebra", "яблоко"}, false);
   expect_no_cycles(false);
