@@ -411,7 +411,7 @@ TEST_F(CustomActions, AVastLabelIsShownCutAndKeptWhole) {
   start(action(vast, "x", "<description>" + vast + "</description><text-files/>"));
   auto items = menu({write_file("a.txt")});
   GtkAction *item = items.front();
-  EXPECT_EQ(gtk_action_get_label(item), zov_str_fit_screen(vast));
+  EXPECT_TRUE(is_cut_to_fit_screen(gtk_action_get_label(item), vast));
   EXPECT_EQ(gtk_action_get_tooltip(item), cut);
 
   open_chooser();

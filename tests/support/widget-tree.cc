@@ -115,3 +115,30 @@ MenuAnswer::MenuAnswer(std::string choice) {
     return false;
   });
 }
+
+testing::AssertionResult is_cut_to_fit_screen(const std::string &shown, std::string_view text) {
+  constexpr std::string_view kEllipsis = "…";
+  // A cut that leaves less than this was cut too far.
+  constexpr size_t kFewestLettersKept = 10;
+  if (!shown.ends_with(kEllipsis))
+    return testing::AssertionFailure() << "\"" << shown.substr(0, 20) << "\" does not end in an ellipsis";
+  std::string_view kept = std::string_view(shown).substr(0, shown.size() - kEllipsis.size());
+  if (kept.size() < kFewestLettersKept || !text.starts_with(kept))
+    return testing::AssertionFailure() << "\"" << shown.substr(0, 20) << "\" is not the text's beginning";
+  GdkScreen *screen = gdk_screen_get_default();
+  int narrowest = gdk_screen_get_width(screen);
+  for (int monitor = 0; monitor < gdk_screen_get_n_monitors(screen); ++monitor) {
+    GdkRectangle area;
+    gdk_screen_get_monitor_geometry(screen, monitor, &area);
+    narrowest = std::min(narrowest, area.width);
+  }
+  auto context = adopt(gdk_pango_context_get_for_screen(screen));
+  auto layout = adopt(pango_layout_new(context));
+  pango_layout_set_font_description(layout, gtk_widget_get_default_style()->font_desc);
+  pango_layout_set_text(layout, shown.c_str(), -1);
+  int width;
+  pango_layout_get_pixel_size(layout, &width, nullptr);
+  if (width > narrowest * 2 / 3)
+    return testing::AssertionFailure() << "drawn " << width << " px wide on a monitor of " << narrowest;
+  return testing::AssertionSuccess();
+}

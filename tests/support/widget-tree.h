@@ -1,6 +1,8 @@
 // Finding the parts of a dialog as its user does: by what they say.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "util/kit.h"
 
 // The widgets of a type at or below `root` that are not hidden, in the order in which they were added.
@@ -42,3 +44,8 @@ class MenuAnswer {
  private:
   Source watch_;
 };
+
+// Whether `shown` is `text` cut to what a screen has room for: a beginning of it, ending in "…", and drawn,
+// in the default screen's font, no wider than two thirds of its narrowest monitor, so that a window that
+// shows it fits on the screen with room to spare; and not cut to nothing.
+testing::AssertionResult is_cut_to_fit_screen(const std::string &shown, std::string_view text);

@@ -149,7 +149,6 @@ TEST_F(Launcher, VastApplicationNamesAreShownCut) {
   install_named("b", vast, kNote);
   write_desktop_entry(".local/share/Lorvan/sendto/friend.desktop", "Name=" + vast + "\nExec=true %F\n");
   start();
-  const std::string fitted = zov_str_fit_screen(vast);
   select({"1.note"});
   for (const char *submenu : {"", "/sendto-menu"}) {
     SCOPED_TRACE(submenu);
@@ -158,7 +157,7 @@ TEST_F(Launcher, VastApplicationNamesAreShownCut) {
       std::string label = texts_within(item).front();
       GtkAction *action = gtk_activatable_get_related_action(GTK_ACTIVATABLE(item));
       std::string tooltip = gtk_action_get_tooltip(action) ? gtk_action_get_tooltip(action) : "";
-      labels_cut += label == fitted;
+      labels_cut += bool(is_cut_to_fit_screen(label, vast));
       tooltips_cut += tooltip.find(cut) != std::string::npos;
       EXPECT_EQ((label + tooltip).find(vast), std::string::npos) << label.substr(0, 10);
     }

@@ -2,6 +2,7 @@
 #include "app/actions/lorvan-templates-action.h"
 #include "app/actions/lorvan-trash-action.h"
 #include "tests/app/application-fixture.h"
+#include "tests/support/widget-tree.h"
 #include "util/zov-gtk-extensions.h"
 #include "util/zov-string.h"
 #include "vfs/mime/lorvan-vfs-mime-application.h"
@@ -91,7 +92,7 @@ TEST_F(Templates, AVastNameIsShownCut) {
   write_file("Templates/vast.desktop", "[Desktop Entry]\nType=Application\nExec=true\nName=" + vast + "\n");
   auto action = lorvan_templates_action_new("create-document", "Create");
   auto item = sink(gtk_action_create_menu_item(action));
-  EXPECT_EQ(outline(item), zov_str_fit_screen(vast));
+  EXPECT_TRUE(is_cut_to_fit_screen(outline(item), vast));
 }
 
 TEST_F(TrashAction, ShowsWhetherTheTrashIsEmptyFromTheStart) {

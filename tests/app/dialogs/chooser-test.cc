@@ -4,6 +4,7 @@
 #include "app/dialogs/lorvan-chooser-dialog.h"
 #include "tests/app/dialogs/dialog-fixture.h"
 #include "tests/support/leaks.h"
+#include "tests/support/widget-tree.h"
 #include "util/zov-gtk-extensions.h"
 #include "util/zov-string.h"
 
@@ -214,5 +215,7 @@ TEST_F(Chooser, AVastApplicationNameIsShownCut) {
   MenuAnswer menu("Other Application...");
   DialogAnswer other(GTK_RESPONSE_CANCEL);
   gtk_button_pressed(GTK_BUTTON(shown_widgets(chooser, GTK_TYPE_BUTTON).front()));
-  EXPECT_THAT(menu.texts, Contains(zov_str_fit_screen(vast)));
+  EXPECT_THAT(menu.texts, Contains(testing::Truly([&](const std::string &text) {
+                return bool(is_cut_to_fit_screen(text, vast));
+              })));
 }
