@@ -46,6 +46,6 @@ class MenuAnswer {
 };
 
 // Whether `shown` is `text` cut to what a screen has room for: a beginning of it, ending in "…", and drawn,
-// in the default screen's font, no wider than two thirds of its narrowest monitor, so that a window that
+// in the toolkit's default font, no wider than two thirds of its narrowest monitor, so that a window that
 // shows it fits on the screen with room to spare; and not cut to nothing.
 testing::AssertionResult is_cut_to_fit_screen(const std::string &shown, std::string_view text);
