@@ -2,7 +2,7 @@
 
 #include "util/zov-gtk-accessors.h"
 #include "util/zov-gtk-extensions.h"
-#include "util/zov-pixbuf.h"
+#include "util/zov-icon-decoder.h"
 #include "util/zov-setup.h"
 #include "widgets/icon-view/zov-icon-view.h"
 #include "widgets/zov-cell-renderer-ellipsized-text.h"
@@ -215,7 +215,7 @@ std::optional<std::string> zov_icon_chooser_dialog_get_icon(ZovIconChooserDialog
   if (shows_files(icon_chooser_dialog)) {
     auto path = take_optional(gtk_file_chooser_get_filename(priv(icon_chooser_dialog).file_chooser));
     // An image that could not be shown as an icon is not offered as one.
-    return path && zov_gdk_pixbuf_icon_file_is_usable(path->c_str()) ? path : std::nullopt;
+    return path && zov_icon_decoder_may_decode(path->c_str()) ? path : std::nullopt;
   }
   GtkTreeModel *model = GTK_TREE_MODEL(filter_of(icon_chooser_dialog));
   GtkTreeIter iter;

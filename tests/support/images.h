@@ -83,3 +83,16 @@ std::string size_text(const Ref<GdkPixbuf> &pixbuf);
 
 // As 0xRRGGBBAA.
 guint32 pixel_at(const Ref<GdkPixbuf> &pixbuf, int x, int y);
+
+// What the program's icon decoder makes of the image file `name`, once its child has answered: at most `box`
+// on a side, or none when it refuses the file.
+Ref<GdkPixbuf> decoded_icon(const std::string &name, int box = 64);
+
+// Small files that cost a decoder without end or gigabytes, each with what it does.
+struct HostileImage {
+  std::string name;
+  std::string what;
+  std::string data;
+};
+// One of each kind, written at run time: none takes more than a few MiB on disk.
+std::vector<HostileImage> hostile_images();
