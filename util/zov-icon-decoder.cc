@@ -109,6 +109,7 @@ class Decoder {
   bool is_refused(const std::string &filename, const FileStamp &stamp) const;
   void refuse(const std::string &filename, const FileStamp &stamp, const std::string &reason);
   void reset();
+  bool is_idle() const { return waiting_.empty() && !(child_ && child_->current); }
 
   Strings program;
   ZovIconDecoderLimits limits;
@@ -450,6 +451,10 @@ void zov_icon_decoder_set_limits(const ZovIconDecoderLimits &limits) {
 
 ZovIconDecoderCounts zov_icon_decoder_counts() {
   return decoder().counts;
+}
+
+bool zov_icon_decoder_is_idle() {
+  return decoder().is_idle();
 }
 
 void zov_icon_decoder_reset() {

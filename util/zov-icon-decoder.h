@@ -52,6 +52,9 @@ struct ZovIconDecoderCounts {
 };
 ZovIconDecoderCounts zov_icon_decoder_counts();
 
+// Whether nothing waits to be decoded and nothing is being decoded. For tests.
+bool zov_icon_decoder_is_idle();
+
 // Forgets every decoded and refused image, and ends the child. For tests.
 void zov_icon_decoder_reset();
 

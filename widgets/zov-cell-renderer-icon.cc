@@ -50,7 +50,7 @@ static int thumbnail_size(int size) {
   return size <= kNormalThumbnailSize ? kNormalThumbnailSize : kLargeThumbnailSize;
 }
 
-// Drawn in place of an image file while it is being decoded, or when it cannot be.
+// Drawn in place of an image file while it is being decoded.
 constexpr char kImageFileStandIn[] = "image-x-generic";
 constexpr char kRedrawKey[] = "zov-cell-renderer-icon-redraw";
 
@@ -78,13 +78,15 @@ static void redraw_when_decoded(GtkWidget *widget) {
                          [](gpointer data) { delete static_cast<Connection *>(data); });
 }
 
-// An icon that the theme lacks is no error. An image file is decoded apart, and until it is, or when it
-// cannot be, a stand-in is drawn; the decoder reports a file that it refuses.
+// An icon that the theme lacks is no error. An image file is decoded apart, and until it is, a stand-in is
+// drawn; one that is missing or refused is not drawn, and the decoder reports the one that it refuses.
 static Ref<GdkPixbuf> load_icon(GtkWidget *widget, const char *icon, int size, GError **error) {
   if (!g_path_is_absolute(icon))
     return load_themed_icon(widget, icon, size, error);
   if (auto image = _zov_thumbnail_lookup_for_icon_file(icon, thumbnail_size(size)))
     return image;
+  if (!g_file_test(icon, G_FILE_TEST_IS_REGULAR) || zov_icon_decoder_is_refused(icon))
+    return nullptr;
   redraw_when_decoded(widget);
   return load_themed_icon(widget, kImageFileStandIn, size, nullptr);
 }
