@@ -266,11 +266,6 @@ void Decoder::serve_next() {
   }
 }
 
-static void become_decoder(gpointer) {
-  // So that it does not outlive the program when that is killed.
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-}
-
 bool Decoder::start_child() {
   if (program.empty())
     return false;
@@ -284,7 +279,7 @@ bool Decoder::start_child() {
   Owned<GError> error;
   GPid pid = 0;
   if (!g_spawn_async_with_fds(nullptr, c_strings(argv).data(), nullptr,
-                              G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDERR_TO_DEV_NULL, become_decoder, nullptr,
+                              G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDERR_TO_DEV_NULL, nullptr, nullptr,
                               &pid, theirs.get(), theirs.get(), -1, out(error))) {
     if (!std::exchange(reported_no_child_, true))
       g_warning("Failed to start the icon decoder: %s", error->message);
@@ -563,6 +558,10 @@ int zov_icon_decoder_serve(int argc, char **argv, int input, int output) {
     g_printerr("Usage: %s <cpu-seconds> <address-space-bytes>\n", argv[0]);
     return EXIT_FAILURE;
   }
+  // Not to outlive the program when that is killed while this decodes; when it has gone while this waits,
+  // the request's end of the wire closes. Set here rather than between fork and exec, so that the system may
+  // start this without copying the program's memory first.
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
   limit(RLIMIT_CORE, 0, 0);
   // Its own limit, which it cannot raise again.
   guint64 most = address_space_in_use() + address_space;
