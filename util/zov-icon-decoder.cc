@@ -279,8 +279,8 @@ bool Decoder::start_child() {
   Owned<GError> error;
   GPid pid = 0;
   if (!g_spawn_async_with_fds(nullptr, c_strings(argv).data(), nullptr,
-                              G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDERR_TO_DEV_NULL, nullptr, nullptr,
-                              &pid, theirs.get(), theirs.get(), -1, out(error))) {
+                              G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDERR_TO_DEV_NULL, nullptr, nullptr, &pid,
+                              theirs.get(), theirs.get(), -1, out(error))) {
     if (!std::exchange(reported_no_child_, true))
       g_warning("Failed to start the icon decoder: %s", error->message);
     return false;

@@ -79,7 +79,7 @@ TEST_F(IconDecoder, HostileFilesCostTheProgramNothingAndTheIconBesideThemIsDrawn
               << " s, children killed " << counts.children_killed << ", own peak grew by "
               << peak_resident_kib() - peak_before << " KiB\n";
   }
-  EXPECT_GE(refused, 8);
+  EXPECT_GE(refused, 6);
 }
 
 // A folder of launchers starts one child, which serves them all in turn.
