@@ -11,7 +11,7 @@
 #include "util/kit.h"
 
 // The program that serves, as main sets it at start-up: the program's own executable, with the internal
-// command that calls zov_icon_decoder_serve(). Until it is set, every image is refused.
+// command that calls zov_icon_decoder_serve(). Until it is set, no image is decoded.
 void zov_icon_decoder_set_program(const Strings &argv);
 
 // Emits "decoded", with no arguments, once the main loop is idle after new images came.
