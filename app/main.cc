@@ -10,6 +10,7 @@
 #include "util/vusk-i18n.h"
 #include "util/vusk-license.h"
 #include "util/zov-gtk-extensions.h"
+#include "util/zov-icon-decoder.h"
 #include "util/zov-icon-names.h"
 #include "util/zov-setup.h"
 #include "vfs/extra-resource.h"
@@ -51,6 +52,7 @@ static void locate_installation(const char *invocation_name) {
   extra_resource_set_self_path(invocation_name);
   extra_resource_init(invocation_name, EXTRA_RESOURCE_INSTALL_BINDIR);
   zov_set_data_dir(extra_resource_get_install_dir(EXTRA_RESOURCE_INSTALL_DATADIR));
+  zov_icon_decoder_set_program({extra_resource_get_self_path(), "--internal-command", kIconDecoderCommand});
 }
 
 // Takes the options out of the command line and opens the display. Gives the names that are left.

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 
-#include "util/zov-pixbuf.h"
+#include "util/zov-icon-decoder.h"
+
+// Theme icons that were missing, each reported once.
+constexpr size_t kMostReportedNames = 256;
 
 namespace {
 
@@ -109,18 +113,14 @@ Strings zov_icon_theme_list_icons(GtkIconTheme *theme, const char *context) {
 }
 
 bool zov_icon_is_available(const char *name) {
-  if (g_path_is_absolute(name)) {
-    Owned<GError> error;
-    if (zov_gdk_pixbuf_icon_file_is_usable(name, out(error)))
-      return true;
-    // Said once, when the file is first refused.
-    if (error)
-      g_warning("Failed to load icon file %s", name);
-  } else {
-    if (zov_icon_theme_resolve(nullptr, name))
-      return true;
+  if (g_path_is_absolute(name))
+    return zov_icon_decoder_may_decode(name);  // which reports a file that it refuses, once
+  if (zov_icon_theme_resolve(nullptr, name))
+    return true;
+  // Menus ask again each time they are made.
+  static std::set<std::string> *reported = new std::set<std::string>;
+  if (reported->size() < kMostReportedNames && reported->insert(name).second)
     g_warning("Failed to load theme icon %s", name);
-  }
   return false;
 }
 
@@ -132,7 +132,7 @@ Owned<GtkIconSource> zov_icon_source_new(const char *icon, GtkIconSize largest) 
   }
   int width = 0, height = 0;
   gtk_icon_size_lookup(largest, &width, &height);
-  auto image = zov_gdk_pixbuf_new_for_icon_file(icon, std::max(width, 1), std::max(height, 1));
+  auto image = zov_icon_decoder_lookup(icon, std::max(width, 1), std::max(height, 1));
   if (!image)
     return nullptr;
   gtk_icon_source_set_pixbuf(source.get(), image);

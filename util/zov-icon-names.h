@@ -18,13 +18,14 @@ Ref<GdkPixbuf> zov_icon_theme_load_icon(GtkIconTheme *theme, const char *name, i
 // The names of a context, or with null all of them, in alphabetical order.
 Strings zov_icon_theme_list_icons(GtkIconTheme *theme, const char *context);
 
-// Whether an absolute file name is an image that may be shown as an icon, as its header tells, or the default
-// theme has any other name. Warns if not; of an image file, only when it is first refused.
+// Whether an absolute file name is an image that may be shown as an icon, as far as can be told without
+// decoding it (zov_icon_decoder_may_decode()), or the default theme has any other name. Says why not once for
+// each file as it is, and for each name.
 bool zov_icon_is_available(const char *name);
 
 // A source for an icon set: the named icon, or an image file decoded for the largest toolkit size that the
-// set is drawn at, since the toolkit would decode a file whole. Null for a file that
-// zov_gdk_pixbuf_new_for_icon_file() refuses or cannot load.
+// set is drawn at, since the toolkit would decode a file whole, and in its own process. Null for a file
+// whose image is not at hand (see zov_icon_decoder_lookup()).
 Owned<GtkIconSource> zov_icon_source_new(const char *icon, GtkIconSize largest);
 
 // Gives a window a themed icon. Left to itself the toolkit would send every size that the theme has, and

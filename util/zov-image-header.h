@@ -69,12 +69,6 @@ std::string zov_image_format_name(GdkPixbufFormat *format);
 // element, and none when it gives none.
 std::optional<ZovImageSize> zov_image_size_from_head(std::string_view format, std::string_view head);
 
-// The pixels of all the frames of a GIF image, each of which its decoder decodes, walked block by block: at
-// most `most` + 1 or so.
-guint64 zov_gif_count_pixels(ZovImageBytes &bytes, guint64 most);
-
-// How many elements drawing the text of a drawing draws, each element that is drawn again by reference as
-// often as it is: at most `most` + 1. Read by the lexical shape of XML alone; what cannot be read so counts
-// as too many, and a document that no reader takes is refused by its decoder anyway. The images that it
-// holds in its text, as "data:" links, are added to `embedded`, where one is given.
-guint64 zov_svg_count_drawn_elements(std::string_view text, guint64 most, Strings *embedded = nullptr);
+// The format that the first few KiB, or where they tell nothing, `filename` call for, without reading any
+// header: what an image loader would recognise the file as.
+GdkPixbufFormat *zov_image_format_guess(ZovImageBytes &bytes, const char *filename);

@@ -5,9 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <list>
-#include <mutex>
-#include <unordered_map>
 
 #include "util/zov-filename.h"
 #include "util/zov-image-header.h"
@@ -282,246 +279,17 @@ GdkPixbufFormat *zov_gdk_pixbuf_get_file_info(const char *filename, int *width, 
   return header.format;
 }
 
-// An icon file is read whole, and nothing longer than this is read at all: a tenfold margin over the
-// largest real icons, Apple icons that hold every size up to 1024 pixels and drawings of a few MiB, while
-// reading and decoding this much takes a few hundredths of a second. A file's length is not told by its
-// header: a small picture may be followed by gigabytes that many decoders would work through.
-constexpr guint64 kLargestIconFile = 16 << 20;
-
-// Icon files that were refused, as they then were, so that one drawn again and again is neither read again
-// nor reported again until it changes.
-constexpr size_t kMostRememberedRefusals = 256;
-
-namespace {
-
-// What tells a changed file from the one that was refused.
-struct FileStamp {
-  bool exists = false;
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t length = 0;
-  struct timespec modified {};
-  struct timespec changed {};
-
-  explicit FileStamp(const struct stat *status = nullptr) {
-    if (!status)
-      return;
-    exists = true;
-    device = status->st_dev;
-    inode = status->st_ino;
-    length = status->st_size;
-    modified = status->st_mtim;
-    changed = status->st_ctim;
-  }
-
-  bool operator==(const FileStamp &other) const {
-    return exists == other.exists && device == other.device && inode == other.inode &&
-           length == other.length && modified.tv_sec == other.modified.tv_sec &&
-           modified.tv_nsec == other.modified.tv_nsec && changed.tv_sec == other.changed.tv_sec &&
-           changed.tv_nsec == other.changed.tv_nsec;
-  }
-};
-
-// Looked up by name, since a folder of launchers asks once for each; the oldest is forgotten first.
-class Refusals {
- public:
-  bool contains(const std::string &filename, const FileStamp &stamp) {
-    std::lock_guard lock(mutex_);
-    auto found = refused_.find(filename);
-    return found != refused_.end() && found->second.stamp == stamp;
-  }
-
-  void remember(const std::string &filename, const FileStamp &stamp) {
-    std::lock_guard lock(mutex_);
-    erase(filename);
-    if (refused_.size() >= kMostRememberedRefusals) {
-      refused_.erase(order_.front());
-      order_.pop_front();
-    }
-    order_.push_back(filename);
-    refused_.emplace(filename, Refusal{stamp, std::prev(order_.end())});
-  }
-
-  void forget(const std::string &filename) {
-    std::lock_guard lock(mutex_);
-    erase(filename);
-  }
-
- private:
-  struct Refusal {
-    FileStamp stamp;
-    std::list<std::string>::iterator place;  // in order_
-  };
-
-  void erase(const std::string &filename) {
-    if (auto found = refused_.find(filename); found != refused_.end()) {
-      order_.erase(found->second.place);
-      refused_.erase(found);
-    }
-  }
-
-  std::mutex mutex_;
-  std::unordered_map<std::string, Refusal> refused_;
-  std::list<std::string> order_;  // the oldest first
-};
-
-Refusals &refusals() {
-  static Refusals *refusals = new Refusals;
-  return *refusals;
-}
-
-}  // namespace
-
-static FileStamp stamp_of(const char *filename) {
-  struct stat status;
-  return FileStamp(stat(filename, &status) == 0 ? &status : nullptr);
-}
-
-// What the frames of an animation may add up to, decoded one by one: about a tenth of a second's work.
-constexpr guint64 kMostDecodedPixels = guint64(4) * kLargestIconImageSide * kLargestIconImageSide;
-
-// A compressed drawing, inflated as far as kLargestIconFile; none beyond, or for one that is damaged.
-static std::optional<std::string> inflated(std::string_view data) {
-  auto decompressor = adopt(g_zlib_decompressor_new(G_ZLIB_COMPRESSOR_FORMAT_GZIP));
-  std::string text;
-  std::vector<char> buffer(kReadSize);
-  for (size_t consumed = 0;;) {
-    gsize read = 0, written = 0;
-    GConverterResult result =
-        g_converter_convert(G_CONVERTER(decompressor.get()), data.data() + consumed, data.size() - consumed,
-                            buffer.data(), buffer.size(), G_CONVERTER_INPUT_AT_END, &read, &written, nullptr);
-    if (result == G_CONVERTER_ERROR)
-      return std::nullopt;
-    consumed += read;
-    text.append(buffer.data(), written);
-    if (text.size() > kLargestIconFile)
-      return std::nullopt;
-    if (result == G_CONVERTER_FINISHED)
-      return text;
-  }
-}
-
-static void set_icon_error(GError **error, const char *format, const char *filename) {
-  g_set_error(error, GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY, format,
-              zov_filename_display(filename).c_str());
-}
-
-// The bytes of a "data:" link, as written there in base64 or with escapes; none for a damaged one.
-static std::optional<std::string> data_link_bytes(const std::string &link) {
-  size_t comma = link.find(',');
-  if (comma == std::string::npos)
-    return std::nullopt;
-  std::string payload = link.substr(comma + 1);
-  if (std::string_view(link).substr(0, comma).ends_with(";base64")) {
-    gsize length = 0;
-    auto bytes = own(g_base64_decode(payload.c_str(), &length));
-    return std::string(reinterpret_cast<const char *>(bytes.get()), length);
-  }
-  auto text = own(g_uri_unescape_string(payload.c_str(), nullptr));
-  return text ? std::optional<std::string>(text.get()) : std::nullopt;
-}
-
-namespace {
-
-// What drawing an icon costs, added up over the drawings and images inside it.
-struct DrawingCost {
-  guint64 elements = 0;
-  guint64 pixels = 0;
-};
-
-}  // namespace
-
-// How deep drawings inside drawings are followed: an icon may hold a picture, but one that holds a drawing
-// that holds another is refused.
-constexpr int kDeepestEmbeddedDrawing = 1;
-
-// Whether a drawing costs little to draw: its elements, and the images that it holds in its text, which its
-// decoder decodes whole however small they are drawn. Each of those must be an icon itself, and all of them
-// together no more than an animation's frames.
-static bool drawing_costs_little(std::string_view data, DrawingCost &cost, int depth) {
-  std::optional<std::string> text = data.starts_with("\x1f\x8b") ? inflated(data) : std::string(data);
-  Strings embedded;
-  if (!text)
-    return false;
-  cost.elements += zov_svg_count_drawn_elements(*text, kMostDrawnIconElements, &embedded);
-  if (cost.elements > kMostDrawnIconElements)
-    return false;
-  for (const std::string &link : embedded) {
-    std::optional<std::string> image = data_link_bytes(link);
-    if (!image)
-      return false;
-    ZovImageBytes bytes{std::string_view(*image)};
-    ZovImageHeader header = zov_image_header_read(bytes, nullptr);
-    // One that is not known here may still be decoded, by the type that its link names.
-    if (!header.format || header.decoding_is_unbounded || header.holds_many_images ||
-        is_too_large(header.format, header.size, kLargestIconImageSide))
-      return false;
-    ZovImageBytes decoded = bytes.part(header.decoded_offset, header.decoded_length);
-    if (gdk_pixbuf_format_is_scalable(header.decoded_format)) {
-      if (depth >= kDeepestEmbeddedDrawing ||
-          !drawing_costs_little(decoded.first(decoded.length()), cost, depth + 1))
-        return false;
-    } else if (zov_image_format_name(header.decoded_format) == "gif") {
-      cost.pixels += zov_gif_count_pixels(decoded, kMostDecodedPixels);
-    } else {
-      cost.pixels += guint64(header.size.width) * guint64(header.size.height);
-    }
-    if (cost.pixels > kMostDecodedPixels)
-      return false;
-  }
-  return true;
-}
-
-// The format of an icon file's bytes, if a decoder may be given them.
-static GdkPixbufFormat *usable_icon_format(ZovImageBytes &bytes, const char *filename, GError **error) {
-  ZovImageHeader header = zov_image_header_read(bytes, filename);
-  if (!header.format) {
-    g_set_error(error, GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_UNKNOWN_TYPE,
-                _("Failed to load image \"%s\": Unknown image format"),
-                zov_filename_display(filename).c_str());
-    return nullptr;
-  }
-  // Judged by the image that is decoded, which may lie inside another.
-  ZovImageBytes decoded = bytes.part(header.decoded_offset, header.decoded_length);
-  if (header.decoding_is_unbounded || header.holds_many_images ||
-      (zov_image_format_name(header.decoded_format) == "gif" &&
-       zov_gif_count_pixels(decoded, kMostDecodedPixels) > kMostDecodedPixels)) {
-    set_icon_error(error, _("Failed to load image \"%s\": It takes too much to be decoded"), filename);
-    return nullptr;
-  }
-  if (is_too_large(header.format, header.size, kLargestIconImageSide)) {
-    set_too_large_error(error, filename, header.size);
-    return nullptr;
-  }
-  if (DrawingCost cost; gdk_pixbuf_format_is_scalable(header.decoded_format)) {
-    if (!drawing_costs_little(decoded.first(decoded.length()), cost, 0)) {
-      set_icon_error(error, _("Failed to load image \"%s\": It takes too much to be drawn"), filename);
-      return nullptr;
-    }
-  }
-  return header.format;
-}
-
 // The bytes of an icon file, read once and whole, so that the decoder is given the very bytes that were
-// checked, whatever takes the file's place or rewrites it meanwhile. None for a file that was refused before
-// and has not changed since, and then no error; a file that is refused now is remembered, with `stamp`.
-static std::optional<std::string> read_icon_file(const char *filename, FileStamp &stamp, GError **error) {
-  stamp = stamp_of(filename);
-  if (refusals().contains(filename, stamp))
-    return std::nullopt;
-  auto refuse = [&](const FileStamp &now) {
-    stamp = now;
-    refusals().remember(filename, stamp);
-    return std::nullopt;
-  };
-  struct stat status;
+// checked, whatever takes the file's place or rewrites it meanwhile.
+static std::optional<std::string> read_icon_file(const char *filename, struct stat &status, GError **error) {
   Fd file = open_regular_file(filename, status, error);
   if (!file)
-    return refuse(stamp);
-  FileStamp opened(&status);
+    return std::nullopt;
   auto too_long = [&] {
-    set_icon_error(error, _("Failed to load image \"%s\": It is too long to be an icon"), filename);
-    return refuse(opened);
+    g_set_error(error, GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY,
+                _("Failed to load image \"%s\": It is too long to be an icon"),
+                zov_filename_display(filename).c_str());
+    return std::nullopt;
   };
   if (guint64(status.st_size) > kLargestIconFile)
     return too_long();
@@ -534,7 +302,7 @@ static std::optional<std::string> read_icon_file(const char *filename, FileStamp
     ssize_t count = TEMP_FAILURE_RETRY(read(file.get(), data.data() + length, data.size() - length));
     if (count < 0) {
       set_file_error(error, _("Failed to read file \"%s\": %s"), filename, errno);
-      return refuse(opened);
+      return std::nullopt;
     }
     if (count == 0)
       break;
@@ -542,48 +310,42 @@ static std::optional<std::string> read_icon_file(const char *filename, FileStamp
   }
   if (length > kLargestIconFile)
     return too_long();
-  stamp = opened;
   data.resize(length);
   return data;
 }
 
-bool zov_gdk_pixbuf_icon_file_is_usable(const char *filename, GError **error) {
-  g_return_val_if_fail(error == NULL || *error == NULL, false);
-  g_return_val_if_fail(filename != NULL, false);
-  _zov_i18n_init();
-  FileStamp stamp;
-  std::optional<std::string> data = read_icon_file(filename, stamp, error);
-  if (!data)
-    return false;
-  ZovImageBytes bytes{std::string_view(*data)};
-  if (!usable_icon_format(bytes, filename, error)) {
-    refusals().remember(filename, stamp);
-    return false;
-  }
-  return true;
-}
-
-Ref<GdkPixbuf> zov_gdk_pixbuf_new_for_icon_file(const char *filename, int width, int height, GError **error) {
+Ref<GdkPixbuf> zov_gdk_pixbuf_decode_icon_file(const char *filename, int width, int height,
+                                               struct stat *status, GError **error) {
   g_return_val_if_fail(error == NULL || *error == NULL, nullptr);
   g_return_val_if_fail(filename != NULL, nullptr);
   g_return_val_if_fail(width > 0, nullptr);
   g_return_val_if_fail(height > 0, nullptr);
   _zov_i18n_init();
-  FileStamp stamp;
-  std::optional<std::string> data = read_icon_file(filename, stamp, error);
+  std::optional<std::string> data = read_icon_file(filename, *status, error);
   if (!data)
     return nullptr;
+  // What the header tells spares the decoder: an image whose size it refuses, or that would keep more than
+  // an icon's header before its pixels, is not given to it.
   ZovImageBytes bytes{std::string_view(*data)};
-  GdkPixbufFormat *format = usable_icon_format(bytes, filename, error);
-  auto image = format ? decode_no_larger_than(std::string_view(*data), filename, {width, height}, true,
-                                              kLargestIconImageSide, format, error)
-                      : nullptr;
-  if (!image) {
-    refusals().remember(filename, stamp);
+  ZovImageHeader header = zov_image_header_read(bytes, filename);
+  if (!header.format) {
+    g_set_error(error, GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_UNKNOWN_TYPE,
+                _("Failed to load image \"%s\": Unknown image format"),
+                zov_filename_display(filename).c_str());
     return nullptr;
   }
-  refusals().forget(filename);
-  return image;
+  if (header.decoding_is_unbounded) {
+    g_set_error(error, GDK_PIXBUF_ERROR, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY,
+                _("Failed to load image \"%s\": It takes too much to be decoded"),
+                zov_filename_display(filename).c_str());
+    return nullptr;
+  }
+  if (is_too_large(header.format, header.size, kLargestIconImageSide)) {
+    set_too_large_error(error, filename, header.size);
+    return nullptr;
+  }
+  return decode_no_larger_than(std::string_view(*data), filename, {width, height}, true,
+                               kLargestIconImageSide, header.format, error);
 }
 
 bool zov_gdk_pixbuf_has_opaque_border(GdkPixbuf *pixbuf) {

@@ -36,11 +36,6 @@ Ref<GdkPixbuf> zov_gdk_pixbuf_new_from_file_at_max_size(const char *filename, in
 // this on a side are not decoded for an icon at all, which keeps one to 64 MiB however it is drawn.
 constexpr int kLargestIconImageSide = 4096;
 
-// A drawing is refused as an icon when drawing it would draw more elements than this, counting each element
-// that is drawn again by reference, such as by <use>, as often as it is drawn: a few nested references
-// multiply them without end, while detailed icons draw a few hundred. Each takes about ten microseconds.
-constexpr guint64 kMostDrawnIconElements = 10000;
-
 // The format and size of the image in `filename`, a regular file of any length, as its headers tell them:
 // read without decoding or drawing any image, skipping what lies between them, and reading little more than
 // the first megabyte. A drawing's size is that of its root element, and a compressed drawing is inflated no
@@ -48,22 +43,20 @@ constexpr guint64 kMostDrawnIconElements = 10000;
 // that gives none. The size may be of any magnitude. Safe on any thread.
 GdkPixbufFormat *zov_gdk_pixbuf_get_file_info(const char *filename, int *width, int *height);
 
-// Whether `filename` is a regular file that names an image that may be decoded as an icon: no longer than a
-// few MiB, of a format whose size zov_gdk_pixbuf_get_file_info() tells, not holding much before its pixels
-// nor many pictures, if scalable not drawing too much, and if not, no larger than kLargestIconImageSide on a
-// side. Reads the whole file, and decodes none of it: a compressed drawing is inflated, its text is read,
-// and the images that it holds are judged by their headers.
-//
-// A file that is refused is remembered, as it then was, with the last few hundred others: until it changes,
-// it is refused again at once and without an error, so that whatever reports the error reports it once.
-bool zov_gdk_pixbuf_icon_file_is_usable(const char *filename, GError **error = nullptr);
+// An icon file is read whole, and nothing longer than this is read at all: a tenfold margin over the
+// largest real icons, Apple icons that hold every size up to 1024 pixels and drawings of a few MiB. A file's
+// length is not told by its header: a small picture may be followed by gigabytes that many decoders would
+// work through.
+constexpr guint64 kLargestIconFile = 16 << 20;
 
-// An icon from an image file that a file or a setting names: read once and whole, checked as
-// zov_gdk_pixbuf_icon_file_is_usable() checks it, and then those same bytes decoded to fit the box, keeping
-// their ratio (smaller raster images keep their size). Refused, and remembered as refused, as by
-// zov_gdk_pixbuf_icon_file_is_usable(), also when the decoder fails. Every such image is loaded through here.
-Ref<GdkPixbuf> zov_gdk_pixbuf_new_for_icon_file(const char *filename, int width, int height,
-                                                GError **error = nullptr);
+// Decodes an icon file in the calling process, which only the icon decoder's child may do (see
+// zov-icon-decoder.h): how long a decoder takes cannot be told from the bytes. Read once and whole, its
+// header checked, so that what it tells spares the decoder (a file too long, of no known format, too large
+// on a side, or holding too much before its pixels is not decoded), and then those same bytes decoded to fit
+// the box, keeping their ratio; smaller raster images keep their size. `status` is that of the file as it
+// was read.
+Ref<GdkPixbuf> zov_gdk_pixbuf_decode_icon_file(const char *filename, int width, int height,
+                                               struct stat *status, GError **error);
 
 // Whether the outermost pixels are all fully opaque, as a photograph's are and an icon's are not.
 bool zov_gdk_pixbuf_has_opaque_border(GdkPixbuf *pixbuf);

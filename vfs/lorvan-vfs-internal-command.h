@@ -11,6 +11,9 @@ struct LorvanVfsInternalCommand {
   int (*main)(int argc, char **argv);  // argv[0] is the name
 };
 
+// The command that decodes the images that files name, for util/zov-icon-decoder.h.
+constexpr char kIconDecoderCommand[] = "varnholt-vfs-icon-decoder-1";
+
 // Defined in commands/.
 std::span<const LorvanVfsInternalCommand> lorvan_vfs_internal_commands();
 

@@ -3,6 +3,7 @@
 #include "util/zov-draw-context.h"
 #include "util/zov-filename.h"
 #include "util/zov-gtk-accessors.h"
+#include "util/zov-icon-decoder.h"
 #include "util/zov-icon-names.h"
 #include "util/zov-pixbuf.h"
 #include "util/zov-setup.h"
@@ -49,12 +50,11 @@ static int thumbnail_size(int size) {
   return size <= kNormalThumbnailSize ? kNormalThumbnailSize : kLargeThumbnailSize;
 }
 
-// An icon that the theme lacks is no error. An image file too large to be an icon is not even thumbnailed,
-// and one that was refused is reported only the first time.
-static Ref<GdkPixbuf> load_icon(GtkWidget *widget, const char *icon, int size, GError **error) {
-  if (g_path_is_absolute(icon))
-    return _zov_thumbnail_lookup_or_create_for_icon_file(icon, thumbnail_size(size), error);
+// Drawn in place of an image file while it is being decoded.
+constexpr char kImageFileStandIn[] = "image-x-generic";
+constexpr char kRedrawKey[] = "zov-cell-renderer-icon-redraw";
 
+static Ref<GdkPixbuf> load_themed_icon(GtkWidget *widget, const char *icon, int size, GError **error) {
   GtkIconTheme *theme = gtk_icon_theme_get_for_screen(gtk_widget_get_screen(widget));
   if (const char *resolved = zov_icon_theme_resolve(theme, icon))
     icon = resolved;
@@ -66,6 +66,29 @@ static Ref<GdkPixbuf> load_icon(GtkWidget *widget, const char *icon, int size, G
   if (const char *path = gtk_icon_info_get_filename(info.get()); path && g_str_has_suffix(path, ".svg"))
     return _zov_thumbnail_lookup_or_create_for_path(path, thumbnail_size(size), error);
   return adopt(gtk_icon_info_load_icon(info.get(), error));
+}
+
+// The widget is drawn again once images come from the decoder.
+static void redraw_when_decoded(GtkWidget *widget) {
+  if (g_object_get_data(G_OBJECT(widget), kRedrawKey))
+    return;
+  auto *connection =
+      new Connection(connect(zov_icon_decoder(), "decoded", [widget] { gtk_widget_queue_draw(widget); }));
+  g_object_set_data_full(G_OBJECT(widget), kRedrawKey, connection,
+                         [](gpointer data) { delete static_cast<Connection *>(data); });
+}
+
+// An icon that the theme lacks is no error. An image file is decoded apart, and until it is, a stand-in is
+// drawn; one that is missing or refused is not drawn, and the decoder reports the one that it refuses.
+static Ref<GdkPixbuf> load_icon(GtkWidget *widget, const char *icon, int size, GError **error) {
+  if (!g_path_is_absolute(icon))
+    return load_themed_icon(widget, icon, size, error);
+  if (auto image = _zov_thumbnail_lookup_for_icon_file(icon, thumbnail_size(size)))
+    return image;
+  if (!g_file_test(icon, G_FILE_TEST_IS_REGULAR) || zov_icon_decoder_is_refused(icon))
+    return nullptr;
+  redraw_when_decoded(widget);
+  return load_themed_icon(widget, kImageFileStandIn, size, nullptr);
 }
 
 static Ref<GdkPixbuf> show_state(ZovCellRendererIcon *self, GtkWidget *widget, Ref<GdkPixbuf> image,

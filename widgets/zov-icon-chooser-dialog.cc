@@ -2,7 +2,7 @@
 
 #include "util/zov-gtk-accessors.h"
 #include "util/zov-gtk-extensions.h"
-#include "util/zov-pixbuf.h"
+#include "util/zov-icon-decoder.h"
 #include "util/zov-setup.h"
 #include "widgets/icon-view/zov-icon-view.h"
 #include "widgets/zov-cell-renderer-ellipsized-text.h"
@@ -172,6 +172,8 @@ static void zov_icon_chooser_dialog_init(ZovIconChooserDialog *self) {
   zov_box_add_expanding(zov_dialog_get_vbox(GTK_DIALOG(self)), box);
   gtk_widget_pop_composite_child();
   use_theme_of_screen(self);
+  // An image file is offered once it has been decoded.
+  priv(self).signals.add(zov_icon_decoder(), "decoded", [self] { update_buttons(self); });
 }
 
 GtkWidget *zov_icon_chooser_dialog_new(const char *title, GtkWindow *parent, const char *first_button_text,
@@ -214,8 +216,12 @@ std::optional<std::string> zov_icon_chooser_dialog_get_icon(ZovIconChooserDialog
   g_return_val_if_fail(ZOV_IS_ICON_CHOOSER_DIALOG(icon_chooser_dialog), std::nullopt);
   if (shows_files(icon_chooser_dialog)) {
     auto path = take_optional(gtk_file_chooser_get_filename(priv(icon_chooser_dialog).file_chooser));
-    // An image that could not be shown as an icon is not offered as one.
-    return path && zov_gdk_pixbuf_icon_file_is_usable(path->c_str()) ? path : std::nullopt;
+    // An image that could not be shown as an icon is not offered as one; it is offered once the decoder,
+    // which this asks, has drawn it.
+    constexpr int kTriedSize = 48;
+    bool shown = path && zov_icon_decoder_may_decode(path->c_str()) &&
+                 zov_icon_decoder_lookup(path->c_str(), kTriedSize, kTriedSize);
+    return shown ? path : std::nullopt;
   }
   GtkTreeModel *model = GTK_TREE_MODEL(filter_of(icon_chooser_dialog));
   GtkTreeIter iter;

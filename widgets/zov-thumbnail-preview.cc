@@ -4,6 +4,7 @@
 
 #include "util/zov-filename.h"
 #include "util/zov-gtk-accessors.h"
+#include "util/zov-icon-decoder.h"
 #include "util/zov-icon-names.h"
 #include "util/zov-pixbuf.h"
 #include "util/zov-setup.h"
@@ -21,6 +22,8 @@ struct ZovThumbnailPreviewPrivate {
   GtkLabel *name_label;
   GtkLabel *size_label;
   Connection style_changed;
+  std::optional<std::string> awaited_uri;  // of an image whose decoding is awaited
+  Connection decoded;
 };
 
 namespace {
@@ -77,6 +80,10 @@ static void zov_thumbnail_preview_class_init(ZovThumbnailPreviewClass *) {
 
 static void zov_thumbnail_preview_init(ZovThumbnailPreview *self) {
   gtk_frame_set_shadow_type(GTK_FRAME(self), GTK_SHADOW_IN);
+  priv(self).decoded = connect(zov_icon_decoder(), "decoded", [self] {
+    if (auto uri = std::exchange(priv(self).awaited_uri, std::nullopt))
+      zov_thumbnail_preview_set_uri(self, uri->c_str());
+  });
 
   GtkWidget *box = zov_vbox_new(0);
   zov_box_add(box, build_header());
@@ -123,7 +130,8 @@ static void show_thumbnail(GtkImage *image, Ref<GdkPixbuf> thumbnail) {
 }
 
 // Sets the image, and gives the text for the line below the name.
-static std::string show_file(GtkImage *image, const char *uri, const char *path) {
+static std::string show_file(ZovThumbnailPreview *self, const char *uri, const char *path) {
+  GtkImage *image = priv(self).image;
   struct stat status;
   bool exists = path && stat(path, &status) == 0;
   for (const SpecialKind &kind : kSpecialKinds) {
@@ -134,8 +142,12 @@ static std::string show_file(GtkImage *image, const char *uri, const char *path)
   }
 
   auto thumbnail = _zov_thumbnail_lookup_for_uri(uri, kNormalThumbnailSize, nullptr);
-  if (!thumbnail && path)
-    thumbnail = _zov_thumbnail_lookup_or_create_for_icon_file(path, kNormalThumbnailSize, nullptr);
+  // Decoded apart, and shown once it is.
+  if (!thumbnail && path && exists && S_ISREG(status.st_mode)) {
+    thumbnail = _zov_thumbnail_lookup_for_icon_file(path, kNormalThumbnailSize);
+    if (!thumbnail)
+      priv(self).awaited_uri = uri;
+  }
   show_thumbnail(image, thumbnail);
   return exists ? describe_size(status.st_size) : "";
 }
@@ -144,10 +156,11 @@ void zov_thumbnail_preview_set_uri(ZovThumbnailPreview *preview, const char *uri
   g_return_if_fail(ZOV_IS_THUMBNAIL_PREVIEW(preview));
   auto &parts = priv(preview);
   gtk_widget_set_sensitive(GTK_WIDGET(preview), uri != nullptr);
+  parts.awaited_uri.reset();
   if (uri) {
     auto path = own(g_filename_from_uri(uri, nullptr, nullptr));
     gtk_label_set_text(parts.name_label, display_name(uri, path.get()).c_str());
-    gtk_label_set_text(parts.size_label, show_file(parts.image, uri, path.get()).c_str());
+    gtk_label_set_text(parts.size_label, show_file(preview, uri, path.get()).c_str());
   } else {
     show_thumbnail(parts.image, nullptr);
     gtk_label_set_text(parts.name_label, _("No file selected"));

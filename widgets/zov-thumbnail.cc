@@ -6,6 +6,7 @@
 
 #include "util/vusk-files.h"
 #include "util/zov-filename.h"
+#include "util/zov-icon-decoder.h"
 #include "util/zov-md5.h"
 #include "util/zov-pixbuf.h"
 #include "util/zov-replace-file.h"
@@ -82,8 +83,10 @@ Ref<GdkPixbuf> _zov_thumbnail_lookup_or_create_for_path(const char *path, int si
   });
 }
 
-Ref<GdkPixbuf> _zov_thumbnail_lookup_or_create_for_icon_file(const char *path, int size, GError **error) {
-  return lookup_or_create(path, size, error, [](const char *image, int box, GError **failure) {
-    return zov_gdk_pixbuf_new_for_icon_file(image, box, box, failure);
+Ref<GdkPixbuf> _zov_thumbnail_lookup_for_icon_file(const char *path, int size) {
+  if (!g_path_is_absolute(path))
+    return nullptr;
+  return lookup_or_create(path, size, nullptr, [](const char *image, int box, GError **) {
+    return zov_icon_decoder_lookup(image, box, box);
   });
 }

@@ -17,6 +17,7 @@ Ref<GdkPixbuf> _zov_thumbnail_lookup_for_uri(const char *uri, int size, GError *
 
 Ref<GdkPixbuf> _zov_thumbnail_lookup_or_create_for_path(const char *path, int size, GError **error);
 
-// Made, where none is at hand, as an icon file is decoded by zov_gdk_pixbuf_new_for_icon_file(): so an image
-// too large to be an icon has none, and one refused before gives no error until it changes.
-Ref<GdkPixbuf> _zov_thumbnail_lookup_or_create_for_icon_file(const char *path, int size, GError **error);
+// Of an image file that a setting names, by its absolute path: none while the icon decoder has not yet
+// decoded it (see zov_icon_decoder_lookup()), and none for one that it refuses. Once it has, the thumbnail
+// is stored too.
+Ref<GdkPixbuf> _zov_thumbnail_lookup_for_icon_file(const char *path, int size);

@@ -6,6 +6,7 @@
 #include "app/icons/lorvan-icon-factory.h"
 #include "util/vusk-license.h"
 #include "util/zov-gtk-extensions.h"
+#include "util/zov-icon-decoder.h"
 #include "util/zov-manual.h"
 #include "util/zov-setup.h"
 #include "util/zov-string.h"
@@ -69,12 +70,19 @@ static std::optional<std::string> ask_new_name(gpointer parent, const std::strin
   gtk_entry_set_text(form.entry, name.c_str());
   // An entry holds a limited number of characters; what it cut off a name is no edit.
   std::string start = gtk_entry_get_text(form.entry);
+  Connection icon_decoded;
   if (file) {
     auto factory = lorvan_icon_factory_get_for_icon_theme(
         gtk_icon_theme_get_for_screen(lorvan_util_parse_parent(parent)));
-    auto icon =
-        lorvan_icon_factory_load_file_icon(factory, file, LORVAN_FILE_ICON_STATE_DEFAULT, kNameFormIconSize);
-    lorvan_name_form_set_icon(form, icon);
+    auto show_icon = [form, factory, file] {
+      auto icon = lorvan_icon_factory_load_file_icon(factory, file, LORVAN_FILE_ICON_STATE_DEFAULT,
+                                                     kNameFormIconSize);
+      lorvan_name_form_set_icon(form, icon);
+    };
+
+    show_icon();
+    // A launcher's own image comes once it is decoded.
+    icon_decoded = connect(zov_icon_decoder(), "decoded", show_icon);
     if (!lorvan_file_is_directory(file))
       lorvan_name_form_select_stem(form);
   }

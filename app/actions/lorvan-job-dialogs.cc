@@ -6,6 +6,7 @@
 #include "app/core/lorvan-preferences.h"
 #include "app/icons/lorvan-icon-factory.h"
 #include "util/zov-gtk-accessors.h"
+#include "util/zov-icon-decoder.h"
 #include "util/zov-icon-names.h"
 
 constexpr int kFileIconSize = 48;
@@ -66,10 +67,20 @@ static void add_heading(GtkTable *table, LorvanFile *target) {
                PANGO_WRAP_WORD_CHAR, nullptr);
 }
 
+static Ref<GdkPixbuf> file_icon(LorvanFile *file) {
+  return lorvan_icon_factory_load_file_icon(lorvan_icon_factory_get_default().get(), file,
+                                            LORVAN_FILE_ICON_STATE_DEFAULT, kFileIconSize);
+}
+
 static void add_file(GtkTable *table, int row, LorvanFile *file) {
-  auto icon = lorvan_icon_factory_load_file_icon(lorvan_icon_factory_get_default().get(), file,
-                                                 LORVAN_FILE_ICON_STATE_DEFAULT, kFileIconSize);
-  GtkWidget *image = gtk_widget_new(GTK_TYPE_IMAGE, "pixbuf", icon.get(), "xpad", 6, "ypad", 6, nullptr);
+  GtkWidget *image =
+      gtk_widget_new(GTK_TYPE_IMAGE, "pixbuf", file_icon(file).get(), "xpad", 6, "ypad", 6, nullptr);
+  // A launcher's own image comes once it is decoded.
+  auto *decoded = new Connection(connect(zov_icon_decoder(), "decoded", [image, held = retain(file)] {
+    gtk_image_set_from_pixbuf(GTK_IMAGE(image), file_icon(held).get());
+  }));
+  g_object_set_data_full(G_OBJECT(image), "lorvan-icon-decoded", decoded,
+                         [](gpointer data) { delete static_cast<Connection *>(data); });
   gtk_table_attach(table, image, 1, 2, row, row + 1, GTK_FILL, GTK_FILL, 0, 0);
 
   auto style = get_property<LorvanDateStyle>(lorvan_preferences_get().get(), "misc-date-style");

@@ -5,6 +5,7 @@
 #include "app/core/lorvan-gtk-extensions.h"
 #include "app/icons/lorvan-icon-factory.h"
 #include "util/zov-gtk-extensions.h"
+#include "util/zov-icon-decoder.h"
 #include "util/zov-string.h"
 #include "vfs/mime/lorvan-vfs-mime-action.h"
 #include "vfs/mime/lorvan-vfs-mime-application.h"
@@ -53,7 +54,8 @@ static const char *icon_of(LorvanVfsMimeHandler *handler) {
 }
 
 // The menus are made anew at every change of the selection, so an image file that an application names
-// comes from the icon factory, which keeps it. False for one that may not be shown, as for no icon.
+// comes from the icon factory, which keeps it. False for one that may not be shown, as for no icon, or that
+// is not yet decoded: then the menus are made anew once it is.
 static bool insert_icon(LorvanLauncher *self, const char *stock_id, const char *icon) {
   auto &launcher = priv(self);
   if (!g_path_is_absolute(icon)) {
@@ -65,6 +67,9 @@ static bool insert_icon(LorvanLauncher *self, const char *stock_id, const char *
   auto image = lorvan_icon_factory_load_icon(lorvan_icon_factory_get_default().get(), icon, size, false);
   if (image)
     lorvan_gtk_icon_factory_insert_image(launcher.icon_factory, stock_id, image);
+  else  // it may still be being decoded
+    launcher.icons_decoded =
+        connect(zov_icon_decoder(), "decoded", [self] { _lorvan_launcher_update_actions(self); });
   return bool(image);
 }
 
@@ -245,6 +250,7 @@ void _lorvan_launcher_remove_generated(LorvanLauncher *self) {
   auto &launcher = priv(self);
   launcher.sendto_update.cancel();
   launcher.file_changed.disconnect();
+  launcher.icons_decoded.disconnect();
   launcher.default_handler.reset();
   launcher.generated_items.reset();
   for (const GeneratedAction &generated : std::exchange(launcher.generated_actions, {}))

@@ -39,6 +39,7 @@ struct LorvanLauncherPrivate {
   std::vector<GeneratedAction> generated_actions;
   Source sendto_update;
   Connection file_changed;
+  Connection icons_decoded;
 };
 
 void _lorvan_launcher_open_selection_with(LorvanLauncher *self, LorvanVfsMimeHandler *handler);

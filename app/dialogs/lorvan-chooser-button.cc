@@ -8,6 +8,7 @@
 #include "util/zov-binding.h"
 #include "util/zov-gtk-accessors.h"
 #include "util/zov-gtk-extensions.h"
+#include "util/zov-icon-decoder.h"
 #include "util/zov-string.h"
 #include "widgets/zov-dialog-layout.h"
 
@@ -19,6 +20,7 @@ struct LorvanChooserButtonPrivate {
   Ref<LorvanVfsMimeDatabase> database = lorvan_vfs_mime_database_get_default();
   Ref<LorvanFile> file;
   Connection file_changed;
+  Connection icons_decoded;  // an application's image file comes later
 
   GtkWidget *button;
   GtkWidget *image;
@@ -142,6 +144,7 @@ static void set_file(LorvanChooserButton *self, LorvanFile *file) {
 
 static void dispose(LorvanChooserButton *self) {
   set_file(self, nullptr);
+  priv(self).icons_decoded.disconnect();
   G_OBJECT_CLASS(lorvan_chooser_button_parent_class)->dispose(G_OBJECT(self));
 }
 
@@ -154,6 +157,10 @@ static void lorvan_chooser_button_class_init(LorvanChooserButtonClass *klass) {
 
 static void lorvan_chooser_button_init(LorvanChooserButton *self) {
   auto &chooser = priv(self);
+  chooser.icons_decoded = connect(zov_icon_decoder(), "decoded", [self] {
+    if (priv(self).file)
+      refresh(self);
+  });
   gtk_widget_push_composite_child();
   GtkWidget *face = zov_hbox_new(kSpacing);
   chooser.image = zov_box_add(face, gtk_image_new());

@@ -14,6 +14,7 @@
 #include "extension/lorvanx-provider-factory.h"
 #include "util/zov-binding.h"
 #include "util/zov-gtk-accessors.h"
+#include "util/zov-icon-decoder.h"
 #include "vfs/lorvan-vfs-util.h"
 #include "widgets/zov-dialog-layout.h"
 #include "widgets/zov-icon-chooser-dialog.h"
@@ -30,6 +31,7 @@ struct LorvanPropertiesDialogPrivate {
   List<Ref<LorvanxPropertyPage>> extension_pages;
   Ref<LorvanPreferences> preferences = lorvan_preferences_get();
   Connection date_style_changed;
+  Connection icons_decoded;
   Ref<LorvanVfsVolumeManager> volume_manager = lorvan_vfs_volume_manager_get_default();
 
   Ref<LorvanFile> file;
@@ -248,6 +250,7 @@ static void respond(LorvanPropertiesDialog *self, int response) {
 static void dispose(LorvanPropertiesDialog *self) {
   lorvan_properties_dialog_set_file(self, nullptr);
   priv(self).date_style_changed.disconnect();
+  priv(self).icons_decoded.disconnect();
   G_OBJECT_CLASS(lorvan_properties_dialog_parent_class)->dispose(G_OBJECT(self));
 }
 
@@ -347,6 +350,11 @@ static void lorvan_properties_dialog_init(LorvanPropertiesDialog *self) {
                          GTK_RESPONSE_CLOSE, nullptr);
   dialog.date_style_changed =
       connect(dialog.preferences, "notify::misc-date-style", [self] { reload(self); });
+  // A launcher's own icon, decoded apart, comes after the dialog has shown the file's.
+  dialog.icons_decoded = connect(zov_icon_decoder(), "decoded", [self] {
+    if (priv(self).file)
+      show_icon(self);
+  });
 
   GtkWidget *notebook = gtk_widget_new(GTK_TYPE_NOTEBOOK, "border-width", kRowSpacing, nullptr);
   dialog.notebook = GTK_NOTEBOOK(zov_box_add_expanding(zov_dialog_get_vbox(GTK_DIALOG(self)), notebook));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/icons/lorvan-icon-factory-private.h"
+#include "util/zov-icon-decoder.h"
 #include "util/zov-icon-names.h"
 #include "util/zov-pixbuf.h"
 #include "util/zov-setup.h"
@@ -84,8 +85,9 @@ static Ref<GdkPixbuf> load_themed(LorvanIconFactory *self, const char *name, Lor
 }
 
 // An icon named by its file, as a launcher may have it. While it is cached only its status is read, so that
-// an edited image is drawn anew. One that is missing, damaged or too large to decode gives none, as an
-// unknown name does, and goes unreported: the user could do nothing about it here.
+// an edited image is drawn anew. It is decoded apart: until it is, and for one that is missing or refused,
+// none is given, as for an unknown name, and whoever draws it draws the file's own icon meanwhile and draws
+// again at the decoder's "decoded".
 static Ref<GdkPixbuf> load_from_file(LorvanIconFactory *self, const char *filename, LorvanIconBox box) {
   struct stat status;
   if (stat(filename, &status) != 0 || !S_ISREG(status.st_mode))
@@ -93,8 +95,7 @@ static Ref<GdkPixbuf> load_from_file(LorvanIconFactory *self, const char *filena
   IconCache::Stamp stamp{status.st_mtime, status.st_size, status.st_mtim.tv_nsec};
   if (auto cached = priv(self).cache.find(filename, box, stamp))
     return cached;
-  // One that was refused is remembered there until it changes.
-  auto image = zov_gdk_pixbuf_new_for_icon_file(filename, box.width, box.height);
+  auto image = zov_icon_decoder_lookup(filename, box.width, box.height);
   if (!image)
     return nullptr;
   // Like a themed icon, a small picture is drawn at the size asked.

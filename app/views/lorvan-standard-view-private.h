@@ -34,6 +34,7 @@ struct LorvanStandardViewPrivate {
   Ref<LorvanClipboardManager> clipboard;
   Connection clipboard_changed;
   Ref<LorvanIconFactory> icon_factory;
+  Connection icons_decoded;
 
   // The look
   Ref<GtkCellRenderer> icon_renderer = sink(lorvan_icon_renderer_new());

@@ -9,6 +9,7 @@
 #include "app/views/lorvan-standard-view-private.h"
 #include "util/zov-binding.h"
 #include "util/zov-callbacks.h"
+#include "util/zov-icon-decoder.h"
 
 static void navigator_init(LorvanNavigatorIface *iface);
 static void component_init(LorvanComponentIface *iface);
@@ -244,12 +245,16 @@ static void realize(LorvanStandardView *self) {
   view.clipboard = lorvan_clipboard_manager_get_for_display(gtk_widget_get_display(widget));
   view.clipboard_changed =
       connect(view.clipboard, "changed", [self] { _lorvan_standard_view_update_actions(self); });
+  // Launchers' icons that were being decoded are drawn now, in place of their files' own.
+  view.icons_decoded =
+      connect(zov_icon_decoder(), "decoded", [self] { gtk_widget_queue_draw(child_of(self)); });
   _lorvan_standard_view_update_actions(self);
 }
 
 static void unrealize(LorvanStandardView *self) {
   auto &view = priv(self);
   view.clipboard_changed.disconnect();
+  view.icons_decoded.disconnect();
   view.clipboard.reset();
   view.icon_factory.reset();
   GTK_WIDGET_CLASS(lorvan_standard_view_parent_class)->unrealize(GTK_WIDGET(self));

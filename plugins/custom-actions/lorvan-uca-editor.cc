@@ -3,6 +3,7 @@
 #include <map>
 
 #include "util/zov-gtk-accessors.h"
+#include "util/zov-icon-decoder.h"
 #include "util/zov-icon-names.h"
 #include "util/zov-pixbuf.h"
 #include "widgets/zov-dialog-layout.h"
@@ -38,6 +39,7 @@ struct LorvanUcaEditorPrivate {
   GtkEntry *command_entry;
   GtkEntry *patterns_entry;
   GtkWidget *icon_button;
+  Connection icons_decoded;  // while the image file of the icon is being decoded
   std::vector<std::pair<LorvanUcaTypes, GtkToggleButton *>> kind_buttons;
 
   // Each loaded text, and what its entry then held: less than the text when that is too long for an entry.
@@ -46,10 +48,23 @@ struct LorvanUcaEditorPrivate {
 
 LORVANX_DEFINE_TYPE(LorvanUcaEditor, lorvan_uca_editor, GTK_TYPE_DIALOG)
 
-static Ref<GdkPixbuf> load_icon(LorvanUcaEditor *self, const char *name) {
+// Drawn for an image file until it is decoded.
+constexpr char kImageFileStandIn[] = "image-x-generic";
+
+// An image file is decoded apart; until it is, and while it may yet be, the stand-in is drawn.
+static Ref<GdkPixbuf> load_icon(LorvanUcaEditor *self, const char *name, bool &awaited) {
   GtkIconTheme *theme = gtk_icon_theme_get_for_screen(gtk_window_get_screen(GTK_WINDOW(self)));
-  auto icon = g_path_is_absolute(name) ? zov_gdk_pixbuf_new_for_icon_file(name, kIconSize, kIconSize)
-                                       : zov_icon_theme_load_icon(theme, name, kIconSize);
+  awaited = false;
+  Ref<GdkPixbuf> icon;
+  if (!g_path_is_absolute(name)) {
+    icon = zov_icon_theme_load_icon(theme, name, kIconSize);
+  } else if (zov_icon_decoder_may_decode(name)) {
+    icon = zov_icon_decoder_lookup(name, kIconSize, kIconSize);
+    if (!icon && !zov_icon_decoder_is_refused(name)) {
+      awaited = true;
+      icon = zov_icon_theme_load_icon(theme, kImageFileStandIn, kIconSize);
+    }
+  }
   return icon ? zov_gdk_pixbuf_scale_down(icon, true, kIconSize, kIconSize) : nullptr;
 }
 
@@ -58,9 +73,17 @@ static const char *icon_name_of(LorvanUcaEditor *self) {
 }
 
 static void lorvan_uca_editor_set_icon_name(LorvanUcaEditor *self, const char *name) {
-  GtkWidget *button = priv(self).icon_button;
-  auto icon = name ? load_icon(self, name) : nullptr;
+  auto &editor = priv(self);
+  GtkWidget *button = editor.icon_button;
+  bool awaited = false;
+  auto icon = name ? load_icon(self, name, awaited) : nullptr;
   g_object_set_data_full(G_OBJECT(button), kIconNameKey, icon ? g_strdup(name) : nullptr, g_free);
+  editor.icons_decoded = awaited ? connect(zov_icon_decoder(), "decoded",
+                                           [self] {
+                                             std::string awaited_name = icon_name_of(self);
+                                             lorvan_uca_editor_set_icon_name(self, awaited_name.c_str());
+                                           })
+                                 : Connection();
 
   if (GtkWidget *old_content = gtk_bin_get_child(GTK_BIN(button)))
     gtk_widget_destroy(old_content);

@@ -10,6 +10,7 @@
 #include "util/zov-check.h"
 #include "util/zov-flat-model.h"
 #include "util/zov-gtk-extensions.h"
+#include "util/zov-icon-decoder.h"
 #include "util/zov-icon-names.h"
 #include "util/zov-replace-file.h"
 #include "util/zov-string.h"
@@ -26,6 +27,7 @@ struct LorvanUcaModelPrivate {
   std::vector<LorvanUcaModelItem> items;
   int stamp = g_random_int();
   bool read_in_part = false;  // the file may hold actions that are not among the items
+  Connection icons_decoded;
 };
 
 static int position_of(const GtkTreeIter *iter) {
@@ -131,9 +133,22 @@ LORVANX_DEFINE_TYPE(LorvanUcaModel, lorvan_uca_model, G_TYPE_OBJECT,
 
 static void lorvan_uca_model_class_init(LorvanUcaModelClass *) {}
 
+// An image file that an action names is decoded apart: its row changes once the image may be had.
+static void show_decoded_icons(LorvanUcaModel *self) {
+  auto &model = priv(self);
+  for (size_t row = 0; row < model.items.size(); ++row) {
+    if (!model.items[row].stock_id.empty() || !g_path_is_absolute(model.items[row].icon.c_str()))
+      continue;
+    GtkTreeIter iter;
+    if (point_at(self, &iter, int(row)))
+      gtk_tree_model_row_changed(GTK_TREE_MODEL(self), zov_tree_path_new_for_row(int(row)).get(), &iter);
+  }
+}
+
 static void lorvan_uca_model_init(LorvanUcaModel *self) {
   auto &model = priv(self);
   gtk_icon_factory_add_default(model.icon_factory);
+  model.icons_decoded = connect(zov_icon_decoder(), "decoded", [self] { show_decoded_icons(self); });
 
   auto filename = extra_resource_lookup(VUSK_RESOURCE_CONFIG, kActionsFile);
   Owned<GError> error;

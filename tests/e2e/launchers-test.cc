@@ -202,18 +202,63 @@ static int pixels_on_screen(guint32 color) {
   return count;
 }
 
-// An icon in a format whose decoder reads the whole file before it tells the size, within the bounds of an
-// icon, is drawn as it always was.
-TEST(LauncherWithATiffIcon, ShowsTheImage) {
-  constexpr guint32 kMagenta = 0xff00ff;
-  write_file("icon.tif", encode_image(plain_picture(48, 48, kMagenta << 8 | 0xff).get(), "tiff"));
-  write_file("Tools/tool.desktop",
-             "[Desktop Entry]\nType=Application\nName=Tool\nExec=true\nIcon=" + home_path("icon.tif") + "\n",
-             0755);
+static std::string launcher_with_icon(const std::string &icon) {
+  return "[Desktop Entry]\nType=Application\nName=Tool\nExec=true\nIcon=" + home_path(icon) + "\n";
+}
+
+// Small icons of the formats that launchers name are drawn, each once its child has decoded it: in a format
+// whose decoder reads the whole file before it tells the size, or a drawing, as well.
+TEST(LaunchersWithImageIcons, ShowTheImages) {
+  constexpr guint32 kMagenta = 0xff00ff, kCyan = 0x00ffff, kYellow = 0xffff00, kGreen = 0x00ff00;
+  write_file("icon.png", encode_image(plain_picture(48, 48, kMagenta << 8 | 0xff).get(), "png"));
+  write_file("icon.tif", encode_image(plain_picture(48, 48, kYellow << 8 | 0xff).get(), "tiff"));
+  write_file("icon.svg",
+             "<svg xmlns='http://www.w3.org/2000/svg' width='48' height='48'>"
+             "<rect width='48' height='48' fill='#00ffff'/></svg>");
+  write_file("icon.xpm", "/* XPM */\nstatic char *icon[] = {\n\"8 8 1 1\",\n\"a c #00FF00\",\n" +
+                             join(Strings(8, "\"aaaaaaaa\""), ",\n") + "};\n");
+  for (const char *icon : {"icon.png", "icon.tif", "icon.svg", "icon.xpm"})
+    write_file(strprintf("Tools/%s.desktop", icon), launcher_with_icon(icon), 0755);
   Program program({"Tools"});
   program.focus_folder("Tools");
-  snapshot("launcher-with-tiff-icon");
-  EXPECT_GT(pixels_on_screen(kMagenta), 400);
+  for (auto [colour, format] :
+       {std::pair{kMagenta, "PNG"}, {kYellow, "TIFF"}, {kCyan, "SVG"}, {kGreen, "XPM"}})
+    ASSERT_EVENTUALLY(pixels_on_screen(colour) > 400) << format;
+  snapshot("launchers-with-image-icons");
+}
+
+// Launchers whose icons would freeze the window for good or take gigabytes if the program decoded them
+// itself: a filter of a billion octaves, rules of style that each element is matched against, a text of
+// half a million words, a JPEG image scanned 20,000 times, a PNG image with gigabytes of compressed text.
+// The folder answers a key at once and the program stays small, and the ordinary icon beside them is drawn.
+TEST(LaunchersWithHostileIcons, AnswerAtOnceAndTheOrdinaryIconBesideThemIsDrawn) {
+#ifdef __SANITIZE_ADDRESS__
+  constexpr long kModestResidentKib = 450 * 1024;  // the sanitizer's own bookkeeping about triples it
+#else
+  constexpr long kModestResidentKib = 150 * 1024;
+#endif
+  constexpr guint32 kMagenta = 0xff00ff;
+  std::vector<HostileImage> images = hostile_images();
+  for (int item = 0; item < 5; ++item) {
+    write_file(images[item].name, images[item].data);
+    write_file(strprintf("Hostile/%d.desktop", item), launcher_with_icon(images[item].name), 0755);
+  }
+  write_file("plain.png", encode_image(plain_picture(48, 48, kMagenta << 8 | 0xff).get(), "png"));
+  write_file("Hostile/plain.desktop", launcher_with_icon("plain.png"), 0755);
+
+  Program program({"Hostile"});
+  program.focus_folder("Hostile");
+  gint64 start = g_get_monotonic_time();
+  program.keys("ctrl+shift+n");
+  program.focus("Create New Folder");
+  std::cout << "The window answered a key after " << (g_get_monotonic_time() - start) / 1e6 << " s\n";
+  program.keys("Escape");
+  program.focus_folder("Hostile");
+  ASSERT_EVENTUALLY(pixels_on_screen(kMagenta) > 400);
+  snapshot("launchers-with-hostile-icons");
+  EXPECT_LT(program.peak_resident_kib(), kModestResidentKib);
+  EXPECT_GT(program.peak_resident_kib(), 0);
+  std::cout << "Its peak: " << program.peak_resident_kib() << " KiB\n";
 }
 
 // A launcher or a program that shows a document's name would run the moment the user opens what looks like

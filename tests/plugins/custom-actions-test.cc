@@ -11,6 +11,7 @@
 #include "tests/support/widget-tree.h"
 #include "tests/vfs/vfs-fixture.h"
 #include "util/zov-gtk-extensions.h"
+#include "util/zov-icon-decoder.h"
 #include "util/zov-string.h"
 #include "vfs/lorvan-vfs-monitor.h"
 
@@ -271,25 +272,34 @@ TEST_F(CustomActions, AnIconFileIsDrawnAtTheSizeOfItsMenuUnlessTooLargeToBeAnIco
   auto with_icon = [](const char *name, const char *file) {
     return action(name, "x", "<icon>" + home_path(file) + "</icon><text-files/>");
   };
-  start(with_icon("green", "green.png") + with_icon("vast", "vast.png"));
+  start(with_icon("green", "green.png") + with_icon("vast", "vast.png") +
+        action("missing", "x", "<icon>no-such-theme-icon</icon><text-files/>"));
   auto stock_id = [&](int position) {
     GtkTreeIter iter = row(position);
     return get_cell<std::optional<std::string>>(rows(), &iter, LORVAN_UCA_MODEL_COLUMN_STOCK_ID);
   };
 
-  ASSERT_TRUE(stock_id(0));
+  // Decoded apart: its row changes once it is.
+  ASSERT_EVENTUALLY(stock_id(0));
   for (auto [size, drawn] : {std::pair{GTK_ICON_SIZE_MENU, "16x16"}, {GTK_ICON_SIZE_DND, "32x32"}}) {
     auto icon = adopt(gtk_widget_render_icon(parent(), stock_id(0)->c_str(), size, nullptr));
     EXPECT_EQ(size_text(icon), drawn);
     EXPECT_EQ(pixel_at(icon, 8, 8), 0x00ff00ffu);
   }
-  // Said once, however often a menu asks for it.
-  ExpectedLog refused("Failed to load icon file " + home_path("vast.png"));
-  for (int i = 0; i < 3; ++i)
+  // Refused once, however often a menu asks for it; and an icon that the theme lacks is said once.
+  ExpectedLog missing("Failed to load theme icon no-such-theme-icon");
+  EXPECT_EQ(stock_id(1), std::nullopt);
+  ASSERT_EVENTUALLY(zov_icon_decoder_is_refused(home_path("vast.png").c_str()));
+  int refused = zov_icon_decoder_counts().images_refused;
+  for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(stock_id(1), std::nullopt);
-  EXPECT_EQ(refused.count(), 1);
+    EXPECT_EQ(stock_id(2), std::nullopt);
+  }
+  run_pending();
+  EXPECT_EQ(zov_icon_decoder_counts().images_refused, refused);
+  EXPECT_EQ(missing.count(), 1);
   write_file("notes.txt");
-  EXPECT_EQ(offered({"notes.txt"}), "green vast");
+  EXPECT_EQ(offered({"notes.txt"}), "green vast missing");
 }
 
 TEST_F(CustomActions, TheChooserReordersAndDeletes) {

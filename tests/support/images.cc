@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "tests/support/sandbox.h"
+#include "tests/support/wait.h"
+#include "util/zov-icon-decoder.h"
 
 std::string TestTiff::u16(guint16 number) const {
   char high = number >> 8, low = number;
@@ -342,4 +344,186 @@ std::string markers_svg(int points, int circles) {
   return "<svg xmlns='http://www.w3.org/2000/svg'><defs><marker id='m' markerWidth='4' markerHeight='4'>" +
          marker + "</marker></defs><path d='" + path +
          "' marker-mid='url(#m)' marker-start='url(#m)' stroke='black'/></svg>";
+}
+
+Ref<GdkPixbuf> decoded_icon(const std::string &name, int box) {
+  std::string path = name.starts_with('/') ? name : home_path(name);
+  Ref<GdkPixbuf> image;
+  bool answered = wait_until([&] {
+    image = zov_icon_decoder_lookup(path.c_str(), box, box);
+    return image || zov_icon_decoder_is_refused(path.c_str()) ||
+           !g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR);
+  });
+  g_assert(answered);
+  return image;
+}
+
+namespace {
+
+// The entropy-coded data of a JPEG image, with a zero after each byte 0xFF.
+struct JpegBits {
+  std::string bytes;
+  guint32 pending = 0;
+  int count = 0;
+
+  void put(guint32 value, int length) {
+    for (int bit = length - 1; bit >= 0; --bit) {
+      pending = pending << 1 | (value >> bit & 1);
+      if (++count == 8) {
+        bytes += char(pending);
+        if (pending == 0xff)
+          bytes += '\0';
+        pending = 0;
+        count = 0;
+      }
+    }
+  }
+
+  std::string finish() {
+    while (count != 0)
+      put(1, 1);
+    return std::exchange(bytes, {});
+  }
+};
+
+}  // namespace
+
+// A grey progressive JPEG image of `side` × `side` whose one scan of all coefficients after the first is
+// given `scans` times: each costs the decoder a pass over every block.
+static std::string rescanned_jpeg(int side, int scans) {
+  TestTiff big_endian{true};
+  auto segment = [&](guchar marker, const std::string &data) {
+    return std::string{char(0xff), char(marker)} + big_endian.u16(2 + data.size()) + data;
+  };
+  std::string counts(16, '\0');
+  std::string dc_counts = counts, ac_counts = counts;
+  dc_counts[0] = 1;  // one code of one bit: no difference
+  ac_counts[0] = 1;  // "0": a run of 16384 and more empty blocks; "10": of 8 and more
+  ac_counts[1] = 1;
+  std::string jpeg = "\xff\xd8" + segment(0xdb, std::string(1, '\0') + std::string(64, '\1')) +
+                     segment(0xc2, "\x08" + big_endian.u16(side) + big_endian.u16(side) +
+                                       std::string("\x01\x01\x11\x00", 4)) +
+                     segment(0xc4, std::string(1, '\0') + dc_counts + std::string(1, '\0')) +
+                     segment(0xc4, "\x10" + ac_counts + "\xe0\x30");
+  long blocks = long((side + 7) / 8) * ((side + 7) / 8);
+  JpegBits bits;
+  for (long block = 0; block < blocks; ++block)
+    bits.put(0, 1);
+  jpeg += segment(0xda, std::string("\x01\x01\x00\x00\x00\x00", 6)) + bits.finish();
+  constexpr long kLongestRun = 32767;
+  for (long left = blocks; left > 0;) {
+    if (left >= 16384) {
+      long run = std::min(left, kLongestRun);
+      bits.put(0, 1);
+      bits.put(run - 16384, 14);
+      left -= run;
+    } else {
+      // The rest, of 8 to 15 blocks here.
+      bits.put(2, 2);
+      bits.put(left - 8, 3);
+      left = 0;
+    }
+  }
+  std::string scan = segment(0xda, std::string("\x01\x01\x00\x01\x3f\x00", 6)) + bits.finish();
+  for (int i = 0; i < scans; ++i)
+    jpeg += scan;
+  return jpeg + "\xff\xd9";
+}
+
+// A GIF animation of `frames` frames of one pixel each on a screen of `side` × `side`, each of which its
+// decoder draws onto the whole screen.
+static std::string many_frames_gif(int side, int frames) {
+  TestTiff little_endian;
+  std::string gif = "GIF89a" + little_endian.u16(side) + little_endian.u16(side) +
+                    std::string("\x80\0\0", 3) + std::string("\xff\0\0\0\0\0", 6);
+  // Delay 0, then one pixel of colour 0: the codes clear, 0 and end in three bits each.
+  std::string frame = std::string("\x21\xf9\x04\x00\x00\x00\x00\x00", 8) + "," + little_endian.u32(0) +
+                      little_endian.u16(1) + little_endian.u16(1) + std::string("\0\2\2\x44\x01\0", 6);
+  for (int i = 0; i < frames; ++i)
+    gif += frame;
+  return gif + ";";
+}
+
+static std::string gzip_of(const std::string &head, size_t spaces, const std::string &tail) {
+  auto compressor = adopt(g_zlib_compressor_new(G_ZLIB_COMPRESSOR_FORMAT_GZIP, 9));
+  auto memory = adopt(g_memory_output_stream_new_resizable());
+  auto stream = adopt(g_converter_output_stream_new(memory, G_CONVERTER(compressor.get())));
+  std::string blanks(1 << 20, ' ');
+  g_assert(g_output_stream_write_all(stream, head.data(), head.size(), nullptr, nullptr, nullptr));
+  for (size_t written = 0; written < spaces; written += blanks.size())
+    g_assert(g_output_stream_write_all(stream, blanks.data(), blanks.size(), nullptr, nullptr, nullptr));
+  g_assert(g_output_stream_write_all(stream, tail.data(), tail.size(), nullptr, nullptr, nullptr));
+  g_assert(g_output_stream_close(stream, nullptr, nullptr));
+  auto *data = G_MEMORY_OUTPUT_STREAM(memory.get());
+  return {static_cast<const char *>(g_memory_output_stream_get_data(data)),
+          g_memory_output_stream_get_data_size(data)};
+}
+
+std::vector<HostileImage> hostile_images() {
+  const std::string svg =
+      "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='48' "
+      "height='48'>";
+  std::vector<HostileImage> images;
+  images.push_back({"turbulence.svg", "a filter of a billion octaves",
+                    svg +
+                        "<filter id='f'><feTurbulence baseFrequency='0.1' numOctaves='1000000000'/></filter>"
+                        "<rect width='48' height='48' filter='url(#f)'/></svg>"});
+  std::string rules, rectangles;
+  for (int i = 0; i < 40000; ++i)
+    rules += strprintf("rect.c%d{fill:red}\n", i);
+  for (int i = 0; i < 8000; ++i)
+    rectangles += "<rect class='c1'/>";
+  images.push_back({"style-sheet.svg", "40,000 rules of style and 8,000 rectangles",
+                    svg + "<style>" + rules + "</style>" + rectangles + "</svg>"});
+  std::string words;
+  for (int i = 0; i < 480000; ++i)
+    words += "w ";
+  images.push_back({"long-text.svg", "a text of 480,000 words", svg + "<text>" + words + "</text></svg>"});
+  images.push_back({"rescanned.jpg", "a 4096-pixel progressive JPEG image scanned 20,000 times",
+                    rescanned_jpeg(4096, 20000)});
+  // Each text inflates to 7.8 MB, within what its decoder takes of one.
+  std::string png = encode_image(test_picture(48, 48).get(), "png");
+  std::string text =
+      png_chunk("zTXt", std::string("Comment\0\0", 9) + compressed(std::string(1 << 16, ' '), 120));
+  std::string texts;
+  for (int i = 0; i < 200; ++i)
+    texts += text;
+  constexpr size_t kEndChunk = 12;
+  images.push_back({"inflating.png", "a 48-pixel PNG image followed by 200 texts of 7.8 MB each",
+                    png.substr(0, png.size() - kEndChunk) + texts + png.substr(png.size() - kEndChunk)});
+  std::string points;
+  for (int i = 0; i < 150000; ++i)
+    points += strprintf(" L%d %d", i % 48, i % 47);
+  images.push_back(
+      {"markers.svg", "a marker at each of 150,000 points",
+       svg +
+           "<marker id='m' markerWidth='1' markerHeight='1'><rect width='1' height='1'/></marker>"
+           "<path marker-mid='url(#m)' d='M0 0" +
+           points + "'/></svg>"});
+  auto encoded = [](const std::string &image) {
+    return take_string(g_base64_encode(reinterpret_cast<const guchar *>(image.data()), image.size()));
+  };
+  std::string vast = encoded(vast_png(16000, 16000));
+  images.push_back(
+      {"capital-data.svg", "a 16,000-pixel PNG image held as DATA:",
+       svg + "<image width='48' height='48' xlink:href='DATA:image/png;base64," + vast + "'/></svg>"});
+  images.push_back(
+      {"escaped-data.svg", "a 16,000-pixel PNG image held as &#100;ata:",
+       svg + "<image width='48' height='48' xlink:href='&#100;ata:image/png;base64," + vast + "'/></svg>"});
+  std::string nested = svg + "<defs><rect id='l0' width='48' height='48' fill='red'/>";
+  for (int level = 1; level <= 11; ++level) {
+    nested += strprintf("<g id='l%d'>", level);
+    for (int i = 0; i < 3; ++i)
+      nested += strprintf("<use xlink:href='&#35;l%d'/>", level - 1);
+    nested += "</g>";
+  }
+  images.push_back({"escaped-references.svg", "11 levels of <use>, each thrice, referred to as &#35;",
+                    nested + "</defs><use xlink:href='&#35;l11'/></svg>"});
+  images.push_back({"four-pictures.svg", "four 4096-pixel PNG images held in its text",
+                    drawing_holding(Strings(4, vast_png(4096, 4096)))});
+  images.push_back({"many-frames.gif", "60,000 frames of a pixel each on a 4096-pixel screen",
+                    many_frames_gif(4096, 60000)});
+  images.push_back({"inflating.svgz", "a compressed drawing that inflates to 256 MiB",
+                    gzip_of(svg, size_t(256) << 20, "</svg>")});
+  return images;
 }

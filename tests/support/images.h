@@ -98,3 +98,16 @@ std::string svgz_inflating_to(const std::string &svg, guint64 length);
 // A drawing with no width, height or view box, whose size only drawing it tells: a marker of `circles` at
 // each of the `points` of a path, as a hostile file may draw at little cost to itself.
 std::string markers_svg(int points, int circles = 1);
+
+// What the program's icon decoder makes of the image file `name`, once its child has answered: at most `box`
+// on a side, or none when it refuses the file.
+Ref<GdkPixbuf> decoded_icon(const std::string &name, int box = 64);
+
+// Small files that cost a decoder without end or gigabytes, each with what it does.
+struct HostileImage {
+  std::string name;
+  std::string what;
+  std::string data;
+};
+// One of each kind, written at run time: none takes more than a few MiB on disk.
+std::vector<HostileImage> hostile_images();

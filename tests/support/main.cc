@@ -1,6 +1,8 @@
 #include <clocale>
 
 #include "tests/support/test.h"
+#include "util/zov-icon-decoder.h"
+#include "vfs/lorvan-vfs-internal-command.h"
 
 int main(int argc, char **argv) {
   // Code under test starts internal commands from what it takes for its own executable.
@@ -15,6 +17,8 @@ int main(int argc, char **argv) {
     execv("/proc/self/exe", argv);
   }
 
+  // As the program does at its start; the command above runs it.
+  zov_icon_decoder_set_program({"/proc/self/exe", "--internal-command", kIconDecoderCommand});
   testing::InitGoogleMock(&argc, argv);
   if (GTEST_FLAG_GET(list_tests))
     return RUN_ALL_TESTS();

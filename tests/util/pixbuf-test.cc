@@ -1,10 +1,10 @@
 #include <sys/stat.h>
 
-#include <numeric>
 #include <random>
 
 #include "tests/support/images.h"
 #include "tests/support/test.h"
+#include "util/zov-icon-decoder.h"
 #include "util/zov-pixbuf.h"
 
 static Ref<GdkPixbuf> plain(guint32 rgba, int side = 2) {
@@ -87,18 +87,25 @@ std::string told_size(const std::string &name) {
                                                                      : "none";
 }
 
+// What costs about as much as the child may spend: drawn within the box on one machine, refused on a slower.
+constexpr char kWithinLimits[] = "within the limits";
+
+// Drawn as the program's icon decoder draws it, in its child; one that is refused has a domain.
 void expect_drawn(const std::vector<IconCase> &cases) {
   for (const IconCase &icon : cases) {
     const char *name = icon.name.c_str();
     EXPECT_EQ(told_size(icon.name), icon.told) << name;
-    Owned<GError> error;
-    EXPECT_EQ(size_text(zov_gdk_pixbuf_new_for_icon_file(name, 64, 64, out(error))), icon.drawn) << name;
-    if (icon.domain)
-      EXPECT_TRUE(error && g_error_matches(error.get(), icon.domain, icon.code))
-          << name << ": " << (error ? error->message : "no error");
-    else
-      EXPECT_FALSE(error) << name << ": " << error->message;
-    EXPECT_EQ(zov_gdk_pixbuf_icon_file_is_usable(name), !icon.domain) << name;
+    if (icon.drawn == kWithinLimits) {
+      if (auto image = decoded_icon(icon.name)) {
+        EXPECT_EQ(size_text(image), "64x64") << name;
+      }
+      continue;
+    }
+    EXPECT_EQ(size_text(decoded_icon(icon.name)), icon.drawn) << name;
+    bool regular = g_file_test(name, G_FILE_TEST_IS_REGULAR);
+    EXPECT_EQ(regular && zov_icon_decoder_is_refused(home_path(icon.name).c_str()), icon.domain && regular)
+        << name;
+    EXPECT_EQ(zov_icon_decoder_may_decode(home_path(icon.name).c_str()), !icon.domain) << name;
   }
 }
 
@@ -155,8 +162,7 @@ TEST(Pixbuf, AnIconFileIsDecodedAtTheDrawnSizeUnlessTooLargeToBeAnIcon) {
                 {"missing.png", "none", "none", G_FILE_ERROR, G_FILE_ERROR_NOENT}});
 }
 
-// The icon files that users have, of every format that the decoders know, are drawn; what cannot be
-// drawn without decoding many images is still measured.
+// The icon files that users have, of every format that the decoders know, are drawn and measured.
 TEST(Pixbuf, AnIconFileOfEveryKnownFormatIsDrawnAndMeasured) {
   auto picture = test_picture(48, 40);
   for (const char *format : {"png", "jpeg", "bmp", "ico", "tiff", "webp"})
@@ -191,13 +197,14 @@ TEST(Pixbuf, AnIconFileOfEveryKnownFormatIsDrawnAndMeasured) {
                 {"small.icns", "48x40", "48x40"},
                 {"small.qtif", "48x40", "48x40"},
                 {"picture.svg", "48x48", "64x64"},
-                {"small.ani", "48x40", "none", kImage, kTooMuch},
+                {"small.ani", "48x40", "48x40"},
                 {"photo.webp", "400x300", "64x48"}});
 }
 
-// Whatever a hostile file holds, refusing it costs little: its length, and the work of drawing it, are
-// bounded before anything is decoded. Its size is still told from its header.
-TEST(Pixbuf, AnIconFileThatWouldCostMuchIsRefusedCheaply) {
+// Whatever a hostile file holds, it costs the program nothing: what its length or its header tells to be
+// too much is refused before it is decoded, and the rest is decoded in the decoder's child, within its limits
+// of time and memory. Its size is still told from its header.
+TEST(Pixbuf, AnIconFileThatWouldCostMuchIsRefusedOrDrawnWithinLimits) {
   constexpr guint64 kVastTail = guint64(20) << 30;
   auto picture = test_picture(48, 40);
   std::vector<IconCase> cases;
@@ -256,50 +263,20 @@ TEST(Pixbuf, AnIconFileThatWouldCostMuchIsRefusedCheaply) {
   write_file("nested.icns", icns_of({{"ic09", read_file("nested.svg")}}));
   write_file("many-frames.qtif", qtif_around(read_file("many-frames.gif")));
   cases.insert(cases.end(), {{"nested.svg", "48x48", "none", kImage, kTooMuch},
-                             {"entities.svg", "48x48", "none", kImage, kTooMuch},
+                             {"entities.svg", "48x48", "64x64"},
                              {"nested.svgz", "48x48", "none", kImage, kTooMuch},
-                             {"many-pictures.ani", "48x40", "none", kImage, kTooMuch},
+                             {"many-pictures.ani", "48x40", "48x40"},
                              {"second.icns", "16000x16000", "none", kImage, kTooMuch},
-                             {"many-frames.gif", "4096x4096", "none", kImage, kTooMuch},
+                             {"many-frames.gif", "4096x4096", kWithinLimits},
                              {"few-frames.gif", "256x256", "64x64"},
-                             {"vast-picture.svg", "48x48", "none", kImage, kTooMuch},
-                             {"many-pictures.svg", "48x48", "none", kImage, kTooMuch},
+                             {"vast-picture.svg", "48x48", kWithinLimits},
+                             {"many-pictures.svg", "48x48", kWithinLimits},
                              {"nested-picture.svg", "48x48", "none", kImage, kTooMuch},
                              {"definitions.xbm", "48x40", "none", kImage, GDK_PIXBUF_ERROR_CORRUPT_IMAGE},
-                             {"many-frames.icns", "4096x4096", "none", kImage, kTooMuch},
+                             {"many-frames.icns", "4096x4096", kWithinLimits},
                              {"nested.icns", "48x48", "none", kImage, kTooMuch},
-                             {"many-frames.qtif", "4096x4096", "none", kImage, kTooMuch}});
+                             {"many-frames.qtif", "4096x4096", kWithinLimits}});
   expect_drawn(cases);
-}
-
-// Refused once, a file is refused at once and silently until it changes; then it is read anew.
-TEST(Pixbuf, ARefusedIconFileIsRememberedUntilItChanges) {
-  write_file("icon.png", vast_png(16000, 16000));
-  Owned<GError> error;
-  EXPECT_FALSE(zov_gdk_pixbuf_new_for_icon_file("icon.png", 64, 64, out(error)));
-  EXPECT_TRUE(error);
-  for (int i = 0; i < 3; ++i) {
-    Owned<GError> again;
-    EXPECT_FALSE(zov_gdk_pixbuf_new_for_icon_file("icon.png", 64, 64, out(again)));
-    EXPECT_FALSE(zov_gdk_pixbuf_icon_file_is_usable("icon.png", out(again)));
-    EXPECT_FALSE(again) << again->message;
-  }
-  write_file("icon.png", encode_image(test_picture(20, 10).get(), "png"));
-  EXPECT_EQ(size_text(zov_gdk_pixbuf_new_for_icon_file("icon.png", 64, 64)), "20x10");
-  write_file("icon.png", "damaged");
-  error.reset();
-  EXPECT_FALSE(zov_gdk_pixbuf_icon_file_is_usable("icon.png", out(error)));
-  EXPECT_TRUE(error);
-
-  // Within a bound: the oldest are forgotten, and so said again.
-  for (int i = 0; i < 300; ++i) {
-    std::string name = strprintf("missing-%d.png", i);
-    Owned<GError> missing;
-    EXPECT_FALSE(zov_gdk_pixbuf_new_for_icon_file(name.c_str(), 64, 64, out(missing)));
-  }
-  Owned<GError> forgotten;
-  EXPECT_FALSE(zov_gdk_pixbuf_new_for_icon_file("missing-0.png", 64, 64, out(forgotten)));
-  EXPECT_TRUE(forgotten);
 }
 
 // Whatever its bytes, an icon file is measured, and drawn within its box or refused, without a crash; these
@@ -347,48 +324,9 @@ TEST(Pixbuf, AnyIconFileIsMeasuredAndDrawnWithinItsBox) {
     write_file(name, data);
     int width = 0, height = 0;
     zov_gdk_pixbuf_get_file_info(name.c_str(), &width, &height);
-    if (auto image = zov_gdk_pixbuf_new_for_icon_file(name.c_str(), 64, 64)) {
+    if (auto image = decoded_icon(name)) {
       EXPECT_LE(gdk_pixbuf_get_width(image), 64) << name;
       EXPECT_LE(gdk_pixbuf_get_height(image), 64) << name;
     }
   }
-}
-
-// A drawing of groups that draw groups below them by reference, in any shape: refused exactly when it draws
-// more elements than an icon may, each element that is drawn again counted as often as it is drawn.
-TEST(Pixbuf, ADrawingIsRefusedExactlyWhenItDrawsTooMuch) {
-  std::mt19937 random(25);
-  int refused = 0;
-  for (int i = 0; i < 400; ++i) {
-    int levels = 1 + random() % 8;
-    std::vector<guint64> drawn;  // by each group, itself and all it draws
-    std::string groups;
-    for (int level = 0; level < levels; ++level) {
-      guint64 count = 1;
-      groups += strprintf("<g id='g%d'>", level);
-      for (int rectangle = random() % 3; rectangle > 0; --rectangle) {
-        groups += "<rect width='2' height='2'/>";
-        count += 1;
-      }
-      for (int use = level ? 1 + random() % 10 : 0; use > 0; --use) {
-        int target = random() % 2 ? level - 1 : random() % level;
-        groups += strprintf(random() % 2 ? "<use href='#g%d'/>" : "<use xlink:href=\"#g%d\" x='1'/>", target);
-        count += 1 + drawn[target];
-      }
-      groups += "</g>";
-      drawn.push_back(count);
-    }
-    // The document, its definitions with every group, and one use of the last group.
-    guint64 total = 1 + (1 + std::accumulate(drawn.begin(), drawn.end(), guint64(0))) + 1 + drawn.back();
-    std::string name = strprintf("drawing-%d.svg", i);
-    write_file(name,
-               "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
-               "width='48' height='48'><defs>" +
-                   groups + strprintf("</defs><use href='#g%d'/></svg>", levels - 1));
-    bool too_much = total > kMostDrawnIconElements;
-    refused += too_much;
-    EXPECT_EQ(zov_gdk_pixbuf_icon_file_is_usable(name.c_str()), !too_much) << name << " draws " << total;
-  }
-  EXPECT_GT(refused, 50);
-  EXPECT_LT(refused, 350);
 }

@@ -14,6 +14,7 @@
 #include "tests/support/modal.h"
 #include "tests/support/test.h"
 #include "util/zov-gtk-accessors.h"
+#include "util/zov-icon-decoder.h"
 #include "util/zov-md5.h"
 #include "widgets/zov-cell-renderer-icon.h"
 #include "widgets/zov-icon-chooser-dialog.h"
@@ -109,13 +110,18 @@ TEST(ThumbnailPreview, NamesAndSizesAnythingAndFramesPhotographs) {
   for (auto [path, width] : {std::pair{write_image("small.png", 100, 100), 100},
                              {write_image("lucent.png", 300, 300, 0xff000080), 128},
                              {write_image("photo.png", 300, 200), 137}}) {
+    // Decoded apart, and shown once it is.
     show(uri_of(path));
-    EXPECT_EQ(gdk_pixbuf_get_width(gtk_image_get_pixbuf(image)), width) << path;
+    ASSERT_EVENTUALLY(gtk_image_get_storage_type(image) == GTK_IMAGE_PIXBUF &&
+                      gdk_pixbuf_get_width(gtk_image_get_pixbuf(image)) == width)
+        << path;
   }
   snapshot("thumbnail-preview");
 
   // What is offered as an icon is previewed as an icon is drawn: not a picture too large to be one.
-  show(uri_of(write_file("vast.png", vast_png(16000, 16000))));
+  std::string vast = write_file("vast.png", vast_png(16000, 16000));
+  show(uri_of(vast));
+  ASSERT_EVENTUALLY(zov_icon_decoder_is_refused(vast.c_str()));
   EXPECT_EQ(gtk_image_get_storage_type(image), GTK_IMAGE_STOCK);
 }
 
@@ -140,27 +146,31 @@ TEST(IconCell, FitsAndCentresItsImageAndFollowsTheState) {
   g_object_set(cell, "icon", "gnome-fs-directory", nullptr);
   EXPECT_GT(red_at(24), 0);
 
+  // Decoded apart, and drawn once it is.
   g_object_set(cell, "icon", write_image("wide.png", 64, 32).c_str(), nullptr);
+  ASSERT_EVENTUALLY(red_at(12) == 255);
   for (auto [y, red] : {std::pair{11, 0}, {12, 255}, {35, 255}, {36, 0}})
     EXPECT_EQ(red_at(y), red) << y;
   EXPECT_NEAR(red_at(24, GTK_CELL_RENDERER_SELECTED),
               zov_widget_get_style(widget)->base[GTK_STATE_ACTIVE].red >> 8, 1);
   g_object_set(cell, "sensitive", FALSE, nullptr);
   EXPECT_LT(red_at(24), 255);
+  g_object_set(cell, "sensitive", TRUE, nullptr);
 
-  // Each said once, however often the cell is drawn.
-  ExpectedLog warning("Failed to load \"/missing.png\"");
+  // Neither a missing file nor a refused one is drawn, and the refused one is refused once, however often
+  // the cell is drawn.
   g_object_set(cell, "icon", "/missing.png", nullptr);
   for (int i = 0; i < 3; ++i)
     EXPECT_EQ(red_at(24), 0);
-  EXPECT_EQ(warning.count(), 1);
-
-  write_file("vast.png", vast_png(16000, 16000));
-  ExpectedLog too_large("At 16000x16000 pixels it is too large");
-  g_object_set(cell, "icon", home_path("vast.png").c_str(), nullptr);
+  std::string vast = write_file("vast.png", vast_png(16000, 16000));
+  g_object_set(cell, "icon", vast.c_str(), nullptr);
+  red_at(24);
+  ASSERT_EVENTUALLY(zov_icon_decoder_is_refused(vast.c_str()));
+  int refused = zov_icon_decoder_counts().images_refused;
   for (int i = 0; i < 3; ++i)
     EXPECT_EQ(red_at(24), 0);
-  EXPECT_EQ(too_large.count(), 1);
+  run_pending();
+  EXPECT_EQ(zov_icon_decoder_counts().images_refused, refused);
 }
 
 // Another program may put a vast image in the place of a small one at any moment: what was checked is what
@@ -189,7 +199,6 @@ TEST(IconCell, AnImageSwappedWhileItIsDrawnIsDecodedOnlyAsItWasChecked) {
         rename(replacement.c_str(), icon.c_str());
     }
   });
-  ExpectedLog too_large("At 16000x16000 pixels it is too large");
   struct rusage before, after;
   getrusage(RUSAGE_SELF, &before);
   g_object_set(cell, "icon", icon.c_str(), nullptr);

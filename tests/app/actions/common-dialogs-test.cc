@@ -5,6 +5,8 @@
 #include "app/actions/lorvan-job-dialogs.h"
 #include "app/actions/lorvan-progress-dialog.h"
 #include "tests/app/application-fixture.h"
+#include "tests/support/applications.h"
+#include "tests/support/images.h"
 #include "util/zov-setup.h"
 
 using CommonDialogs = ApplicationFixture;
@@ -61,6 +63,24 @@ TEST_F(CommonDialogs, RenameKeepsTheExtensionOutOfTheSelection) {
     }};
     EXPECT_FALSE(lorvan_dialogs_show_rename_file(nullptr, file(row.first).get())) << "the name is the same";
   }
+}
+
+// A launcher's image is decoded apart: the dialog shows the file's own icon first, and the image once it
+// comes.
+TEST_F(CommonDialogs, RenameShowsALaunchersImageOnceItIsDecoded) {
+  constexpr guint32 kGreen = 0x00ff00ff;
+  write_file("green.png", encode_image(plain_picture(48, 48, kGreen).get(), "png"));
+  write_desktop_entry("tool.desktop",
+                      "Type=Application\nName=Tool\nExec=true\nIcon=" + home_path("green.png"));
+  ModalScript script = {[](GtkDialog *dialog) {
+    GtkImage *image = GTK_IMAGE(widgets_within(dialog, GTK_TYPE_IMAGE).at(0));
+    EXPECT_TRUE(wait_until([&] {
+      return gtk_image_get_storage_type(image) == GTK_IMAGE_PIXBUF &&
+             pixel_at(retain(gtk_image_get_pixbuf(image)), 8, 8) == kGreen;
+    }));
+    gtk_dialog_response(dialog, GTK_RESPONSE_CANCEL);
+  }};
+  EXPECT_FALSE(lorvan_dialogs_show_rename_file(nullptr, file("tool.desktop").get()));
 }
 
 TEST_F(CommonDialogs, RenameReportsAFailure) {

@@ -215,6 +215,8 @@ TEST_F(Launcher, AnApplicationIconFileIsDrawnAtMenuSizeUnlessTooLargeToBeAnIcon)
 
   select({"1.note"});
   ASSERT_EQ(labels(), "drawn|vast|Open With Other Application...");
+  // Decoded apart: the menus are made anew once it is.
+  ASSERT_EVENTUALLY(stock_id("drawn") != GTK_STOCK_OPEN);
   auto drawn =
       adopt(gtk_widget_render_icon(item("drawn"), c_str(stock_id("drawn")), GTK_ICON_SIZE_MENU, nullptr));
   EXPECT_EQ(size_text(drawn), "16x16");

@@ -140,16 +140,22 @@ TEST_F(Properties, ALaunchersIconFileIsShownAndCanBeChosen) {
     GtkWidget *image = shown_widgets(dialog, GTK_TYPE_IMAGE).front();
     return pixel_at(retain(gtk_image_get_pixbuf(GTK_IMAGE(image))), 24, 24);
   };
-  EXPECT_EQ(shown_color(), kGreen);
+  // The file's own icon first, and the image once it is decoded.
+  ASSERT_EVENTUALLY(shown_color() == kGreen);
 
   LeaksIgnored in_file_chooser;
   DialogAnswer choice(GTK_RESPONSE_ACCEPT, [](GtkWidget *chooser) {
-    EXPECT_EQ(zov_icon_chooser_dialog_get_icon(ZOV_ICON_CHOOSER_DIALOG(chooser)), home_path("green.png"));
-    zov_icon_chooser_dialog_set_icon(ZOV_ICON_CHOOSER_DIALOG(chooser), home_path("blue.png").c_str());
+    auto *icon_chooser = ZOV_ICON_CHOOSER_DIALOG(chooser);
+    EXPECT_TRUE(
+        wait_until([&] { return zov_icon_chooser_dialog_get_icon(icon_chooser) == home_path("green.png"); }));
+    zov_icon_chooser_dialog_set_icon(icon_chooser, home_path("blue.png").c_str());
+    // Offered once it is decoded.
+    EXPECT_TRUE(
+        wait_until([&] { return zov_icon_chooser_dialog_get_icon(icon_chooser) == home_path("blue.png"); }));
   });
   click(shown_widgets(dialog, GTK_TYPE_BUTTON).front());
   EXPECT_THAT(read_file("tool.desktop"), testing::HasSubstr("Icon=" + home_path("blue.png") + "\n"));
-  EXPECT_EQ(shown_color(), kBlue);
+  ASSERT_EVENTUALLY(shown_color() == kBlue);
 }
 
 TEST_F(Properties, EmblemsOfOtherThemesSurviveAToggle) {

@@ -1,6 +1,7 @@
 #include "tests/app/icons/icons-fixture.h"
 #include "tests/support/applications.h"
 #include "tests/support/sandbox.h"
+#include "util/zov-icon-decoder.h"
 #include "util/zov-pixbuf.h"
 
 constexpr guint32 kGreen = 0x00ff00ff;
@@ -13,6 +14,13 @@ class IconFactory : public IconsFixture {
   Ref<GdkPixbuf> load(LorvanFile *file, LorvanIconBox box = kSmall, int queue_limit = kManyCells) {
     return lorvan_icon_factory_load_file_icon_full(factory, file, LORVAN_FILE_ICON_STATE_DEFAULT, box.width,
                                                    box.height, queue_limit, true);
+  }
+
+  // What a view shows once the icon decoder has answered, at whose "decoded" a view draws again.
+  Ref<GdkPixbuf> load_decoded(LorvanFile *file, LorvanIconBox box = kSmall) {
+    load(file, box);
+    EXPECT_TRUE(wait_until(zov_icon_decoder_is_idle));
+    return load(file, box);
   }
 
   // What a view shows once it has nothing more to wait for.
@@ -162,18 +170,18 @@ TEST_F(IconFactory, AnIconFileIsDrawnAtTheSizeAskedUntilItChanges) {
       write_file(icon_file, encode_image(plain_picture(width, height, kGreen).get(),
                                          g_str_has_suffix(name, ".png") ? "png" : "jpeg"));
     auto tool = launcher(strprintf("%s.desktop", name), icon_file);
-    auto drawn = load(tool, {48, 48});
+    auto drawn = load_decoded(tool, {48, 48});
     EXPECT_EQ(size_text(drawn), expected) << name;
     EXPECT_NEAR(int(color_of(drawn) >> 16 & 0xff), 0xff, 2) << name;
     EXPECT_EQ(load(tool, {48, 48}).get(), drawn.get()) << name << " is cached";
-    EXPECT_EQ(size_text(load(tool, {160, 120})), width > height ? "160x80" : "120x120") << name;
+    EXPECT_EQ(size_text(load_decoded(tool, {160, 120})), width > height ? "160x80" : "120x120") << name;
   }
 
   auto tool = launcher("tool.desktop", home_path("icons/square.png"));
-  auto green = load(tool, {48, 48});
+  auto green = load_decoded(tool, {48, 48});
   write_file("icons/square.png", encode_image(plain_picture(64, 64, kBlue).get(), "png"));
   set_time("icons/square.png", 1000);
-  EXPECT_EQ(color_of(load(tool, {48, 48})), kBlue);
+  EXPECT_EQ(color_of(load_decoded(tool, {48, 48})), kBlue);
   EXPECT_EQ(color_of(lorvan_icon_factory_load_file_icon(factory, tool, LORVAN_FILE_ICON_STATE_DEFAULT, 48)),
             kBlue);
 }
@@ -182,6 +190,9 @@ TEST_F(IconFactory, ADialogShowsTheIconFileOfALauncherNotYetRead) {
   write_file("green.png", encode_image(plain_picture(48, 48, kGreen).get(), "png"));
   auto tool = file(write_desktop_entry(
       "tool.desktop", "Type=Application\nName=Tool\nExec=true\nIcon=" + home_path("green.png")));
+  // Its file's own icon first, and the image once it is decoded.
+  lorvan_icon_factory_load_file_icon(factory, tool, LORVAN_FILE_ICON_STATE_DEFAULT, 48);
+  ASSERT_TRUE(wait_until(zov_icon_decoder_is_idle));
   EXPECT_EQ(color_of(lorvan_icon_factory_load_file_icon(factory, tool, LORVAN_FILE_ICON_STATE_DEFAULT, 48)),
             kGreen);
 }
@@ -202,12 +213,12 @@ TEST_F(IconFactory, AnIconFileThatCannotBeDrawnLeavesTheThemedIcon) {
   for (const char *name : {"missing.png", "folder", "damaged.png", "cut-short.png", "vast.jpg", "closed.png",
                            "vast.png", "long.png"}) {
     auto tool = launcher(strprintf("%s.desktop", name), home_path(name));
-    EXPECT_EQ(load(tool, {48, 48}).get(), themed.get()) << name;
+    EXPECT_EQ(load_decoded(tool, {48, 48}).get(), themed.get()) << name;
   }
 
   auto tool = launcher("tool.desktop", home_path("vast.png"));
-  EXPECT_EQ(load(tool, {48, 48}).get(), themed.get());
+  EXPECT_EQ(load_decoded(tool, {48, 48}).get(), themed.get());
   write_file("vast.png", png);
   set_time("vast.png", 1000);
-  EXPECT_EQ(color_of(load(tool, {48, 48})), kGreen) << "once it has changed";
+  EXPECT_EQ(color_of(load_decoded(tool, {48, 48})), kGreen) << "once it has changed";
 }
