@@ -14,7 +14,6 @@ constexpr int kDeepestInnerImage = 1;
 // writes a few dozen. Beyond this many the walk gives up, having read a few bytes of each.
 constexpr int kMostJpegSegments = 4096;
 
-
 std::string_view ZovImageBytes::first(size_t length) {
   length = std::min<guint64>(length, length_);
   if (whole_)
@@ -735,13 +734,6 @@ static ZovImageHeader read_qtif_header(ZovImageBytes &bytes, const char *filenam
   return {};
 }
 
-// An animated WebP image holds any number of frames, each decoded whole.
-static bool webp_is_animated(ZovImageBytes &bytes) {
-  constexpr guchar kAnimationFlag = 0x02;
-  auto start = bytes.at(0, 21);  // RIFF, length, WEBP, then the first chunk's kind, length and flags
-  return start && start->substr(12, 4) == "VP8X" && (guchar((*start)[20]) & kAnimationFlag);
-}
-
 static GdkPixbufFormat *sniff_format(ZovImageBytes &bytes, const char *filename, int depth) {
   std::string_view start = bytes.first(kSniffedLength);
   if (start.empty())
@@ -784,11 +776,8 @@ static ZovImageHeader read_format_header(ZovImageBytes &bytes, const char *filen
     return read_head(bytes, "xbm", xbm_size);
   if (name == "svg")
     return read_svg_header(bytes);
-  ZovImageHeader header = read_head(
-      bytes, name.c_str(), [&name](std::string_view head) { return zov_image_size_from_head(name, head); });
-  // Each frame of these is decoded whole.
-  header.holds_many_images = header.format && (name == "ani" || (name == "webp" && webp_is_animated(bytes)));
-  return header;
+  return read_head(bytes, name.c_str(),
+                   [&name](std::string_view head) { return zov_image_size_from_head(name, head); });
 }
 
 static ZovImageHeader read_header(ZovImageBytes &bytes, const char *filename, int depth) {

@@ -19,9 +19,6 @@ struct ZovImageHeader {
   ZovImageSize size{};
   // Whether a decoder would work through more than kLargestImageHeader before the pixels.
   bool decoding_is_unbounded = false;
-  // Whether its decoder decodes more than one image of that size, as one of an animated cursor's formats
-  // does.
-  bool holds_many_images = false;
   // What a decoder ends up decoding, with where it lies in the bytes: the image itself, or the one inside it
   // that its decoder hands on to whichever decoder that image's bytes call for, as an Apple icon's does.
   GdkPixbufFormat *decoded_format = nullptr;
