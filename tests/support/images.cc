@@ -527,3 +527,26 @@ std::vector<HostileImage> hostile_images() {
                     gzip_of(svg, size_t(256) << 20, "</svg>")});
   return images;
 }
+
+std::string damaged(std::string data, std::mt19937 &random, size_t within, size_t longest,
+                    std::string_view alphabet) {
+  auto below = [&](size_t bound) { return bound ? random() % bound : 0; };
+  for (int change = 1 + below(3); change > 0; --change) {
+    size_t at = below(std::min(data.size(), within));
+    switch (below(4)) {
+      case 0:
+        data[at] = char(random());
+        break;
+      case 1:
+        data.replace(at, 4, TestTiff{bool(random() % 2)}.u32(random()));
+        break;
+      case 2:
+        data.resize(below(data.size()));
+        break;
+      default:
+        data.insert(at, std::string(below(longest),
+                                    alphabet.empty() ? char(random()) : alphabet[below(alphabet.size())]));
+    }
+  }
+  return data;
+}

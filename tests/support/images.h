@@ -1,6 +1,8 @@
 // Images and EXIF data made to order.
 #pragma once
 
+#include <random>
+
 #include "util/kit.h"
 
 struct TestTag {
@@ -111,3 +113,10 @@ struct HostileImage {
 };
 // One of each kind, written at run time: none takes more than a few MiB on disk.
 std::vector<HostileImage> hostile_images();
+
+// `data` damaged at random, as a generator test damages its samples: one to three changes within its first
+// `within` bytes, each a byte made anything, a length or size of any magnitude written in either byte order,
+// a cut, or a run of up to `longest` bytes inserted, each the same one of `alphabet` (any byte where it is
+// empty).
+std::string damaged(std::string data, std::mt19937 &random, size_t within, size_t longest,
+                    std::string_view alphabet = {});

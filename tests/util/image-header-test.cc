@@ -148,22 +148,7 @@ TEST(ImageHeader, AnyHeaderIsReadWithinItsBytes) {
   for (int i = 0; i < 20000; ++i) {
     const Sample &original = originals[below(originals.size())];
     std::string data = original.bytes.substr(0, 256 + below(original.bytes.size()));
-    for (int change = 1 + below(3); change > 0; --change) {
-      size_t at = below(std::min<size_t>(data.size(), 128));
-      switch (below(4)) {
-        case 0:
-          data[at] = char(random());
-          break;
-        case 1:  // a length or a size of any magnitude, in either byte order
-          data.replace(at, 4, TestTiff{bool(random() % 2)}.u32(random()));
-          break;
-        case 2:
-          data.resize(below(data.size()));
-          break;
-        default:
-          data.insert(at, std::string(below(40), "0 9<>'\"/=#\n"[below(11)]));
-      }
-    }
+    data = damaged(data, random, 128, 40, "0 9<>'\"/=#\n");
     std::string size = told(original.format, data);
     if (size == "none")
       continue;

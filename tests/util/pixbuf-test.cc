@@ -304,22 +304,7 @@ TEST(Pixbuf, AnyIconFileIsMeasuredAndDrawnWithinItsBox) {
   auto below = [&](size_t bound) { return bound ? random() % bound : 0; };
   for (int i = 0; i < 1500; ++i) {
     std::string data = originals[below(originals.size())];
-    for (int change = 1 + below(3); change > 0; --change) {
-      size_t at = below(std::min<size_t>(data.size(), 96));
-      switch (below(4)) {
-        case 0:
-          data[at] = char(random());
-          break;
-        case 1:  // a length or a size of any magnitude, in either byte order
-          data.replace(at, 4, TestTiff{bool(random() % 2)}.u32(random()));
-          break;
-        case 2:
-          data.resize(below(data.size()));
-          break;
-        default:
-          data.insert(at, std::string(below(300), char(random())));
-      }
-    }
+    data = damaged(data, random, 96, 300);
     std::string name = strprintf("damaged-%d", i);
     write_file(name, data);
     int width = 0, height = 0;
