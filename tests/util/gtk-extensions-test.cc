@@ -214,8 +214,26 @@ TEST(Labels, ShowEveryTextWithItsHiddenCharactersWrittenOut) {
   gtk_widget_destroy(dialog);
 }
 
+// What an edit of a text cell starts from, and the text that it gives when it is done unchanged.
+using Edit = std::pair<std::string, std::string>;
+
+static Edit edit(GtkCellRenderer *cell) {
+  g_object_set(cell, "editable", TRUE, nullptr);
+  auto widget = sink(gtk_label_new(""));
+  GdkRectangle area = {0, 0, 100, 20};
+  std::string edited;
+  connect_for_life(cell, "edited", [&edited](const char *, const char *text) { edited = text; });
+  auto editable = sink(GTK_WIDGET(
+      gtk_cell_renderer_start_editing(cell, nullptr, widget, "0", &area, &area, GtkCellRendererState(0))));
+  std::string start = gtk_entry_get_text(GTK_ENTRY(editable.get()));
+  gtk_cell_editable_editing_done(GTK_CELL_EDITABLE(editable.get()));
+  g_signal_handlers_disconnect_matched(cell, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, nullptr);
+  gtk_widget_destroy(editable);
+  return {start, edited};
+}
+
 // The window manager draws a window's title, and a list's cells draw their texts, in the toolkit's own file
-// dialogs too.
+// dialogs too; an edit of a cell starts from its real text, and gives it back unchanged.
 TEST(Titles, AndTextCellsAreWrittenOut) {
   open_display();
   auto window = sink(gtk_window_new(GTK_WINDOW_TOPLEVEL));
@@ -225,18 +243,32 @@ TEST(Titles, AndTextCellsAreWrittenOut) {
   auto cell = sink(gtk_cell_renderer_text_new());
   g_object_set(cell.get(), "text", "a\u2067b", nullptr);
   EXPECT_EQ(get_property<std::string>(cell, "text"), "a\\u2067b");
+  EXPECT_EQ(edit(cell), Edit("a\u2067b", "a\u2067b"));
   g_object_set(cell.get(), "markup", "<b>a</b>&#x202E;b", nullptr);
   EXPECT_EQ(get_property<std::string>(cell, "text"), "a\\u202Eb");
+  EXPECT_EQ(edit(cell).first, "a\u202Eb");
+  // A text given anew is the real one, also one that looks like what another was shown as.
+  for (const char *text : {"caf\u00e9", "a\\u202Eb", "\u0915\u094d\u200d\u0937"}) {
+    g_object_set(cell.get(), "text", "a\u202eb", nullptr);
+    g_object_set(cell.get(), "text", text, nullptr);
+    EXPECT_EQ(get_property<std::string>(cell, "text"), text);
+    EXPECT_EQ(edit(cell), Edit(text, text));
+  }
 }
 
-// A cell for names shows a name written out and cut, whether an attribute or a function sets it.
 TEST(NameCells, ShowANameWrittenOut) {
+  open_display();
   auto held = sink(zov_cell_renderer_name_new());
   GtkCellRenderer *cell = held;
   g_object_set(cell, "text", "Docs/\u202efdp.xyz", nullptr);
   EXPECT_EQ(get_property<std::string>(cell, "text"), "Docs/\\u202Efdp.xyz");
-  g_object_set(cell, "text", std::string(5000, 'x').c_str(), nullptr);
-  EXPECT_EQ(get_property<std::string>(cell, "text"), zov_str_cap_shown(std::string(5000, 'x')));
+  EXPECT_EQ(edit(cell).first, "Docs/\u202efdp.xyz");
+  for (const std::string &vast : {std::string(5000, 'x'), "\u200e" + std::string(5000, 'x')}) {
+    g_object_set(cell, "text", vast.c_str(), nullptr);
+    EXPECT_EQ(get_property<std::string>(cell, "text"), zov_str_cap_shown(vast));
+    EXPECT_EQ(edit(cell).first, vast);
+  }
   g_object_set(cell, "text", "caf\u00e9", nullptr);
   EXPECT_EQ(get_property<std::string>(cell, "text"), "caf\u00e9");
+  EXPECT_EQ(edit(cell).first, "caf\u00e9");
 }
