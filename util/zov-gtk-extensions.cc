@@ -313,6 +313,46 @@ static void notify_entry(GObject *object, GParamSpec *property) {
   });
 }
 
+// An entry's drag icon shows the selected text as the entry draws it, not in the order that a control in it
+// would give: as a label, which writes the control out.
+static void show_drag_icon_written_out(GtkWidget *widget, GdkDragContext *context) {
+  int start, end;
+  if (!gtk_editable_get_selection_bounds(GTK_EDITABLE(widget), &start, &end))
+    return;
+  std::string text = take_string(gtk_editable_get_chars(GTK_EDITABLE(widget), start, end));
+  if (!zov_str_holds_hidden(text))
+    return;
+  GtkWidget *icon = gtk_window_new(GTK_WINDOW_POPUP);
+  gtk_window_set_screen(GTK_WINDOW(icon), gtk_widget_get_screen(widget));
+  GtkWidget *label = gtk_label_new(text.c_str());
+  gtk_misc_set_padding(GTK_MISC(label), 2, 2);
+  gtk_container_add(GTK_CONTAINER(icon), label);
+  gtk_widget_show(label);
+  gtk_drag_set_icon_widget(context, icon, -2, -2);
+  // The drag keeps its icon for as long as it lasts, but does not destroy it.
+  g_object_set_data_full(G_OBJECT(context), "zov-entry-drag-icon", icon,
+                         [](gpointer icon) { gtk_widget_destroy(GTK_WIDGET(icon)); });
+}
+
+static const GQuark kDragBegun = g_quark_from_static_string("zov-entry-drag-begun");
+
+static void begin_entry_drag(GtkWidget *widget, GdkDragContext *context) {
+  g_signal_chain_from_overridden_handler(widget, context);
+  show_drag_icon_written_out(widget, context);
+  g_object_set_qdata_full(G_OBJECT(widget), kDragBegun, g_object_ref(context), g_object_unref);
+}
+
+// The entry begins a drag of its selection as the pointer moves, and sets the drag's icon after it has begun.
+static gboolean move_in_entry(GtkWidget *widget, GdkEventMotion *event) {
+  gboolean handled = FALSE;
+  g_signal_chain_from_overridden_handler(widget, event, &handled);
+  if (auto context = static_cast<GdkDragContext *>(g_object_steal_qdata(G_OBJECT(widget), kDragBegun))) {
+    show_drag_icon_written_out(widget, context);
+    g_object_unref(context);
+  }
+  return handled;
+}
+
 // Replaces a class's function in `slot`, also in the classes below it that exist already, which copied it
 // when they were made.
 template <typename Class, typename Function>
@@ -359,6 +399,8 @@ void zov_gtk_set_up_widgets() {
                    start_editing_text_cell);
   replace_notify(GTK_TYPE_WINDOW, notify_window, window_notify);
   override("expose-event", GTK_TYPE_ENTRY, G_CALLBACK(expose_entry));
+  override("drag-begin", GTK_TYPE_ENTRY, G_CALLBACK(begin_entry_drag));
+  override("motion-notify-event", GTK_TYPE_ENTRY, G_CALLBACK(move_in_entry));
 }
 
 void zov_message_dialog_set_up_texts(GtkWidget *dialog) {

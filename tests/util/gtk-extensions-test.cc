@@ -112,6 +112,32 @@ static std::string drawn(GtkWidget *entry) {
   return pixels;
 }
 
+// Drags all of an entry's text and gives the texts that the drag's icon shows, if it is made of labels.
+static Strings drag_icon_texts(GtkWidget *entry) {
+  gtk_widget_grab_focus(entry);
+  gtk_editable_select_region(GTK_EDITABLE(entry), 0, -1);
+  settle();
+  int ended = 0;
+  connect_for_life(entry, "drag-end", [&ended] { ++ended; });
+  point_at(entry, 12, 10);
+  xdotool({"mousedown", "1"});
+  point_at(entry, 40, 30);
+  point_at(entry, 80, 60);
+  settle();
+  point_at(entry, 90, 70);
+  settle();
+  Strings texts;
+  for (GtkWindow *window : List<GtkWindow *>::adopt(gtk_window_list_toplevels())) {
+    GtkWidget *child = gtk_bin_get_child(GTK_BIN(window));
+    if (gtk_widget_get_visible(GTK_WIDGET(window)) && GTK_IS_LABEL(child))
+      texts.push_back(gtk_label_get_text(GTK_LABEL(child)));
+  }
+  xdotool({"key", "Escape", "mouseup", "1"});
+  EXPECT_TRUE(wait_until([&ended] { return ended == 1; }));
+  g_signal_handlers_disconnect_matched(entry, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, nullptr);
+  return texts;
+}
+
 // An entry made by the toolkit, also for its own dialogs, keeps a name as it is for editing, and draws it in
 // the order in which it is stored, with a mark where a control stands: "Invoice" U+202E "fdp.txt" is not
 // drawn as "Invoicetxt.pdf".
@@ -145,6 +171,11 @@ TEST(Entries, DrawANameInItsOwnOrderAndKeepItForEditing) {
   xdotool({"key", "ctrl+a", "ctrl+c"});
   EXPECT_EQ(take_string(gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD))),
             "Ivoice\u202efdx.txt");
+
+  // Dragged, it shows the name in the same order; one that holds nothing hidden keeps the toolkit's icon.
+  EXPECT_EQ(drag_icon_texts(hidden), Strings{"Ivoice\\u202Efdx.txt"});
+  gtk_widget_set_can_focus(plain, TRUE);
+  EXPECT_EQ(drag_icon_texts(plain), Strings{});
 }
 
 // The entry scrolls to keep its cursor in view by the text as it draws it, marks and all: at the end of a
