@@ -98,15 +98,19 @@ static bool is_joined_letter(gunichar c) {
   }
 }
 
-// A virama, a mark that takes a consonant's vowel away: a joiner or non-joiner after it chooses the form in
-// which the consonant is drawn (a half form, a chillu, a khanda ta), whatever follows.
-static bool is_joined_virama(gunichar c) {
+// A virama on a letter of its script, which takes the consonant's vowel away: a joiner or non-joiner right
+// after it chooses the form in which the consonant is drawn (a half form, a chillu, a khanda ta), whatever
+// follows.
+static bool follows_virama(std::span<const gunichar> text, size_t at) {
   constexpr int kViramaClass = 9;
-  return g_unichar_combining_class(c) == kViramaClass && script_is_joined(c);
+  if (at == 0 || g_unichar_combining_class(text[at - 1]) != kViramaClass || !script_is_joined(text[at - 1]))
+    return false;
+  gunichar consonant = joined_neighbour(text, at - 1, -1);
+  return is_joined_letter(consonant);
 }
 
 static bool joins(std::span<const gunichar> text, size_t at) {
-  if (at > 0 && is_joined_virama(text[at - 1]))
+  if (follows_virama(text, at))
     return true;
   gunichar before = joined_neighbour(text, at, -1), after = joined_neighbour(text, at, 1);
   return (is_joined_letter(before) && is_joined_letter(after)) || (is_picture(before) && is_picture(after));

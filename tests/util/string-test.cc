@@ -74,12 +74,13 @@ TEST(Strings, AShownTextHasItsHiddenCharactersWrittenOut) {
            {"\U0001f3f4\U000e0067\U000e0062\U000e0073\U000e0063\U000e0074\U000e007f\U000e0065\U000e007f",
             "\U0001f3f4\U000e0067\U000e0062\U000e0073\U000e0063\U000e0074\U000e007f\\U000E0065\\U000E007F"},
            // A joiner after a virama shapes the consonant before it, at the end of a word too; not after a
-           // sign of a script that no joiner shapes.
+           // sign of a script that no joiner shapes, nor after a virama that stands on no letter of its kind.
            {"\u0d05\u0d35\u0d28\u0d4d\u200d \u0d15", "\u0d05\u0d35\u0d28\u0d4d\u200d \u0d15"},
            {"\u09b9\u09a0\u09be\u09a4\u09cd\u200d.txt", "\u09b9\u09a0\u09be\u09a4\u09cd\u200d.txt"},
            {"\u0915\u094d\u200c", "\u0915\u094d\u200c"},
            {"\u0e01\u0e3a\u200d.txt", "\u0e01\u0e3a\\u200D.txt"},
            {"\u0915\u200d.txt", "\u0915\\u200D.txt"},
+           {"report\u094d\u200d.pdf", "report\u094d\\u200D.pdf"},
            // Pictures that join are told by their emoji property, not by their category: an arrow joins a
            // face; a letter-like symbol does not.
            {"\U0001f642\u200d\u2194\ufe0f", "\U0001f642\u200d\u2194\ufe0f"},
@@ -129,7 +130,8 @@ static std::vector<bool> flag_tags(const std::vector<gunichar> &text) {
   return in_flag;
 }
 
-// What may stay of the format characters, which draw nothing themselves: a joiner after a virama or between
+// What may stay of the format characters, which draw nothing themselves: a joiner after a virama on a letter
+// that is not ASCII or between
 // two characters that are neither ASCII nor blanks, the tags of a region's flag, and the signs that stand
 // before a number.
 static void expect_nothing_hidden(const std::string &shown) {
@@ -142,7 +144,8 @@ static void expect_nothing_hidden(const std::string &shown) {
     if (g_unichar_type(c) != G_UNICODE_FORMAT && !(g_unichar_type(c) == G_UNICODE_UNASSIGNED && c >= 0xe0000))
       continue;
     bool joiner = c == 0x200c || c == 0x200d || c == 0x180e;
-    bool after_virama = joiner && at > 0 && g_unichar_combining_class(text[at - 1]) == 9;
+    bool after_virama =
+        joiner && at > 1 && g_unichar_combining_class(text[at - 1]) == 9 && text[at - 2] >= 0x80;
     bool between = joiner && at > 0 && at + 1 < text.size() && text[at - 1] >= 0x80 && text[at + 1] >= 0x80 &&
                    !g_unichar_isspace(text[at - 1]) && !g_unichar_isspace(text[at + 1]);
     bool sign = (c >= 0x0600 && c <= 0x0605) || c == 0x06dd;
@@ -195,6 +198,7 @@ TEST(Strings, NoShownTextIsReorderedOrHidesAnything) {
                           "\U000e0047",
                           "\u0d28\u0d4d",
                           "\u0e3a",
+                          "\u094d",
                           "\u2194",
                           "\U0001f3fd",
                           "\ufff9",
