@@ -198,10 +198,48 @@ static void write_out_property(GObject *object, GParamSpec *property, const char
     g_object_set(object, name, zov_str_write_out_hidden(*text).c_str(), nullptr);
 }
 
+// A text cell that shows its text otherwise than it is keeps the real one, which an edit starts from. The
+// shown text is announced after it is set: only that announcement is its own, since a text given anew may
+// spell it too.
+struct CellText {
+  std::string real, shown;
+  bool announcing = true;
+};
+
+static const GQuark kCellText = g_quark_from_static_string("zov-cell-text");
+
+static CellText *cell_text_of(GObject *cell) {
+  return static_cast<CellText *>(g_object_get_qdata(cell, kCellText));
+}
+
+static void show_cell_text(GObject *cell, std::string shown) {
+  auto text = get_property<std::string>(cell, "text");
+  CellText *kept = cell_text_of(cell);
+  // Cut after it is written out, it is still shown for the same real text.
+  std::string real = kept && kept->shown == text ? kept->real : text;
+  g_object_set_qdata_full(cell, kCellText, new CellText{std::move(real), shown},
+                          [](gpointer data) { delete static_cast<CellText *>(data); });
+  g_object_set(cell, "text", shown.c_str(), nullptr);
+}
+
+// A text that the cell was given anew is its real one; one written out from it is shown.
+static void take_cell_text(GObject *cell) {
+  auto text = get_property<std::optional<std::string>>(cell, "text");
+  if (CellText *kept = cell_text_of(cell); kept && kept->announcing && text && kept->shown == *text) {
+    kept->announcing = false;
+    return;
+  }
+  if (text && zov_str_holds_hidden(*text))
+    show_cell_text(cell, zov_str_write_out_hidden(*text));
+  else
+    g_object_set_qdata(cell, kCellText, nullptr);
+}
+
 static void notify_text_cell(GObject *object, GParamSpec *property) {
   if (text_cell_notify)
     text_cell_notify(object, property);
-  write_out_property(object, property, "text");
+  if (property->name == g_intern_static_string("text"))
+    take_cell_text(object);
 }
 
 // A text cell's markup can be written but not read, so that nothing announces it: what it gives is written
@@ -210,10 +248,24 @@ static void (*set_text_cell_property)(GObject *, guint, const GValue *, GParamSp
 
 static void set_text_cell_markup(GObject *object, guint id, const GValue *value, GParamSpec *property) {
   set_text_cell_property(object, id, value, property);
-  if (property->name != g_intern_static_string("markup"))
-    return;
-  if (auto text = get_property<std::string>(object, "text"); zov_str_holds_hidden(text))
-    g_object_set(object, "text", zov_str_write_out_hidden(text).c_str(), nullptr);
+  if (property->name == g_intern_static_string("markup"))
+    take_cell_text(object);
+}
+
+// The entry in which a text cell is edited starts from the cell's real text, not from what it shows.
+static GtkCellEditable *(*start_editing_text_cell)(GtkCellRenderer *, GdkEvent *, GtkWidget *, const char *,
+                                                   GdkRectangle *, GdkRectangle *, GtkCellRendererState);
+
+static GtkCellEditable *start_editing_real_text(GtkCellRenderer *cell, GdkEvent *event, GtkWidget *widget,
+                                                const char *path, GdkRectangle *background,
+                                                GdkRectangle *area, GtkCellRendererState flags) {
+  GtkCellEditable *editable = start_editing_text_cell(cell, event, widget, path, background, area, flags);
+  CellText *kept = cell_text_of(G_OBJECT(cell));
+  if (GTK_IS_ENTRY(editable) && kept && kept->shown == get_property<std::string>(cell, "text")) {
+    gtk_entry_set_text(GTK_ENTRY(editable), kept->real.c_str());
+    gtk_editable_select_region(GTK_EDITABLE(editable), 0, -1);
+  }
+  return editable;
 }
 
 static void notify_window(GObject *object, GParamSpec *property) {
@@ -261,15 +313,56 @@ static void notify_entry(GObject *object, GParamSpec *property) {
   });
 }
 
-// Also in the classes below it that exist already, which copied the handler when they were made.
-static void replace_notify(GType type, void (*handler)(GObject *, GParamSpec *),
-                           void (*&replaced)(GObject *, GParamSpec *)) {
-  auto klass = G_OBJECT_CLASS(g_type_class_ref(type));
-  replaced = klass->notify;
+// An entry's drag icon shows the selected text as the entry draws it, not in the order that a control in it
+// would give: as a label, which writes the control out.
+static void show_drag_icon_written_out(GtkWidget *widget, GdkDragContext *context) {
+  int start, end;
+  if (!gtk_editable_get_selection_bounds(GTK_EDITABLE(widget), &start, &end))
+    return;
+  std::string text = take_string(gtk_editable_get_chars(GTK_EDITABLE(widget), start, end));
+  if (!zov_str_holds_hidden(text))
+    return;
+  GtkWidget *icon = gtk_window_new(GTK_WINDOW_POPUP);
+  gtk_window_set_screen(GTK_WINDOW(icon), gtk_widget_get_screen(widget));
+  GtkWidget *label = gtk_label_new(text.c_str());
+  gtk_misc_set_padding(GTK_MISC(label), 2, 2);
+  gtk_container_add(GTK_CONTAINER(icon), label);
+  gtk_widget_show(label);
+  gtk_drag_set_icon_widget(context, icon, -2, -2);
+  // The drag keeps its icon for as long as it lasts, but does not destroy it.
+  g_object_set_data_full(G_OBJECT(context), "zov-entry-drag-icon", icon,
+                         [](gpointer icon) { gtk_widget_destroy(GTK_WIDGET(icon)); });
+}
+
+static const GQuark kDragBegun = g_quark_from_static_string("zov-entry-drag-begun");
+
+static void begin_entry_drag(GtkWidget *widget, GdkDragContext *context) {
+  g_signal_chain_from_overridden_handler(widget, context);
+  show_drag_icon_written_out(widget, context);
+  g_object_set_qdata_full(G_OBJECT(widget), kDragBegun, g_object_ref(context), g_object_unref);
+}
+
+// The entry begins a drag of its selection as the pointer moves, and sets the drag's icon after it has begun.
+static gboolean move_in_entry(GtkWidget *widget, GdkEventMotion *event) {
+  gboolean handled = FALSE;
+  g_signal_chain_from_overridden_handler(widget, event, &handled);
+  if (auto context = static_cast<GdkDragContext *>(g_object_steal_qdata(G_OBJECT(widget), kDragBegun))) {
+    show_drag_icon_written_out(widget, context);
+    g_object_unref(context);
+  }
+  return handled;
+}
+
+// Replaces a class's function in `slot`, also in the classes below it that exist already, which copied it
+// when they were made.
+template <typename Class, typename Function>
+static void replace_in_class(GType type, Function Class::*slot, Function handler, Function &replaced) {
+  auto klass = static_cast<Class *>(g_type_class_ref(type));
+  replaced = klass->*slot;
   std::function<void(GType)> replace = [&](GType below) {
-    auto made = static_cast<GObjectClass *>(g_type_class_peek(below));
-    if (made && made->notify == replaced)
-      made->notify = handler;
+    auto made = static_cast<Class *>(g_type_class_peek(below));
+    if (made && made->*slot == replaced)
+      made->*slot = handler;
     guint count = 0;
     GType *children = g_type_children(below, &count);
     for (guint i = 0; i < count; ++i)
@@ -278,6 +371,11 @@ static void replace_notify(GType type, void (*handler)(GObject *, GParamSpec *),
   };
   replace(type);
   g_type_class_unref(klass);
+}
+
+static void replace_notify(GType type, void (*handler)(GObject *, GParamSpec *),
+                           void (*&replaced)(GObject *, GParamSpec *)) {
+  replace_in_class(type, &GObjectClass::notify, handler, replaced);
 }
 
 void zov_gtk_set_up_widgets() {
@@ -297,8 +395,12 @@ void zov_gtk_set_up_widgets() {
   // The library calls the setter of the class that owns the property, for its subclasses too.
   auto text_cell = G_OBJECT_CLASS(g_type_class_ref(GTK_TYPE_CELL_RENDERER_TEXT));
   set_text_cell_property = std::exchange(text_cell->set_property, set_text_cell_markup);
+  replace_in_class(GTK_TYPE_CELL_RENDERER_TEXT, &GtkCellRendererClass::start_editing, start_editing_real_text,
+                   start_editing_text_cell);
   replace_notify(GTK_TYPE_WINDOW, notify_window, window_notify);
   override("expose-event", GTK_TYPE_ENTRY, G_CALLBACK(expose_entry));
+  override("drag-begin", GTK_TYPE_ENTRY, G_CALLBACK(begin_entry_drag));
+  override("motion-notify-event", GTK_TYPE_ENTRY, G_CALLBACK(move_in_entry));
 }
 
 void zov_message_dialog_set_up_texts(GtkWidget *dialog) {
@@ -322,7 +424,7 @@ GtkCellRenderer *zov_cell_renderer_name_new() {
     if (!text || zov_str_is_shown_as_is(*text))
       return;
     if (std::string shown = zov_str_cap_shown(*text); shown != *text)
-      g_object_set(cell, "text", shown.c_str(), nullptr);
+      show_cell_text(G_OBJECT(cell), std::move(shown));
   });
   return cell;
 }

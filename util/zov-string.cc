@@ -1,6 +1,7 @@
 #include "util/zov-string.h"
 
 #include <pango/pango.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <span>
@@ -65,11 +66,11 @@ static bool script_is_joined(gunichar c) {
   return std::ranges::find(kJoined, g_unichar_get_script(c)) != std::end(kJoined);
 }
 
-// A picture character, which a joiner joins with the next into one, as a family of faces.
+// A picture character, which a joiner joins with the next into one, as a family of faces; or the shade of
+// skin that it bears.
 static bool is_picture(gunichar c) {
-  GUnicodeType type = g_unichar_type(c);
-  return c >= 0x2000 && g_unichar_get_script(c) == G_UNICODE_SCRIPT_COMMON &&
-         (type == G_UNICODE_OTHER_SYMBOL || type == G_UNICODE_MODIFIER_SYMBOL);
+  return u_hasBinaryProperty(UChar32(c), UCHAR_EXTENDED_PICTOGRAPHIC) ||
+         u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_MODIFIER);
 }
 
 // The character that a joiner at `at` joins on that side: past the marks between, which belong to it.
@@ -97,18 +98,49 @@ static bool is_joined_letter(gunichar c) {
   }
 }
 
+// A virama on a letter of its script, which takes the consonant's vowel away: a joiner or non-joiner right
+// after it chooses the form in which the consonant is drawn (a half form, a chillu, a khanda ta), whatever
+// follows.
+static bool follows_virama(std::span<const gunichar> text, size_t at) {
+  constexpr int kViramaClass = 9;
+  if (at == 0 || g_unichar_combining_class(text[at - 1]) != kViramaClass || !script_is_joined(text[at - 1]))
+    return false;
+  gunichar consonant = joined_neighbour(text, at - 1, -1);
+  return is_joined_letter(consonant);
+}
+
 static bool joins(std::span<const gunichar> text, size_t at) {
+  if (follows_virama(text, at))
+    return true;
   gunichar before = joined_neighbour(text, at, -1), after = joined_neighbour(text, at, 1);
   return (is_joined_letter(before) && is_joined_letter(after)) || (is_picture(before) && is_picture(after));
 }
 
-// The tags that spell a region after a black flag, with the one that ends them: a flag of its own.
+// A flag of a region is a black flag, a few tag letters or digits that spell the region, and the tag that
+// ends them; what other tags spell is hidden.
+constexpr gunichar kBlackFlag = 0x1F3F4, kFirstTag = 0xE0020, kCancelTag = 0xE007F;
+constexpr size_t kLongestRegionTag = 7;
+
+static bool is_tag(gunichar c) {
+  return c >= kFirstTag && c <= kCancelTag;
+}
+
+static bool is_region_tag(gunichar c) {
+  return (c >= 0xE0030 && c <= 0xE0039) || (c >= 0xE0061 && c <= 0xE007A);
+}
+
 static bool is_in_flag(std::span<const gunichar> text, size_t at) {
-  constexpr gunichar kBlackFlag = 0x1F3F4, kFirstTag = 0xE0020, kLastTag = 0xE007F;
-  size_t start = at;
-  while (start > 0 && text[start - 1] >= kFirstTag && text[start - 1] <= kLastTag)
+  size_t start = at, end = at;
+  while (start > 0 && is_tag(text[start - 1]) && text[start - 1] != kCancelTag)
     --start;
-  return start > 0 && text[start - 1] == kBlackFlag;
+  if (text[at] != kCancelTag) {
+    while (end < text.size() && is_tag(text[end]) && text[end] != kCancelTag)
+      ++end;
+  }
+  if (start == 0 || text[start - 1] != kBlackFlag || end == text.size() || text[end] != kCancelTag)
+    return false;
+  auto spelt = text.subspan(start, end - start);
+  return !spelt.empty() && spelt.size() <= kLongestRegionTag && std::ranges::all_of(spelt, is_region_tag);
 }
 
 static bool is_written_out(std::span<const gunichar> text, size_t at) {
@@ -119,7 +151,7 @@ static bool is_written_out(std::span<const gunichar> text, size_t at) {
     return true;
   if (c == 0x200C || c == 0x200D || c == 0x180E)
     return !joins(text, at);
-  if (c >= 0xE0020 && c <= 0xE007F)
+  if (is_tag(c))
     return !is_in_flag(text, at);
   // A default ignorable code point that is not yet assigned is drawn as nothing, as its neighbours are.
   if (g_unichar_type(c) == G_UNICODE_UNASSIGNED)

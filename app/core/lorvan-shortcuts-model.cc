@@ -181,12 +181,13 @@ static void replace_bookmarks(LorvanShortcutsModel *self,
 
 // The tree model
 
+// The real name, which a rename starts from; the cells that show it write it out and cut it.
 static std::string name_of(const LorvanShortcut &row) {
   if (row.volume)
     return lorvan_vfs_volume_get_name(row.volume);
   if (!row.name.empty())
     return zov_str_make_valid(row.name);
-  return row.file ? lorvan_file_get_shown_name(row.file) : "";
+  return row.file ? zov_str_make_valid(lorvan_file_get_display_name(row.file)) : "";
 }
 
 static GType get_column_type(LorvanShortcutsModel *, int column) {

@@ -7,7 +7,6 @@
 #include "app/core/lorvan-shortcuts-model.h"
 #include "util/zov-gtk-accessors.h"
 #include "util/zov-gtk-extensions.h"
-#include "util/zov-string.h"
 
 // This much of a row's height, at its top and at its bottom, counts as between the rows.
 constexpr double kRowEdge = 1.0 / 6;
@@ -52,7 +51,7 @@ static void start_renaming(LorvanShortcutsView *self, GtkTreePath *path) {
   gtk_tree_view_set_cursor_on_cell(view, path, gtk_tree_view_get_column(view, 0), priv(self).name_cell, TRUE);
 }
 
-// The cell shows a long name cut, and the entry starts from the whole one.
+// The cell shows a name cut and written out, and the entry starts from the real one.
 static void begin_renaming(LorvanShortcutsView *self, GtkCellEditable *editable, const char *path) {
   GtkTreeIter iter;
   if (!GTK_IS_ENTRY(editable) || !gtk_tree_model_get_iter_from_string(model_of(self), &iter, path))
@@ -67,10 +66,6 @@ static void finish_renaming(LorvanShortcutsView *self, const char *path, const c
   set_editable(self, false);
   GtkTreeIter iter;
   if (name == priv(self).renaming_start || !gtk_tree_model_get_iter_from_string(model_of(self), &iter, path))
-    return;
-  // Should the entry have begun from the text shown, that text unchanged is no new name either.
-  auto whole = get_cell<std::string>(model_of(self), &iter, LORVAN_SHORTCUTS_MODEL_COLUMN_NAME);
-  if (whole != name && zov_str_cap_shown(whole) == name)
     return;
   lorvan_shortcuts_model_rename(priv(self).model, &iter, name);
 }

@@ -112,6 +112,32 @@ static std::string drawn(GtkWidget *entry) {
   return pixels;
 }
 
+// Drags all of an entry's text and gives the texts that the drag's icon shows, if it is made of labels.
+static Strings drag_icon_texts(GtkWidget *entry) {
+  gtk_widget_grab_focus(entry);
+  gtk_editable_select_region(GTK_EDITABLE(entry), 0, -1);
+  settle();
+  int ended = 0;
+  connect_for_life(entry, "drag-end", [&ended] { ++ended; });
+  point_at(entry, 12, 10);
+  xdotool({"mousedown", "1"});
+  point_at(entry, 40, 30);
+  point_at(entry, 80, 60);
+  settle();
+  point_at(entry, 90, 70);
+  settle();
+  Strings texts;
+  for (GtkWindow *window : List<GtkWindow *>::adopt(gtk_window_list_toplevels())) {
+    GtkWidget *child = gtk_bin_get_child(GTK_BIN(window));
+    if (gtk_widget_get_visible(GTK_WIDGET(window)) && GTK_IS_LABEL(child))
+      texts.push_back(gtk_label_get_text(GTK_LABEL(child)));
+  }
+  xdotool({"key", "Escape", "mouseup", "1"});
+  EXPECT_TRUE(wait_until([&ended] { return ended == 1; }));
+  g_signal_handlers_disconnect_matched(entry, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, nullptr);
+  return texts;
+}
+
 // An entry made by the toolkit, also for its own dialogs, keeps a name as it is for editing, and draws it in
 // the order in which it is stored, with a mark where a control stands: "Invoice" U+202E "fdp.txt" is not
 // drawn as "Invoicetxt.pdf".
@@ -145,6 +171,11 @@ TEST(Entries, DrawANameInItsOwnOrderAndKeepItForEditing) {
   xdotool({"key", "ctrl+a", "ctrl+c"});
   EXPECT_EQ(take_string(gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD))),
             "Ivoice\u202efdx.txt");
+
+  // Dragged, it shows the name in the same order; one that holds nothing hidden keeps the toolkit's icon.
+  EXPECT_EQ(drag_icon_texts(hidden), Strings{"Ivoice\\u202Efdx.txt"});
+  gtk_widget_set_can_focus(plain, TRUE);
+  EXPECT_EQ(drag_icon_texts(plain), Strings{});
 }
 
 // The entry scrolls to keep its cursor in view by the text as it draws it, marks and all: at the end of a
@@ -214,8 +245,26 @@ TEST(Labels, ShowEveryTextWithItsHiddenCharactersWrittenOut) {
   gtk_widget_destroy(dialog);
 }
 
+// What an edit of a text cell starts from, and the text that it gives when it is done unchanged.
+using Edit = std::pair<std::string, std::string>;
+
+static Edit edit(GtkCellRenderer *cell) {
+  g_object_set(cell, "editable", TRUE, nullptr);
+  auto widget = sink(gtk_label_new(""));
+  GdkRectangle area = {0, 0, 100, 20};
+  std::string edited;
+  connect_for_life(cell, "edited", [&edited](const char *, const char *text) { edited = text; });
+  auto editable = sink(GTK_WIDGET(
+      gtk_cell_renderer_start_editing(cell, nullptr, widget, "0", &area, &area, GtkCellRendererState(0))));
+  std::string start = gtk_entry_get_text(GTK_ENTRY(editable.get()));
+  gtk_cell_editable_editing_done(GTK_CELL_EDITABLE(editable.get()));
+  g_signal_handlers_disconnect_matched(cell, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, nullptr);
+  gtk_widget_destroy(editable);
+  return {start, edited};
+}
+
 // The window manager draws a window's title, and a list's cells draw their texts, in the toolkit's own file
-// dialogs too.
+// dialogs too; an edit of a cell starts from its real text, and gives it back unchanged.
 TEST(Titles, AndTextCellsAreWrittenOut) {
   open_display();
   auto window = sink(gtk_window_new(GTK_WINDOW_TOPLEVEL));
@@ -225,18 +274,32 @@ TEST(Titles, AndTextCellsAreWrittenOut) {
   auto cell = sink(gtk_cell_renderer_text_new());
   g_object_set(cell.get(), "text", "a\u2067b", nullptr);
   EXPECT_EQ(get_property<std::string>(cell, "text"), "a\\u2067b");
+  EXPECT_EQ(edit(cell), Edit("a\u2067b", "a\u2067b"));
   g_object_set(cell.get(), "markup", "<b>a</b>&#x202E;b", nullptr);
   EXPECT_EQ(get_property<std::string>(cell, "text"), "a\\u202Eb");
+  EXPECT_EQ(edit(cell).first, "a\u202Eb");
+  // A text given anew is the real one, also one that looks like what another was shown as.
+  for (const char *text : {"caf\u00e9", "a\\u202Eb", "\u0915\u094d\u200d\u0937"}) {
+    g_object_set(cell.get(), "text", "a\u202eb", nullptr);
+    g_object_set(cell.get(), "text", text, nullptr);
+    EXPECT_EQ(get_property<std::string>(cell, "text"), text);
+    EXPECT_EQ(edit(cell), Edit(text, text));
+  }
 }
 
-// A cell for names shows a name written out and cut, whether an attribute or a function sets it.
 TEST(NameCells, ShowANameWrittenOut) {
+  open_display();
   auto held = sink(zov_cell_renderer_name_new());
   GtkCellRenderer *cell = held;
   g_object_set(cell, "text", "Docs/\u202efdp.xyz", nullptr);
   EXPECT_EQ(get_property<std::string>(cell, "text"), "Docs/\\u202Efdp.xyz");
-  g_object_set(cell, "text", std::string(5000, 'x').c_str(), nullptr);
-  EXPECT_EQ(get_property<std::string>(cell, "text"), zov_str_cap_shown(std::string(5000, 'x')));
+  EXPECT_EQ(edit(cell).first, "Docs/\u202efdp.xyz");
+  for (const std::string &vast : {std::string(5000, 'x'), "\u200e" + std::string(5000, 'x')}) {
+    g_object_set(cell, "text", vast.c_str(), nullptr);
+    EXPECT_EQ(get_property<std::string>(cell, "text"), zov_str_cap_shown(vast));
+    EXPECT_EQ(edit(cell).first, vast);
+  }
   g_object_set(cell, "text", "caf\u00e9", nullptr);
   EXPECT_EQ(get_property<std::string>(cell, "text"), "caf\u00e9");
+  EXPECT_EQ(edit(cell).first, "caf\u00e9");
 }

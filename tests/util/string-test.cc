@@ -63,6 +63,29 @@ TEST(Strings, AShownTextHasItsHiddenCharactersWrittenOut) {
            {"\U0001f3f4\U000e0067\U000e0062\U000e0065\U000e006e\U000e0067\U000e007f",
             "\U0001f3f4\U000e0067\U000e0062\U000e0065\U000e006e\U000e0067\U000e007f"},
            {"pdf\U000e0070\U000e0001", "pdf\\U000E0070\\U000E0001"},
+           // Tags that spell no region: too long, not ended, not letters, or after the flag's end.
+           {"a52-\U0001f3f4\U000e006e\U000e006f\U000e0074\U000e0072\U000e0065\U000e0061\U000e006c\U000e006c"
+            "\U000e0079\U000e007f.pdf",
+            "a52-\U0001f3f4\\U000E006E\\U000E006F\\U000E0074\\U000E0072\\U000E0065\\U000E0061\\U000E006C"
+            "\\U000E006C\\U000E0079\\U000E007F.pdf"},
+           {"\U0001f3f4\U000e0067\U000e0062.x", "\U0001f3f4\\U000E0067\\U000E0062.x"},
+           {"\U0001f3f4\U000e0047\U000e002e\U000e007f", "\U0001f3f4\\U000E0047\\U000E002E\\U000E007F"},
+           {"\U0001f3f4\U000e007f", "\U0001f3f4\\U000E007F"},
+           {"\U0001f3f4\U000e0067\U000e0062\U000e0073\U000e0063\U000e0074\U000e007f\U000e0065\U000e007f",
+            "\U0001f3f4\U000e0067\U000e0062\U000e0073\U000e0063\U000e0074\U000e007f\\U000E0065\\U000E007F"},
+           // A joiner after a virama shapes the consonant before it, at the end of a word too; not after a
+           // sign of a script that no joiner shapes, nor after a virama that stands on no letter of its kind.
+           {"\u0d05\u0d35\u0d28\u0d4d\u200d \u0d15", "\u0d05\u0d35\u0d28\u0d4d\u200d \u0d15"},
+           {"\u09b9\u09a0\u09be\u09a4\u09cd\u200d.txt", "\u09b9\u09a0\u09be\u09a4\u09cd\u200d.txt"},
+           {"\u0915\u094d\u200c", "\u0915\u094d\u200c"},
+           {"\u0e01\u0e3a\u200d.txt", "\u0e01\u0e3a\\u200D.txt"},
+           {"\u0915\u200d.txt", "\u0915\\u200D.txt"},
+           {"report\u094d\u200d.pdf", "report\u094d\\u200D.pdf"},
+           // Pictures that join are told by their emoji property, not by their category: an arrow joins a
+           // face; a letter-like symbol does not.
+           {"\U0001f642\u200d\u2194\ufe0f", "\U0001f642\u200d\u2194\ufe0f"},
+           {"\U0001f9d1\U0001f3fd\u200d\U0001f4bb", "\U0001f9d1\U0001f3fd\u200d\U0001f4bb"},
+           {"\U0001f642\u200d\u2100", "\U0001f642\\u200D\u2100"},
            {"\u0600\u0661\u0662 \u06dd\u0663", "\u0600\u0661\u0662 \u06dd\u0663"},
        }) {
     EXPECT_EQ(zov_str_cap_shown(text), shown);
@@ -90,24 +113,43 @@ static std::vector<gunichar> code_points_of(const std::string &text) {
   return decoded;
 }
 
-// What may stay of the format characters, which draw nothing themselves: a joiner between two characters
-// that are neither ASCII nor blanks, a tag after a flag or another tag, and the signs that stand before a
-// number.
+// The places of the tags in a region's flag: after a black flag, one to seven tag letters (lower case) or
+// digits, and the cancel tag.
+static std::vector<bool> flag_tags(const std::vector<gunichar> &text) {
+  std::vector<bool> in_flag(text.size());
+  for (size_t flag = 0; flag < text.size(); ++flag) {
+    if (text[flag] != 0x1f3f4)
+      continue;
+    size_t end = flag + 1;
+    while (end < text.size() &&
+           ((text[end] >= 0xe0061 && text[end] <= 0xe007a) || (text[end] >= 0xe0030 && text[end] <= 0xe0039)))
+      ++end;
+    if (end < text.size() && text[end] == 0xe007f && end - flag >= 2 && end - flag <= 8)
+      std::fill(in_flag.begin() + flag + 1, in_flag.begin() + end + 1, true);
+  }
+  return in_flag;
+}
+
+// What may stay of the format characters, which draw nothing themselves: a joiner after a virama on a letter
+// that is not ASCII or between
+// two characters that are neither ASCII nor blanks, the tags of a region's flag, and the signs that stand
+// before a number.
 static void expect_nothing_hidden(const std::string &shown) {
   ASSERT_TRUE(g_utf8_validate(shown.c_str(), -1, nullptr));
   std::vector<gunichar> text = code_points_of(shown);
+  std::vector<bool> in_flag = flag_tags(text);
   for (size_t at = 0; at < text.size(); ++at) {
     gunichar c = text[at];
     ASSERT_FALSE(is_bidi_control(c) || c == 0x2028 || c == 0x2029) << std::hex << c;
     if (g_unichar_type(c) != G_UNICODE_FORMAT && !(g_unichar_type(c) == G_UNICODE_UNASSIGNED && c >= 0xe0000))
       continue;
-    bool kept_joiner = (c == 0x200c || c == 0x200d || c == 0x180e) && at > 0 && at + 1 < text.size() &&
-                       text[at - 1] >= 0x80 && text[at + 1] >= 0x80 && !g_unichar_isspace(text[at - 1]) &&
-                       !g_unichar_isspace(text[at + 1]);
-    bool kept_tag =
-        c >= 0xe0020 && c <= 0xe007f && at > 0 && (text[at - 1] == 0x1f3f4 || text[at - 1] >= 0xe0020);
+    bool joiner = c == 0x200c || c == 0x200d || c == 0x180e;
+    bool after_virama =
+        joiner && at > 1 && g_unichar_combining_class(text[at - 1]) == 9 && text[at - 2] >= 0x80;
+    bool between = joiner && at > 0 && at + 1 < text.size() && text[at - 1] >= 0x80 && text[at + 1] >= 0x80 &&
+                   !g_unichar_isspace(text[at - 1]) && !g_unichar_isspace(text[at + 1]);
     bool sign = (c >= 0x0600 && c <= 0x0605) || c == 0x06dd;
-    ASSERT_TRUE(kept_joiner || kept_tag || sign) << std::hex << c;
+    ASSERT_TRUE(after_virama || between || in_flag[at] || sign) << std::hex << c;
   }
 }
 
@@ -152,6 +194,13 @@ TEST(Strings, NoShownTextIsReorderedOrHidesAnything) {
                           "\U000e0067",
                           "\U000e007f",
                           "\U000e0001",
+                          "\U000e0030",
+                          "\U000e0047",
+                          "\u0d28\u0d4d",
+                          "\u0e3a",
+                          "\u094d",
+                          "\u2194",
+                          "\U0001f3fd",
                           "\ufff9",
                           "\u0600",
                           "\U0001d173",
@@ -198,6 +247,12 @@ TEST(Strings, OrdinaryNamesAreShownAsTheyAre) {
                          "\u0141\u00f3d\u017a",
                          "\u65e5\u672c\u8a9e",
                          "\U0001f468\u200d\U0001f469\u200d\U0001f467",
+                         "\u0d05\u0d35\u0d28\u0d4d\u200d",
+                         "\u09b9\u09a0\u09be\u09a4\u09cd\u200d",
+                         "\U0001f642\u200d\u2194\ufe0f",
+                         "\U0001f9d1\U0001f3fd\u200d\U0001f4bb",
+                         "\U0001f3f4\U000e0067\U000e0062\U000e0065\U000e006e\U000e0067\U000e007f",
+                         "\U0001f3f4\U000e0067\U000e0062\U000e0073\U000e0063\U000e0074\U000e007f",
                          "2024",
                          "v1.0"};
   const char *between[] = {" ", ".", "-", "_", " (", ") "};

@@ -137,23 +137,43 @@ TEST_F(ShortcutsPane, SendToOffersSelectedFoldersThatHaveNoRow) {
   EXPECT_FALSE(gtk_action_get_sensitive(action));
 }
 
-// The bookmarks file may give a name of any length. The pane shows it cut, and renaming starts from all of
-// it.
-TEST_F(ShortcutsPane, ALongBookmarkNameIsShownCutAndRenamedWhole) {
-  const std::string name(1500, 'W');
-  GtkTreeIter iter;
-  ASSERT_TRUE(gtk_tree_model_get_iter(model, &iter, row("c").get()));
-  lorvan_shortcuts_model_rename(LORVAN_SHORTCUTS_MODEL(model), &iter, name.c_str());
-  GtkTreeViewColumn *column = gtk_tree_view_get_column(view, 0);
-  gtk_tree_view_column_cell_set_cell_data(column, model, &iter, false, false);
-  auto cells = List<GtkCellRenderer *>::adopt(gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(column)));
-  EXPECT_EQ(get_property<std::string>(cells.back(), "text"), zov_str_cap_shown(name));
-  snapshot("shortcuts-long-name");
+// The bookmarks file may give a name of any length, and a folder's name may hold what is written out. The
+// pane shows either cut and written out, and renaming starts from the real name and keeps it.
+TEST_F(ShortcutsPane, ABookmarksNameIsShownCutAndWrittenOutAndRenamedWhole) {
+  struct {
+    std::string name;
+    bool label;  // given by the bookmarks file, rather than the folder's own
+  } cases[] = {{std::string(1500, 'W'), true},
+               {"e03-\u202efdp.txt", false},
+               {"e03-\u0d05\u0d35\u0d28\u200d", false},
+               {"e03-\u0d05\u0d35\u0d28\u0d4d\u200d", false}};
+  for (auto &[name, label] : cases) {
+    SCOPED_TRACE(name);
+    GtkTreeIter iter;
+    if (label) {
+      ASSERT_TRUE(gtk_tree_model_get_iter(model, &iter, row("c").get()));
+      lorvan_shortcuts_model_rename(LORVAN_SHORTCUTS_MODEL(model), &iter, name.c_str());
+    } else {
+      make_folder(name);
+      ASSERT_TRUE(lorvan_shortcuts_model_append(LORVAN_SHORTCUTS_MODEL(model), file(name).get()));
+    }
+    settle();
+    ASSERT_TRUE(row(name));
+    ASSERT_TRUE(gtk_tree_model_get_iter(model, &iter, row(name).get()));
+    GtkTreeViewColumn *column = gtk_tree_view_get_column(view, 0);
+    gtk_tree_view_column_cell_set_cell_data(column, model, &iter, false, false);
+    auto cells = List<GtkCellRenderer *>::adopt(gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(column)));
+    EXPECT_EQ(get_property<std::string>(cells.back(), "text"), zov_str_cap_shown(name));
+    if (label)
+      snapshot("shortcuts-long-name");
 
-  menu_of(name, "Rename Shortcut");
-  xdotool({"key", "Return"});
-  EXPECT_EQ(bookmarks(), "a,b," + name);
-  menu_of(name, "Rename Shortcut");
-  xdotool({"key", "End", "x", "Return"});
-  EXPECT_EQ(bookmarks(), "a,b," + name + "x");
+    std::string others = bookmarks().substr(0, bookmarks().size() - name.size());
+    menu_of(name, "Rename Shortcut");
+    xdotool({"key", "Return"});
+    EXPECT_EQ(bookmarks(), others + name);
+    menu_of(name, "Rename Shortcut");
+    xdotool({"key", "End", "x", "Return"});
+    EXPECT_EQ(bookmarks(), others + name + "x");
+    EXPECT_THAT(read_file(".gtk-bookmarks"), HasSubstr(" " + name + "x\n"));
+  }
 }
