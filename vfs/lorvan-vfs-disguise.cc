@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -358,4 +359,15 @@ bool _lorvan_vfs_name_poses_as_document(const char *name) {
       return true;
   }
   return false;
+}
+
+const char *_lorvan_vfs_launcher_shown_name(const VuskRc *entry) {
+  const char *name = vusk_rc_read_entry(entry, "Name", "");
+  return *name != '\0' && g_utf8_validate(name, -1, nullptr) && !strchr(name, '/') ? name : nullptr;
+}
+
+bool _lorvan_vfs_launcher_poses_as_document(const VuskRc *entry, const char *file_display_name) {
+  g_return_val_if_fail(entry != NULL && file_display_name != NULL, false);
+  const char *name = _lorvan_vfs_launcher_shown_name(entry);
+  return _lorvan_vfs_name_poses_as_document(name ? name : file_display_name);
 }
