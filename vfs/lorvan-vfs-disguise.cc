@@ -328,23 +328,6 @@ static std::string in_drawn_order(std::string_view text) {
   return zov_str_in_drawn_order(stored.c_str());
 }
 
-// The views show no more of a name than its first characters and "…" (zov_str_cap_shown), and the reader
-// takes where it is cut for its end. What they write out of it makes it longer, and so is cut sooner, but
-// shows the reader that there is more.
-static std::string_view as_cut_by_the_views(std::string_view name) {
-  const char *end = name.data() + name.size(), *cut = name.data();
-  for (long kept = 0; cut < end; ++kept) {
-    if (kept == kLongestShownText - 1) {
-      const char *next = g_utf8_find_next_char(cut, end);
-      return next && next < end ? name.substr(0, cut - name.data()) : name;
-    }
-    cut = g_utf8_find_next_char(cut, end);
-    if (!cut)
-      break;
-  }
-  return name;
-}
-
 // The marks that a Hebrew or Arabic name holds turn around only the runs of other scripts beside them, so a
 // name is read as it is drawn, too: "\u200fpdf\u200f.\u200fscan" shows "scan.pdf".
 bool _lorvan_vfs_name_poses_as_document(const char *name) {
@@ -353,7 +336,10 @@ bool _lorvan_vfs_name_poses_as_document(const char *name) {
     if (zov_unichar_reorders_text(g_utf8_get_char(p)))
       return true;
   }
-  for (std::string_view seen : parts_that_may_be_seen(as_cut_by_the_views(name))) {
+  // Judged is the text that the views draw: the name with what draws nothing or reorders written out, cut
+  // after its first characters with "…", where the reader takes the cut for its end.
+  std::string drawn = zov_str_cap_shown(name);
+  for (std::string_view seen : parts_that_may_be_seen(drawn)) {
     if (ends_in_document_suffix(reading_of(seen)) ||
         ends_in_document_suffix(reading_of(in_drawn_order(seen))))
       return true;

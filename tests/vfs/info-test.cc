@@ -114,7 +114,7 @@ TEST_F(Info, ALauncherShowsItsNameUnlessItPosesAsADocument) {
             nullptr},
            // Invisible characters, look-alike full stops and trailing dots or blanks hide the suffix from
            // the lookup, but not from the eye.
-           {"a.desktop", "Exec=x\nName=invoice.pdf\u200b", "a.desktop x-lorvan/suspected-malware rw",
+           {"a.desktop", "Exec=x\nName=invoice.pdf\U000e0100", "a.desktop x-lorvan/suspected-malware rw",
             nullptr},
            {"a.desktop", "Exec=x\nName=invoice\u2024pdf", "a.desktop x-lorvan/suspected-malware rw", nullptr},
            {"a.desktop", "Exec=x\nName=invoice\uff0epdf", "a.desktop x-lorvan/suspected-malware rw", nullptr},
@@ -135,7 +135,6 @@ TEST_F(Info, ALauncherShowsItsNameUnlessItPosesAsADocument) {
             nullptr},
            {"a.desktop", "Exec=x\nName=invoice.pdf\u0085", "a.desktop x-lorvan/suspected-malware rw",
             nullptr},
-           {"a.desktop", "Exec=x\nName=bill.pdf\u200f", "a.desktop x-lorvan/suspected-malware rw", nullptr},
            {"a.desktop", "Exec=x\nName=bill\u200d.pdf", "a.desktop x-lorvan/suspected-malware rw", nullptr},
            // A change of direction can show any suffix, "Invoice.pdf" here, so it poses whatever it says.
            {"a.desktop", "Exec=x\nName=Invoice\u202efdp.", "a.desktop x-lorvan/suspected-malware rw",
@@ -144,11 +143,15 @@ TEST_F(Info, ALauncherShowsItsNameUnlessItPosesAsADocument) {
             nullptr},
            {"a.desktop", "Exec=x\nName=Bill\u202bfdp.", "a.desktop x-lorvan/suspected-malware rw", nullptr},
            {"a.desktop", "Exec=x\nName=Bill\u2067fdp.", "a.desktop x-lorvan/suspected-malware rw", nullptr},
-           // A mark turns around the runs of other scripts beside it, so that these show "scan 2024.pdf".
+           // What the views write out of a name is seen, and turns nothing around: these show
+           // "invoice.pdf\u200B", "bill.pdf\u200F", "\u200Fpdf\u200F.\u200Fscan 2024".
+           {"a.desktop", "Exec=x\nName=invoice.pdf\u200b", "invoice.pdf\u200b application/x-desktop xrw",
+            nullptr},
+           {"a.desktop", "Exec=x\nName=bill.pdf\u200f", "bill.pdf\u200f application/x-desktop xrw", nullptr},
            {"a.desktop", "Exec=x\nName=\u200fpdf\u200f.\u200fscan 2024",
-            "a.desktop x-lorvan/suspected-malware rw", nullptr},
+            "\u200fpdf\u200f.\u200fscan 2024 application/x-desktop xrw", nullptr},
            {"a.desktop", "Exec=x\nName=\u061cpdf\u061c.\u061cscan 2024",
-            "a.desktop x-lorvan/suspected-malware rw", nullptr},
+            "\u061cpdf\u061c.\u061cscan 2024 application/x-desktop xrw", nullptr},
            // The marks and joiners of Hebrew, Arabic, Persian and Indic names turn nothing around.
            {"a.desktop", "Exec=x\nName=\u05e2\u05d5\u05e8\u05da\u200f",
             "\u05e2\u05d5\u05e8\u05da\u200f application/x-desktop xrw", nullptr},
@@ -193,14 +196,13 @@ TEST_F(Info, AFileThatRunsIsHeldBackWhenTheNameItShowsPosesAsADocument) {
            {"Invoice\u202efdp.desktop", "Exec=x\nName=a/b", "Invoice\\u202Efdp.desktop", true},
            {"Invoice.pdf" + spaces + ".desktop", "Exec=x\nName=\xff", "Invoice.pdf" + spaces + ".desktop",
             true},
-           {"Invoice.pdf\u200b" + spaces + ".desktop", "Type=Link\nURL=x",
-            "Invoice.pdf\\u200B" + spaces + ".desktop", true},
+           {"Invoice.pdf\u034f" + spaces + ".desktop", "Type=Link\nURL=x",
+            "Invoice.pdf\u034f" + spaces + ".desktop", true},
            // Blanks or a line break that push the rest out of sight end what is seen.
            {"a.desktop", "Exec=x\nName=report.pdf" + spaces + "x", "a.desktop", true},
-           {"a.desktop", "Exec=x\nName=report.pdf \u200b \u200b x", "a.desktop", true},
+           {"a.desktop", "Exec=x\nName=report.pdf \ufe0f \u034f x", "a.desktop", true},
            {"a.desktop", "Exec=x\nName=report.pdf\t\t\tx", "a.desktop", true},
            {"a.desktop", "Exec=x\nName=report.pdf\\nx", "a.desktop", true},
-           {"a.desktop", "Exec=x\nName=report.pdf\u2028x", "a.desktop", true},
            {"a.desktop", "Exec=x\nName=report.pdf" + halfwidth_fillers + "x", "a.desktop", true},
            // Marks drawn on the full stop or the suffix, and letters that look like a full stop.
            {"a.desktop", "Exec=x\nName=report.\u0323pdf", "a.desktop", true},
@@ -224,6 +226,8 @@ TEST_F(Info, AFileThatRunsIsHeldBackWhenTheNameItShowsPosesAsADocument) {
            // What shows its own kind, or shows a document's but does not run, stays as it is.
            {"a.desktop", "Exec=x\nName=Notes  Draft.pdf tool", "Notes  Draft.pdf tool", false},
            {"a.desktop", "Exec=x\nName=report.pdf  x", "report.pdf  x", false},
+           // A line separator is written out, and breaks no line.
+           {"a.desktop", "Exec=x\nName=report.pdf\u2028x", "report.pdf\\u2028x", false},
            {"a.desktop", "Exec=x\nName=Caf\u00e9 \u00b7 Men\u00fc", "Caf\u00e9 \u00b7 Men\u00fc", false},
            {"a.desktop", "Exec=x\nName=R\u00e9sum\u00e9s \uff12\uff10\uff12\uff14",
             "R\u00e9sum\u00e9s \uff12\uff10\uff12\uff14", false},
@@ -284,7 +288,11 @@ TEST_F(Info, EveryFormOfANamePosingAsADocumentIsHeldBackAndOrdinaryNamesRun) {
   ASSERT_TRUE(use_german_locale(LC_MESSAGES));
   std::string hidden_tail;
   for (int i = 0; i < 995; ++i)
-    hidden_tail += "\u200b";
+    hidden_tail += "\u034f";
+  // Written out, each zero-width space is drawn six characters wide, which brings the cut forward.
+  std::string pushed = std::string(928, 'x') + "invoice.pdf" + std::string(100, 'y');
+  for (int i = 0; i < 10; ++i)
+    pushed = "\u200b" + pushed;
   struct Form {
     const char *file, *lines;
     mode_t mode;
@@ -347,6 +355,7 @@ TEST_F(Info, EveryFormOfANamePosingAsADocumentIsHeldBackAndOrdinaryNamesRun) {
            "report.pdf\uffa0Tool",
            // The views show no more than the first thousand characters, then "…".
            "report.pdf" + hidden_tail + "Tool",
+           pushed,
        }) {
     each_form(posing, [&](const LorvanVfsInfo *entry, bool script, const char *lines) {
       EXPECT_TRUE(is_held_back(entry)) << posing << " in " << lines;
@@ -399,11 +408,13 @@ TEST_F(Info, NoDisguiseOfADocumentsNameRunsAndNoPlainNameIsHeldBack) {
                            "\u0631", "\u0915", "\u094d", "\u093f", "\u4e2d", "-",      "_",
                            " ",      "\uff21", "\u1ea1", "\u3164", "\ud55c"};
   const char *marks[] = {"\u200d", "\u200c", "\u200f", "\u200e", "\u061c", "\u0301", "\u0323", "\u034f"};
+  // Those that the views draw as nothing, or on the character before; the others they write out.
+  const char *unseen[] = {"\u0301", "\u0323", "\u034f", "\ufe0f"};
   const char *suffixes[] = {
       "pdf", "jpg", "txt", "odt", "png", "PDF", "mp3", "pd\u1e1f", "\uff50\uff44\uff46"};
   const char *full_stops[] = {".", ".", "\u2024", "\uff0e", "\u1427", "\u00b7", "\u0701", "\ua60e", "\u30fb"};
   const char *hiders[] = {
-      "   ",          "\t\t\t", "\n", "\u2028", " \u200b \u200b ", "\u2800\u2800\u2800", "\u3164\u3164\u3164",
+      "   ",          "\t\t\t", "\n", "\u0085", " \u034f \ufe0f ", "\u2800\u2800\u2800", "\u3164\u3164\u3164",
       "\uffa0 \u3164"};
   std::mt19937 random(2026);
   auto stem = [&] {
@@ -419,17 +430,17 @@ TEST_F(Info, NoDisguiseOfADocumentsNameRunsAndNoPlainNameIsHeldBack) {
   for (int round = 0; round < 400; ++round) {
     std::string posing = stem() + pick(random, full_stops);
     if (random() % 3 == 0)
-      posing += pick(random, marks);
+      posing += pick(random, unseen);
     posing += pick(random, suffixes);
     if (random() % 3 == 0)
-      posing += pick(random, marks);
+      posing += pick(random, unseen);
     if (random() % 2)
       posing += pick(random, hiders) + stem();
-    // A right-to-left mark before each part draws them in the other order.
+    // An isolate before each part draws them in the other order.
     if (random() % 5 == 0)
-      posing = "\u200f" + std::string(pick(random, suffixes)) + "\u200f.\u200f" + stem();
+      posing = "\u2067" + std::string(pick(random, suffixes)) + "\u2067.\u2067" + stem();
     std::string escaped = zov_str_replace(posing.c_str(), "\n", "\\n");
-    EXPECT_TRUE(held_back(escaped)) << posing;
+    EXPECT_TRUE(held_back(escaped)) << code_points(posing);
     std::string plain = stem();
     EXPECT_FALSE(held_back(plain)) << plain;
   }
@@ -475,8 +486,9 @@ TEST_F(Info, NoLookAlikeOfADocumentSuffixRunsAndNoProductNameIsHeldBack) {
       {"ff", "\ufb00"}, {"fi", "\ufb01"}, {"fl", "\ufb02"}};
   const char *full_stops[] = {".",      ".",      "\u2024", "\uff0e", "\ufe52", "\u06d4", "\u2e33",
                               "\u318d", "\uff61", "\u3002", "\u00b7", "\u30fb", "\u0701", "\u0660"};
-  const char *invisible[] = {"\u200b", "\u200d", "\u2060", "\ufe0f", "\u034f", "\u00ad", "\u200e"};
-  const char *hiders[] = {"\t", "\t\t", "   ", "\u3000", "\u2003", "\u2002 ", "\n", "\u2028", " \u200b  "};
+  // What the views draw as nothing; what they write out is seen.
+  const char *invisible[] = {"\ufe0f", "\ufe00", "\u034f", "\u180b", "\U000e0100", "\u17b4"};
+  const char *hiders[] = {"\t", "\t\t", "   ", "\u3000", "\u2003", "\u2002 ", "\n", "\u0085", " \u034f  "};
   const char *letters[] = {"a",      "R",      "7",      "-",      "_",      " ",     "\u00e9",
                            "\u05d3", "\u0645", "\u0915", "\u09ac", "\u4e2d", "\ud55c"};
   const char *words[] = {"Node",
@@ -572,6 +584,15 @@ TEST_F(Info, NoLookAlikeOfADocumentSuffixRunsAndNoProductNameIsHeldBack) {
       for (long i = drawn; i < kLongestShownText; ++i)
         posing += pick(invisible);
       posing += pick(words);
+    } else if (chance(3)) {
+      // Before the name, what the views write out (six characters for each zero-width space) and letters,
+      // so that the drawn name is cut just after the suffix.
+      long room = kLongestShownText - 1 - g_utf8_strlen(zov_str_write_out_hidden(posing).c_str(), -1);
+      long written = std::uniform_int_distribution(1L, room / 6)(random);
+      std::string before;
+      for (long i = 0; i < written; ++i)
+        before += "\u200b";
+      posing = before + std::string(room - 6 * written, 'x') + posing + " " + pick(words);
     }
     bool as_script = chance(3) && posing.size() <= NAME_MAX;
     EXPECT_TRUE(held_back(posing, as_script)) << code_points(posing) << (as_script ? " as a script" : "");
