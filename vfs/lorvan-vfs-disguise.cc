@@ -279,19 +279,67 @@ static const std::string &reading_of(gunichar c) {
   return known.emplace(c, comparable(skeleton_of(seen))).first->second;
 }
 
-// The part of a name as the reader sees it, in the form that is compared: its skeleton, and without the
-// dots, blanks and controls at its end, which hide a suffix from a lookup but not from the eye.
-static std::string reading_of(std::string_view part) {
-  std::string read;
+// Whether a character may be drawn as a dot between a name and its suffix, in a font that has it: any that is
+// not ASCII and neither a letter nor a digit, that is, punctuation or a symbol of any kind ("\u02d9",
+// "\u2218",
+// "\u00b0", "\u0f0b"), and what is drawn as no known one. ASCII's own signs are drawn plainly unlike a dot,
+// and a blank alone is drawn as a blank.
+static bool may_be_drawn_as_dot(gunichar c) {
+  if (c < 0x80 || zov_unichar_is_default_ignorable(c) || width_as_blank(c) || breaks_the_line(c))
+    return false;
+  switch (g_unichar_type(c)) {
+    case G_UNICODE_UPPERCASE_LETTER:
+    case G_UNICODE_LOWERCASE_LETTER:
+    case G_UNICODE_TITLECASE_LETTER:
+    case G_UNICODE_MODIFIER_LETTER:
+    case G_UNICODE_OTHER_LETTER:
+    case G_UNICODE_DECIMAL_NUMBER:
+    case G_UNICODE_LETTER_NUMBER:
+    case G_UNICODE_OTHER_NUMBER:
+    case G_UNICODE_NON_SPACING_MARK:
+    case G_UNICODE_SPACING_MARK:
+    case G_UNICODE_ENCLOSING_MARK:
+      return false;
+    default:
+      return true;
+  }
+}
+
+namespace {
+
+// A part of a name as the reader sees it, in the form that is compared: its skeleton, without the dots,
+// blanks and controls at its end, which hide a suffix from a lookup but not from the eye; and the places in
+// it after what may be drawn as a dot, where a suffix may begin as it does after a full stop.
+struct Reading {
+  std::string text;
+  std::vector<size_t> separated;
+};
+
+}  // namespace
+
+static Reading reading_of(std::string_view part) {
+  Reading read;
   const char *end = part.data() + part.size();
-  for (const char *p = part.data(); p < end; p = g_utf8_next_char(p))
-    read += reading_of(g_utf8_get_char(p));
-  while (!read.empty()) {
-    const char *last = g_utf8_find_prev_char(read.c_str(), read.c_str() + read.size());
+  // A blank, also a space, that carries a mark is drawn as the mark alone: a dot below, a ring.
+  bool after_blank = false;
+  for (const char *p = part.data(); p < end; p = g_utf8_next_char(p)) {
+    gunichar c = g_utf8_get_char(p);
+    if (after_blank && is_combining_mark(c) &&
+        (read.separated.empty() || read.separated.back() != read.text.size()))
+      read.separated.push_back(read.text.size());
+    read.text += reading_of(c);
+    if (may_be_drawn_as_dot(c))
+      read.separated.push_back(read.text.size());
+    if (!zov_unichar_is_default_ignorable(c) && !is_combining_mark(c))
+      after_blank = width_as_blank(c) > 0;
+  }
+  std::string &text = read.text;
+  while (!text.empty()) {
+    const char *last = g_utf8_find_prev_char(text.c_str(), text.c_str() + text.size());
     gunichar c = g_utf8_get_char(last);
     if (c != '.' && !looks_blank(c))
       break;
-    read.erase(last - read.c_str());
+    text.erase(last - text.c_str());
   }
   return read;
 }
@@ -302,21 +350,25 @@ static const std::unordered_set<std::string> &document_readings() {
   static const std::unordered_set<std::string> readings = [] {
     std::unordered_set<std::string> forms;
     for (const char *suffix : kDocumentSuffixes) {
-      forms.insert(reading_of(suffix));
-      forms.insert(reading_of(take_string(g_ascii_strup(suffix, -1))));
+      forms.insert(reading_of(suffix).text);
+      forms.insert(reading_of(take_string(g_ascii_strup(suffix, -1))).text);
     }
     return forms;
   }();
   return readings;
 }
 
-static bool ends_in_document_suffix(std::string_view reading) {
+static bool ends_in_document_suffix(const Reading &reading) {
   const auto &documents = document_readings();
-  for (size_t stop = reading.find('.'); stop != std::string_view::npos; stop = reading.find('.', stop + 1)) {
-    if (documents.contains(std::string(reading.substr(stop + 1))))
+  std::string_view text = reading.text;
+  auto suffix_from = [&](size_t start) {
+    return start < text.size() && documents.contains(std::string(text.substr(start)));
+  };
+  for (size_t stop = text.find('.'); stop != std::string_view::npos; stop = text.find('.', stop + 1)) {
+    if (suffix_from(stop + 1))
       return true;
   }
-  return false;
+  return std::ranges::any_of(reading.separated, suffix_from);
 }
 
 // The order in which a label draws a name differs from the stored one only where it holds a character of a

@@ -345,6 +345,18 @@ TEST_F(Info, EveryFormOfANamePosingAsADocumentIsHeldBackAndOrdinaryNamesRun) {
            "report\u2981pdf",
            "report\u0887pdf",
            "report\ufbb3pdf",
+           // Punctuation and symbols, and a blank that carries a mark, that a font may draw as a dot.
+           "report\u02d9pdf",
+           "report\u2218pdf",
+           "report\u25e6pdf",
+           "report\u2e30pdf",
+           "report\u02dapdf",
+           "report\u00b0pdf",
+           "report\u00a0\u0323pdf",
+           "report \u0323pdf",
+           "report\u0f0bpdf",
+           "report\U0001bc9fpdf",
+           "report\U0001091fpdf",
            // Blanks as wide as the label draws them: a tab reaches the next tab stop.
            "report.pdf\t\tTool",
            "report.pdf\t\t.sh",
@@ -378,6 +390,12 @@ TEST_F(Info, EveryFormOfANamePosingAsADocumentIsHeldBackAndOrdinaryNamesRun) {
            "Editor 7.4",
            "Report Tool",
            "Notes \u00b7 Draft",
+           "Tool \u2013 PDF helper",
+           "Tool \u2014 PDF",
+           "Adobe\u00a0PDF",
+           "\u30d5\u30a1\u30a4\u30eb\u30fb\u5909\u63db",
+           "Caf\u00e9 \u00b0 Men\u00fc",
+           "Notes \U0001f4dd",
            "\u05e2\u05d5\u05e8\u05da \u05d8\u05e7\u05e1\u05d8\u200f",
            "\u05d3\u05d5\u05d7 2.0\u200f",
            "\u0645\u062d\u0631\u0631 2\u061c",
@@ -540,6 +558,17 @@ TEST_F(Info, NoLookAlikeOfADocumentSuffixRunsAndNoProductNameIsHeldBack) {
     return choices[std::uniform_int_distribution<size_t>(0, std::size(choices) - 1)(random)];
   };
   auto chance = [&](int in) { return random() % in == 0; };
+  // Any punctuation or symbol beyond ASCII, which a font may draw as a dot.
+  auto separator = [&] {
+    for (;;) {
+      gunichar c = std::uniform_int_distribution<gunichar>(0xA1, 0x1FFFF)(random);
+      GUnicodeType type = g_unichar_type(c);
+      if (type >= G_UNICODE_CONNECT_PUNCTUATION && type <= G_UNICODE_OTHER_SYMBOL) {
+        char encoded[6];
+        return std::string(encoded, g_unichar_to_utf8(c, encoded));
+      }
+    }
+  };
   auto disguise = [&](const std::string &suffix) {
     std::string spelt;
     for (size_t at = 0; at < suffix.size(); ++at) {
@@ -573,7 +602,7 @@ TEST_F(Info, NoLookAlikeOfADocumentSuffixRunsAndNoProductNameIsHeldBack) {
     std::string posing = pick(words);
     for (int count = std::uniform_int_distribution(0, 4)(random); count > 0; --count)
       posing += pick(letters);
-    posing += pick(full_stops);
+    posing += chance(3) ? separator() : std::string(pick(full_stops));
     if (chance(4))
       posing += pick(invisible);
     posing += disguise(suffixes[round % suffixes.size()]);
