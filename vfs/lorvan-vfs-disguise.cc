@@ -167,6 +167,39 @@ static gunichar drawn_letter(gunichar c) {
   return g_ascii_tolower(named.back());
 }
 
+// The letter that a Latin, Greek or Cyrillic letter with a hook, a stroke, a tail or any other addition is
+// drawn as at a glance, by its Unicode name: "LATIN SMALL LETTER T WITH RETROFLEX HOOK" is a "t", "LATIN
+// SMALL LETTER DOTLESS J" a "j", "CYRILLIC SMALL LETTER ER WITH TICK" the Cyrillic "\u0440", whose skeleton
+// is a "p". The ezh is drawn as a "3". A turned, reversed or script letter is named otherwise, and drawn so.
+static gunichar base_letter(gunichar c) {
+  constexpr std::string_view kAdditions[] = {"HOOK",      "STROKE", "RETROFLEX", "TAIL",
+                                             "DESCENDER", "CURL",   "BAR"};
+  Strings words = split(name_of(c), " ");
+  auto letter = std::ranges::find(words, "LETTER");
+  if (words.empty() || (words[0] != "LATIN" && words[0] != "GREEK" && words[0] != "CYRILLIC") ||
+      letter == words.end())
+    return 0;
+  auto base = letter + 1;
+  bool dotless = base != words.end() && *base == "DOTLESS";
+  if (dotless)
+    ++base;
+  if (base == words.end())
+    return 0;
+  auto added = base + 1;
+  bool with = added != words.end() && *added == "WITH";
+  bool modified = added != words.end() && std::all_of(added, words.end(), [&](const std::string &word) {
+                    return std::ranges::find(kAdditions, word) != std::end(kAdditions);
+                  });
+  if (*base == "EZH" && words[0] == "LATIN" && (added == words.end() || with || modified))
+    return '3';
+  if (!dotless && !with && !modified)
+    return 0;
+  std::string base_name = join(Strings(words.begin(), letter + 1), " ") + " " + *base;
+  UErrorCode status = U_ZERO_ERROR;
+  UChar32 found = u_charFromName(U_UNICODE_CHAR_NAME, base_name.c_str(), &status);
+  return U_SUCCESS(status) && found > 0 && gunichar(found) != c ? gunichar(found) : 0;
+}
+
 // Unicode's confusable skeleton (UTS #39) of a text: each character replaced by the one that stands for all
 // that are drawn alike, such as "p" for the Cyrillic "\u0440" and the Greek "\u03c1", and "rn" for "m".
 static std::string skeleton_of(const std::string &text) {
@@ -279,6 +312,22 @@ static const std::string &reading_of(gunichar c) {
   return known.emplace(c, comparable(skeleton_of(seen))).first->second;
 }
 
+// The same, but a letter with an addition as the letter that it adds to (base_letter), which the skeleton
+// may take for another or leave as it is: the skeleton reads "\u028b" as a "u", a reader also as a "v".
+static const std::string &reading_by_name_of(gunichar c) {
+  if (c < 0x80)
+    return reading_of(c);
+  constexpr size_t kMostRemembered = 4096;
+  thread_local std::unordered_map<gunichar, std::string> known;
+  if (auto found = known.find(c); found != known.end())
+    return found->second;
+  if (known.size() == kMostRemembered)
+    known.clear();
+  gunichar base = base_letter(c);
+  std::string read = base ? reading_of(base) : reading_of(c);
+  return known.emplace(c, std::move(read)).first->second;
+}
+
 // Whether a character may be drawn as a dot between a name and its suffix, in a font that has it: any that is
 // not ASCII and neither a letter nor a digit, that is, punctuation or a symbol of any kind ("\u02d9",
 // "\u2218",
@@ -317,7 +366,7 @@ struct Reading {
 
 }  // namespace
 
-static Reading reading_of(std::string_view part) {
+static Reading reading_of(std::string_view part, bool by_name = false) {
   Reading read;
   const char *end = part.data() + part.size();
   // A blank, also a space, that carries a mark is drawn as the mark alone: a dot below, a ring.
@@ -327,7 +376,7 @@ static Reading reading_of(std::string_view part) {
     if (after_blank && is_combining_mark(c) &&
         (read.separated.empty() || read.separated.back() != read.text.size()))
       read.separated.push_back(read.text.size());
-    read.text += reading_of(c);
+    read.text += by_name ? reading_by_name_of(c) : reading_of(c);
     if (may_be_drawn_as_dot(c))
       read.separated.push_back(read.text.size());
     if (!zov_unichar_is_default_ignorable(c) && !is_combining_mark(c))
@@ -344,14 +393,30 @@ static Reading reading_of(std::string_view part) {
   return read;
 }
 
+// Two letters that are drawn close together as one, which the skeleton leaves as they are, as it makes an "m"
+// into "rn" itself: "vv" is read as "w", "cl" as "d".
+static std::string with_pairs_read_as_one(std::string_view text) {
+  std::string read;
+  for (size_t at = 0; at < text.size(); ++at) {
+    std::string_view pair = text.substr(at, 2);
+    if (pair == "vv" || pair == "cl") {
+      read += pair == "vv" ? 'w' : 'd';
+      ++at;
+    } else {
+      read += text[at];
+    }
+  }
+  return read;
+}
+
 // The document suffixes in the form that is compared, also as they read in capitals: the capital "M" is no
 // "rn".
 static const std::unordered_set<std::string> &document_readings() {
   static const std::unordered_set<std::string> readings = [] {
     std::unordered_set<std::string> forms;
     for (const char *suffix : kDocumentSuffixes) {
-      forms.insert(reading_of(suffix).text);
-      forms.insert(reading_of(take_string(g_ascii_strup(suffix, -1))).text);
+      forms.insert(with_pairs_read_as_one(reading_of(suffix).text));
+      forms.insert(with_pairs_read_as_one(reading_of(take_string(g_ascii_strup(suffix, -1))).text));
     }
     return forms;
   }();
@@ -362,7 +427,7 @@ static bool ends_in_document_suffix(const Reading &reading) {
   const auto &documents = document_readings();
   std::string_view text = reading.text;
   auto suffix_from = [&](size_t start) {
-    return start < text.size() && documents.contains(std::string(text.substr(start)));
+    return start < text.size() && documents.contains(with_pairs_read_as_one(text.substr(start)));
   };
   for (size_t stop = text.find('.'); stop != std::string_view::npos; stop = text.find('.', stop + 1)) {
     if (suffix_from(stop + 1))
@@ -391,10 +456,16 @@ bool _lorvan_vfs_name_poses_as_document(const char *name) {
   // Judged is the text that the views draw: the name with what draws nothing or reorders written out, cut
   // after its first characters with "…", where the reader takes the cut for its end.
   std::string drawn = zov_str_cap_shown(name);
+  bool ascii = std::ranges::all_of(drawn, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   for (std::string_view seen : parts_that_may_be_seen(drawn)) {
-    if (ends_in_document_suffix(reading_of(seen)) ||
-        ends_in_document_suffix(reading_of(in_drawn_order(seen))))
-      return true;
+    std::string reordered = in_drawn_order(seen);
+    for (bool by_name : {false, true}) {
+      if (by_name && ascii)
+        break;
+      if (ends_in_document_suffix(reading_of(seen, by_name)) ||
+          ends_in_document_suffix(reading_of(reordered, by_name)))
+        return true;
+    }
   }
   return false;
 }
