@@ -13,27 +13,33 @@
 
 constexpr const char *kDocumentSuffixes[] = {
     // pages to read
-    "pdf", "ps", "eps", "xps", "oxps", "djvu", "djv", "epub", "mobi", "azw3", "fb2", "cbz", "cbr",
+    "pdf", "ps", "eps", "xps", "oxps", "djvu", "djv", "epub", "mobi", "azw", "azw3", "fb2", "cbz", "cbr",
+    "chm",
     // office documents
     "doc", "docx", "docm", "dot", "dotx", "odt", "ott", "fodt", "rtf", "wpd", "wps", "abw", "xls", "xlsx",
     "xlsm", "xlsb", "xlt", "xltx", "ods", "ots", "fods", "csv", "tsv", "ppt", "pptx", "pptm", "pps", "ppsx",
-    "pot", "potx", "odp", "otp", "fodp", "odg", "otg", "vsd", "vsdx",
+    "pot", "potx", "odp", "otp", "fodp", "odg", "otg", "vsd", "vsdx", "odf", "odb", "sxw", "pages", "key",
+    "numbers",
     // images
     "jpg", "jpeg", "jpe", "jfif", "png", "apng", "gif", "bmp", "tif", "tiff", "webp", "heic", "heif", "avif",
-    "jxl", "jp2", "svg", "svgz", "ico", "psd", "xcf", "raw", "cr2", "cr3", "nef", "dng", "arw", "orf", "tga",
+    "jxl", "jp2", "svg", "svgz", "ico", "icns", "psd", "xcf", "raw", "cr2", "cr3", "nef", "dng", "arw", "orf",
+    "tga", "pcx", "ppm", "xpm", "emf", "wmf", "ai",
     // sound
     "mp3", "m4a", "m4b", "aac", "ogg", "oga", "opus", "flac", "wav", "wma", "aif", "aiff", "mid", "midi",
-    "amr", "ape", "mka", "wv",
-    // video
+    "amr", "ape", "mka", "wv", "ac3", "caf",
+    // video, and its subtitles
     "mp4", "m4v", "mkv", "webm", "avi", "mov", "wmv", "flv", "mpg", "mpeg", "3gp", "3g2", "ogv", "vob", "mts",
-    "m2ts",
-    // archives and disk images
+    "m2ts", "asf", "rm", "rmvb", "divx", "f4v", "srt",
+    // archives, packages and disk images
     "zip", "rar", "7z", "tar", "gz", "tgz", "bz2", "tbz2", "xz", "txz", "zst", "lz", "lzma", "tar.gz",
-    "tar.bz2", "tar.xz", "tar.zst", "iso", "dmg", "cab", "arj", "cpio",
+    "tar.bz2", "tar.xz", "tar.zst", "iso", "dmg", "cab", "arj", "cpio", "lzh", "ace", "zipx", "z", "lz4",
+    "img", "vhd", "vhdx", "jar", "apk", "deb", "rpm",
     // plain text
     "txt", "text", "log", "md", "markdown", "nfo",
     // web pages
-    "html", "htm", "xhtml", "shtml", "mht", "mhtml"};
+    "html", "htm", "xhtml", "xht", "shtml", "mht", "mhtml",
+    // mail, calendars and address cards
+    "eml", "msg", "ics", "vcf"};
 
 std::span<const char *const> _lorvan_vfs_document_suffixes() {
   return kDocumentSuffixes;

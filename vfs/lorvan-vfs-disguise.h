@@ -21,6 +21,7 @@ const char *_lorvan_vfs_launcher_shown_name(const VuskRc *entry);
 bool _lorvan_vfs_launcher_poses_as_document(const VuskRc *entry, const char *file_display_name);
 
 // The suffixes, in lower case and without their full stop, of the files that users open as documents: pages
-// to read, office documents, images, sound, video, archives, plain text and web pages. A programming
-// language's source, a site's name or a version is none of them.
+// to read, office documents, images, sound, video, archives and packages, disk images, plain text, web pages,
+// mail, calendars and address cards. A programming language's source (".ts" too), a site's name (".au") or
+// a version is none of them.
 std::span<const char *const> _lorvan_vfs_document_suffixes();
