@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -12,27 +13,33 @@
 
 constexpr const char *kDocumentSuffixes[] = {
     // pages to read
-    "pdf", "ps", "eps", "xps", "oxps", "djvu", "djv", "epub", "mobi", "azw3", "fb2", "cbz", "cbr",
+    "pdf", "ps", "eps", "xps", "oxps", "djvu", "djv", "epub", "mobi", "azw", "azw3", "fb2", "cbz", "cbr",
+    "chm",
     // office documents
     "doc", "docx", "docm", "dot", "dotx", "odt", "ott", "fodt", "rtf", "wpd", "wps", "abw", "xls", "xlsx",
     "xlsm", "xlsb", "xlt", "xltx", "ods", "ots", "fods", "csv", "tsv", "ppt", "pptx", "pptm", "pps", "ppsx",
-    "pot", "potx", "odp", "otp", "fodp", "odg", "otg", "vsd", "vsdx",
+    "pot", "potx", "odp", "otp", "fodp", "odg", "otg", "vsd", "vsdx", "odf", "odb", "sxw", "pages", "key",
+    "numbers",
     // images
     "jpg", "jpeg", "jpe", "jfif", "png", "apng", "gif", "bmp", "tif", "tiff", "webp", "heic", "heif", "avif",
-    "jxl", "jp2", "svg", "svgz", "ico", "psd", "xcf", "raw", "cr2", "cr3", "nef", "dng", "arw", "orf", "tga",
+    "jxl", "jp2", "svg", "svgz", "ico", "icns", "psd", "xcf", "raw", "cr2", "cr3", "nef", "dng", "arw", "orf",
+    "tga", "pcx", "ppm", "xpm", "emf", "wmf", "ai",
     // sound
     "mp3", "m4a", "m4b", "aac", "ogg", "oga", "opus", "flac", "wav", "wma", "aif", "aiff", "mid", "midi",
-    "amr", "ape", "mka", "wv",
-    // video
+    "amr", "ape", "mka", "wv", "ac3", "caf",
+    // video, and its subtitles
     "mp4", "m4v", "mkv", "webm", "avi", "mov", "wmv", "flv", "mpg", "mpeg", "3gp", "3g2", "ogv", "vob", "mts",
-    "m2ts",
-    // archives and disk images
+    "m2ts", "asf", "rm", "rmvb", "divx", "f4v", "srt",
+    // archives, packages and disk images
     "zip", "rar", "7z", "tar", "gz", "tgz", "bz2", "tbz2", "xz", "txz", "zst", "lz", "lzma", "tar.gz",
-    "tar.bz2", "tar.xz", "tar.zst", "iso", "dmg", "cab", "arj", "cpio",
+    "tar.bz2", "tar.xz", "tar.zst", "iso", "dmg", "cab", "arj", "cpio", "lzh", "ace", "zipx", "z", "lz4",
+    "img", "vhd", "vhdx", "jar", "apk", "deb", "rpm",
     // plain text
     "txt", "text", "log", "md", "markdown", "nfo",
     // web pages
-    "html", "htm", "xhtml", "shtml", "mht", "mhtml"};
+    "html", "htm", "xhtml", "xht", "shtml", "mht", "mhtml",
+    // mail, calendars and address cards
+    "eml", "msg", "ics", "vcf"};
 
 std::span<const char *const> _lorvan_vfs_document_suffixes() {
   return kDocumentSuffixes;
@@ -166,6 +173,39 @@ static gunichar drawn_letter(gunichar c) {
   return g_ascii_tolower(named.back());
 }
 
+// The letter that a Latin, Greek or Cyrillic letter with a hook, a stroke, a tail or any other addition is
+// drawn as at a glance, by its Unicode name: "LATIN SMALL LETTER T WITH RETROFLEX HOOK" is a "t", "LATIN
+// SMALL LETTER DOTLESS J" a "j", "CYRILLIC SMALL LETTER ER WITH TICK" the Cyrillic "\u0440", whose skeleton
+// is a "p". The ezh is drawn as a "3". A turned, reversed or script letter is named otherwise, and drawn so.
+static gunichar base_letter(gunichar c) {
+  constexpr std::string_view kAdditions[] = {"HOOK",      "STROKE", "RETROFLEX", "TAIL",
+                                             "DESCENDER", "CURL",   "BAR"};
+  Strings words = split(name_of(c), " ");
+  auto letter = std::ranges::find(words, "LETTER");
+  if (words.empty() || (words[0] != "LATIN" && words[0] != "GREEK" && words[0] != "CYRILLIC") ||
+      letter == words.end())
+    return 0;
+  auto base = letter + 1;
+  bool dotless = base != words.end() && *base == "DOTLESS";
+  if (dotless)
+    ++base;
+  if (base == words.end())
+    return 0;
+  auto added = base + 1;
+  bool with = added != words.end() && *added == "WITH";
+  bool modified = added != words.end() && std::all_of(added, words.end(), [&](const std::string &word) {
+                    return std::ranges::find(kAdditions, word) != std::end(kAdditions);
+                  });
+  if (*base == "EZH" && words[0] == "LATIN" && (added == words.end() || with || modified))
+    return '3';
+  if (!dotless && !with && !modified)
+    return 0;
+  std::string base_name = join(Strings(words.begin(), letter + 1), " ") + " " + *base;
+  UErrorCode status = U_ZERO_ERROR;
+  UChar32 found = u_charFromName(U_UNICODE_CHAR_NAME, base_name.c_str(), &status);
+  return U_SUCCESS(status) && found > 0 && gunichar(found) != c ? gunichar(found) : 0;
+}
+
 // Unicode's confusable skeleton (UTS #39) of a text: each character replaced by the one that stands for all
 // that are drawn alike, such as "p" for the Cyrillic "\u0440" and the Greek "\u03c1", and "rn" for "m".
 static std::string skeleton_of(const std::string &text) {
@@ -278,19 +318,99 @@ static const std::string &reading_of(gunichar c) {
   return known.emplace(c, comparable(skeleton_of(seen))).first->second;
 }
 
-// The part of a name as the reader sees it, in the form that is compared: its skeleton, and without the
-// dots, blanks and controls at its end, which hide a suffix from a lookup but not from the eye.
-static std::string reading_of(std::string_view part) {
-  std::string read;
+// The same, but a letter with an addition as the letter that it adds to (base_letter), which the skeleton
+// may take for another or leave as it is: the skeleton reads "\u028b" as a "u", a reader also as a "v".
+static const std::string &reading_by_name_of(gunichar c) {
+  if (c < 0x80)
+    return reading_of(c);
+  constexpr size_t kMostRemembered = 4096;
+  thread_local std::unordered_map<gunichar, std::string> known;
+  if (auto found = known.find(c); found != known.end())
+    return found->second;
+  if (known.size() == kMostRemembered)
+    known.clear();
+  gunichar base = base_letter(c);
+  std::string read = base ? reading_of(base) : reading_of(c);
+  return known.emplace(c, std::move(read)).first->second;
+}
+
+// Whether a character may be drawn as a dot between a name and its suffix, in a font that has it: any that is
+// not ASCII and neither a letter nor a digit, that is, punctuation or a symbol of any kind ("\u02d9",
+// "\u2218",
+// "\u00b0", "\u0f0b"), and what is drawn as no known one. ASCII's own signs are drawn plainly unlike a dot,
+// and a blank alone is drawn as a blank.
+static bool may_be_drawn_as_dot(gunichar c) {
+  if (c < 0x80 || zov_unichar_is_default_ignorable(c) || width_as_blank(c) || breaks_the_line(c))
+    return false;
+  switch (g_unichar_type(c)) {
+    case G_UNICODE_UPPERCASE_LETTER:
+    case G_UNICODE_LOWERCASE_LETTER:
+    case G_UNICODE_TITLECASE_LETTER:
+    case G_UNICODE_MODIFIER_LETTER:
+    case G_UNICODE_OTHER_LETTER:
+    case G_UNICODE_DECIMAL_NUMBER:
+    case G_UNICODE_LETTER_NUMBER:
+    case G_UNICODE_OTHER_NUMBER:
+    case G_UNICODE_NON_SPACING_MARK:
+    case G_UNICODE_SPACING_MARK:
+    case G_UNICODE_ENCLOSING_MARK:
+      return false;
+    default:
+      return true;
+  }
+}
+
+namespace {
+
+// A part of a name as the reader sees it, in the form that is compared: its skeleton, without the dots,
+// blanks and controls at its end, which hide a suffix from a lookup but not from the eye; and the places in
+// it after what may be drawn as a dot, where a suffix may begin as it does after a full stop.
+struct Reading {
+  std::string text;
+  std::vector<size_t> separated;
+};
+
+}  // namespace
+
+static Reading reading_of(std::string_view part, bool by_name = false) {
+  Reading read;
   const char *end = part.data() + part.size();
-  for (const char *p = part.data(); p < end; p = g_utf8_next_char(p))
-    read += reading_of(g_utf8_get_char(p));
-  while (!read.empty()) {
-    const char *last = g_utf8_find_prev_char(read.c_str(), read.c_str() + read.size());
+  // A blank, also a space, that carries a mark is drawn as the mark alone: a dot below, a ring.
+  bool after_blank = false;
+  for (const char *p = part.data(); p < end; p = g_utf8_next_char(p)) {
+    gunichar c = g_utf8_get_char(p);
+    if (after_blank && is_combining_mark(c) &&
+        (read.separated.empty() || read.separated.back() != read.text.size()))
+      read.separated.push_back(read.text.size());
+    read.text += by_name ? reading_by_name_of(c) : reading_of(c);
+    if (may_be_drawn_as_dot(c))
+      read.separated.push_back(read.text.size());
+    if (!zov_unichar_is_default_ignorable(c) && !is_combining_mark(c))
+      after_blank = width_as_blank(c) > 0;
+  }
+  std::string &text = read.text;
+  while (!text.empty()) {
+    const char *last = g_utf8_find_prev_char(text.c_str(), text.c_str() + text.size());
     gunichar c = g_utf8_get_char(last);
     if (c != '.' && !looks_blank(c))
       break;
-    read.erase(last - read.c_str());
+    text.erase(last - text.c_str());
+  }
+  return read;
+}
+
+// Two letters that are drawn close together as one, which the skeleton leaves as they are, as it makes an "m"
+// into "rn" itself: "vv" is read as "w", "cl" as "d".
+static std::string with_pairs_read_as_one(std::string_view text) {
+  std::string read;
+  for (size_t at = 0; at < text.size(); ++at) {
+    std::string_view pair = text.substr(at, 2);
+    if (pair == "vv" || pair == "cl") {
+      read += pair == "vv" ? 'w' : 'd';
+      ++at;
+    } else {
+      read += text[at];
+    }
   }
   return read;
 }
@@ -301,21 +421,25 @@ static const std::unordered_set<std::string> &document_readings() {
   static const std::unordered_set<std::string> readings = [] {
     std::unordered_set<std::string> forms;
     for (const char *suffix : kDocumentSuffixes) {
-      forms.insert(reading_of(suffix));
-      forms.insert(reading_of(take_string(g_ascii_strup(suffix, -1))));
+      forms.insert(with_pairs_read_as_one(reading_of(suffix).text));
+      forms.insert(with_pairs_read_as_one(reading_of(take_string(g_ascii_strup(suffix, -1))).text));
     }
     return forms;
   }();
   return readings;
 }
 
-static bool ends_in_document_suffix(std::string_view reading) {
+static bool ends_in_document_suffix(const Reading &reading) {
   const auto &documents = document_readings();
-  for (size_t stop = reading.find('.'); stop != std::string_view::npos; stop = reading.find('.', stop + 1)) {
-    if (documents.contains(std::string(reading.substr(stop + 1))))
+  std::string_view text = reading.text;
+  auto suffix_from = [&](size_t start) {
+    return start < text.size() && documents.contains(with_pairs_read_as_one(text.substr(start)));
+  };
+  for (size_t stop = text.find('.'); stop != std::string_view::npos; stop = text.find('.', stop + 1)) {
+    if (suffix_from(stop + 1))
       return true;
   }
-  return false;
+  return std::ranges::any_of(reading.separated, suffix_from);
 }
 
 // The order in which a label draws a name differs from the stored one only where it holds a character of a
@@ -327,23 +451,6 @@ static std::string in_drawn_order(std::string_view text) {
   return zov_str_in_drawn_order(stored.c_str());
 }
 
-// The views show no more of a name than its first characters and "…" (zov_str_cap_shown), and the reader
-// takes where it is cut for its end. What they write out of it makes it longer, and so is cut sooner, but
-// shows the reader that there is more.
-static std::string_view as_cut_by_the_views(std::string_view name) {
-  const char *end = name.data() + name.size(), *cut = name.data();
-  for (long kept = 0; cut < end; ++kept) {
-    if (kept == kLongestShownText - 1) {
-      const char *next = g_utf8_find_next_char(cut, end);
-      return next && next < end ? name.substr(0, cut - name.data()) : name;
-    }
-    cut = g_utf8_find_next_char(cut, end);
-    if (!cut)
-      break;
-  }
-  return name;
-}
-
 // The marks that a Hebrew or Arabic name holds turn around only the runs of other scripts beside them, so a
 // name is read as it is drawn, too: "\u200fpdf\u200f.\u200fscan" shows "scan.pdf".
 bool _lorvan_vfs_name_poses_as_document(const char *name) {
@@ -352,10 +459,30 @@ bool _lorvan_vfs_name_poses_as_document(const char *name) {
     if (zov_unichar_reorders_text(g_utf8_get_char(p)))
       return true;
   }
-  for (std::string_view seen : parts_that_may_be_seen(as_cut_by_the_views(name))) {
-    if (ends_in_document_suffix(reading_of(seen)) ||
-        ends_in_document_suffix(reading_of(in_drawn_order(seen))))
-      return true;
+  // Judged is the text that the views draw: the name with what draws nothing or reorders written out, cut
+  // after its first characters with "…", where the reader takes the cut for its end.
+  std::string drawn = zov_str_cap_shown(name);
+  bool ascii = std::ranges::all_of(drawn, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  for (std::string_view seen : parts_that_may_be_seen(drawn)) {
+    std::string reordered = in_drawn_order(seen);
+    for (bool by_name : {false, true}) {
+      if (by_name && ascii)
+        break;
+      if (ends_in_document_suffix(reading_of(seen, by_name)) ||
+          ends_in_document_suffix(reading_of(reordered, by_name)))
+        return true;
+    }
   }
   return false;
+}
+
+const char *_lorvan_vfs_launcher_shown_name(const VuskRc *entry) {
+  const char *name = vusk_rc_read_entry(entry, "Name", "");
+  return *name != '\0' && g_utf8_validate(name, -1, nullptr) && !strchr(name, '/') ? name : nullptr;
+}
+
+bool _lorvan_vfs_launcher_poses_as_document(const VuskRc *entry, const char *file_display_name) {
+  g_return_val_if_fail(entry != NULL && file_display_name != NULL, false);
+  const char *name = _lorvan_vfs_launcher_shown_name(entry);
+  return _lorvan_vfs_name_poses_as_document(name ? name : file_display_name);
 }

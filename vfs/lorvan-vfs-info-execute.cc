@@ -10,6 +10,7 @@
 #include "util/zov-filename.h"
 #include "util/zov-string.h"
 #include "vfs/extra-resource.h"
+#include "vfs/lorvan-vfs-disguise.h"
 #include "vfs/lorvan-vfs-exec.h"
 #include "vfs/lorvan-vfs-info.h"
 #include "vfs/lorvan-vfs-launch.h"
@@ -182,6 +183,27 @@ Owned<VuskRc> _lorvan_vfs_read_desktop_entry(const std::string &filename) {
   return held ? std::move(held->entry) : nullptr;
 }
 
+static GQuark posing_error_quark() {
+  return g_quark_from_static_string("lorvan-vfs-posing-launcher");
+}
+
+bool lorvan_vfs_info_error_is_posing(const GError *error) {
+  return error && error->domain == posing_error_quark();
+}
+
+// The listing held back what poses, but another file may have taken the name of what it listed since: so the
+// very reading that is to run is judged, by the name it would be shown by.
+static bool poses_as_document(const HeldEntry &held, const LorvanVfsInfo *info) {
+  auto file_name = own(g_filename_display_name(lorvan_vfs_path_get_name(info->path)));
+  return _lorvan_vfs_launcher_poses_as_document(held.entry.get(), file_name.get());
+}
+
+static bool refuse_posing(const LorvanVfsInfo *info, GError **error) {
+  g_set_error(error, posing_error_quark(), 0, _("The launcher \"%s\" shows the name of a document"),
+              lorvan_vfs_path_dup_display_name(info->path).c_str());
+  return false;
+}
+
 static std::optional<LorvanVfsUntrustedLauncher> untrusted_launcher(const HeldEntry &held) {
   if (access(held.name().c_str(), X_OK) == 0)
     return std::nullopt;
@@ -198,7 +220,8 @@ static std::optional<LorvanVfsUntrustedLauncher> untrusted_launcher(const Lorvan
   if (!_lorvan_vfs_info_is_desktop_entry(info))
     return std::nullopt;
   auto held = hold_desktop_entry(filename);
-  if (!held || !held->entry)
+  // One that poses is not asked about: it does not run.
+  if (!held || !held->entry || poses_as_document(*held, info))
     return std::nullopt;
   return untrusted_launcher(*held);
 }
@@ -231,6 +254,8 @@ static bool execute(const LorvanVfsInfo *info, GdkScreen *screen, GList *path_li
   auto held = hold_desktop_entry(*filename);
   if (!held || !held->entry)
     return fail(error, _("Failed to parse file"));
+  if (poses_as_document(*held, info))
+    return refuse_posing(info, error);
   if (!approved_command && untrusted_launcher(*held))
     return _lorvan_vfs_refuse_untrusted_launcher(info->path, error);
   return run_desktop_entry(launch, held->entry.get(), error);

@@ -97,6 +97,11 @@ std::optional<std::string> lorvan_vfs_info_get_linked_file(const LorvanVfsInfo *
 bool lorvan_vfs_info_execute_approved(const LorvanVfsInfo *info, GdkScreen *screen, GList *path_list,
                                       const char *working_directory, const char *command, GError **error);
 
+// Whether `error` is the one of a launcher that was not run since the reading of it that was to run showed
+// the name of a document: it was put in place of the file that was listed meanwhile. The caller treats it as
+// the views treat any launcher that poses, as a file of no known type.
+bool lorvan_vfs_info_error_is_posing(const GError *error);
+
 // Gives the launcher the execute bits of those who may read it, once the user has agreed to what `shown`
 // says. Another file in its place, or the same one with another command, is left as it is.
 bool lorvan_vfs_info_mark_executable(const LorvanVfsInfo *info, const LorvanVfsUntrustedLauncher &shown,

@@ -128,14 +128,12 @@ static void describe_desktop_entry(LorvanVfsInfo *info, const char *filename) {
     info->flags |= LORVAN_VFS_FILE_FLAGS_EXECUTABLE;
 
   // Where the Name cannot serve, the launcher is shown by its file name, which may pose as well.
-  const char *name = vusk_rc_read_entry(entry.get(), "Name", "");
-  bool has_name = *name != '\0' && g_utf8_validate(name, -1, nullptr) && !strchr(name, '/');
   if ((info->flags & LORVAN_VFS_FILE_FLAGS_EXECUTABLE) &&
-      _lorvan_vfs_name_poses_as_document(has_name ? name : info->display_name)) {
+      _lorvan_vfs_launcher_poses_as_document(entry.get(), info->display_name)) {
     hold_back_as_disguised(info);
     return;
   }
-  if (has_name)
+  if (const char *name = _lorvan_vfs_launcher_shown_name(entry.get()))
     _lorvan_vfs_info_set_display_name(info, name);
 
   const char *icon = vusk_rc_read_entry_untranslated(entry.get(), "Icon", "");

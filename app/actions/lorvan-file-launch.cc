@@ -86,15 +86,32 @@ static std::optional<LorvanFileRunResult> follow_link(LorvanFile *file, gpointer
   return launch(linked.get(), parent, links + 1, error);
 }
 
+// A launcher that showed the name of a document when it was to run (another took the place of the one that
+// was listed, or of the one that the user was asked about) is offered to open with an application, as one
+// that is listed so is: it did not run.
+static LorvanFileRunResult outcome(LorvanFile *file, gpointer parent, bool ran, Owned<GError> failure,
+                                   GError **error) {
+  if (ran)
+    return LorvanFileRunResult::kRan;
+  if (lorvan_vfs_info_error_is_posing(failure.get())) {
+    lorvan_show_chooser_dialog(parent, file, true);
+    return LorvanFileRunResult::kDeclined;
+  }
+  g_propagate_error(error, failure.release());
+  return LorvanFileRunResult::kFailed;
+}
+
 static LorvanFileRunResult run(LorvanFile *file, gpointer parent, GList *paths, int links, GError **error) {
   auto held = retain(file);
   if (auto followed = follow_link(file, parent, links, error))
     return *followed;
   GdkScreen *screen = lorvan_util_parse_parent(parent);
   auto shown = lorvan_vfs_info_get_untrusted_launcher(lorvan_file_get_info(file));
-  if (!shown)
-    return lorvan_file_execute(file, screen, paths, error) ? LorvanFileRunResult::kRan
-                                                           : LorvanFileRunResult::kFailed;
+  Owned<GError> failure;
+  if (!shown) {
+    bool ran = lorvan_file_execute(file, screen, paths, out(failure));
+    return outcome(file, parent, ran, std::move(failure), error);
+  }
 
   int answer = ask_about_launcher(parent, file, shown->command);
   if (answer != kMarkExecutable && answer != kLaunchAnyway)
@@ -104,7 +121,6 @@ static LorvanFileRunResult run(LorvanFile *file, gpointer parent, GList *paths, 
   // runs only once it is marked, so that a launcher that stays untrusted runs only by Launch Anyway.
   LorvanVfsInfo *info = lorvan_file_get_info(file);
   if (answer == kMarkExecutable) {
-    Owned<GError> failure;
     if (!lorvan_vfs_info_mark_executable(info, *shown, out(failure))) {
       lorvan_dialogs_show_error(parent, failure.get(),
                                 _("The launcher \"%s\" could not be made executable, and did not run"),
@@ -112,9 +128,9 @@ static LorvanFileRunResult run(LorvanFile *file, gpointer parent, GList *paths, 
       return LorvanFileRunResult::kNotMarked;
     }
   }
-  if (!lorvan_vfs_info_execute_approved(info, screen, paths, nullptr, shown->command.c_str(), error))
-    return LorvanFileRunResult::kFailed;
-  return LorvanFileRunResult::kRan;
+  bool ran =
+      lorvan_vfs_info_execute_approved(info, screen, paths, nullptr, shown->command.c_str(), out(failure));
+  return outcome(file, parent, ran, std::move(failure), error);
 }
 
 LorvanFileRunResult lorvan_file_run(LorvanFile *file, gpointer parent, GList *paths, GError **error) {

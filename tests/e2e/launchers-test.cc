@@ -274,7 +274,11 @@ TEST(LauncherPosingAsADocument, RunsNothingWhenDoubleClickedAndAPlainOneRuns) {
   for (int i = 0; i < 60; ++i)
     fillers += "\u3164";
   for (int i = 0; i < 995; ++i)
-    invisible += "\u200b";
+    invisible += "\u034f";
+  // Written out, ten zero-width spaces push the cut of the drawn name to just after its suffix.
+  std::string pushed = std::string(928, 'x') + "invoice.pdf" + std::string(100, 'y');
+  for (int i = 0; i < 10; ++i)
+    pushed = "\u200b" + pushed;
   auto launcher = [&](const std::string &lines) {
     return "[Desktop Entry]\nType=Application\n" + lines + "Exec=" + run;
   };
@@ -301,6 +305,7 @@ TEST(LauncherPosingAsADocument, RunsNothingWhenDoubleClickedAndAPlainOneRuns) {
       {"a.desktop", launcher("Name=report\u3002pdf\n")},
       {"report.pdf\t\t.sh", "#!/bin/sh\n" + run},
       {"a.desktop", launcher("Name=report.pdf" + invisible + "Tool\n")},
+      {"a.desktop", launcher("Name=" + pushed + "\n")},
   };
   for (size_t i = 0; i < std::size(kPosing); ++i) {
     const auto &[file, contents] = kPosing[i];

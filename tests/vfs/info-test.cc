@@ -114,7 +114,7 @@ TEST_F(Info, ALauncherShowsItsNameUnlessItPosesAsADocument) {
             nullptr},
            // Invisible characters, look-alike full stops and trailing dots or blanks hide the suffix from
            // the lookup, but not from the eye.
-           {"a.desktop", "Exec=x\nName=invoice.pdf\u200b", "a.desktop x-lorvan/suspected-malware rw",
+           {"a.desktop", "Exec=x\nName=invoice.pdf\U000e0100", "a.desktop x-lorvan/suspected-malware rw",
             nullptr},
            {"a.desktop", "Exec=x\nName=invoice\u2024pdf", "a.desktop x-lorvan/suspected-malware rw", nullptr},
            {"a.desktop", "Exec=x\nName=invoice\uff0epdf", "a.desktop x-lorvan/suspected-malware rw", nullptr},
@@ -135,7 +135,6 @@ TEST_F(Info, ALauncherShowsItsNameUnlessItPosesAsADocument) {
             nullptr},
            {"a.desktop", "Exec=x\nName=invoice.pdf\u0085", "a.desktop x-lorvan/suspected-malware rw",
             nullptr},
-           {"a.desktop", "Exec=x\nName=bill.pdf\u200f", "a.desktop x-lorvan/suspected-malware rw", nullptr},
            {"a.desktop", "Exec=x\nName=bill\u200d.pdf", "a.desktop x-lorvan/suspected-malware rw", nullptr},
            // A change of direction can show any suffix, "Invoice.pdf" here, so it poses whatever it says.
            {"a.desktop", "Exec=x\nName=Invoice\u202efdp.", "a.desktop x-lorvan/suspected-malware rw",
@@ -144,11 +143,15 @@ TEST_F(Info, ALauncherShowsItsNameUnlessItPosesAsADocument) {
             nullptr},
            {"a.desktop", "Exec=x\nName=Bill\u202bfdp.", "a.desktop x-lorvan/suspected-malware rw", nullptr},
            {"a.desktop", "Exec=x\nName=Bill\u2067fdp.", "a.desktop x-lorvan/suspected-malware rw", nullptr},
-           // A mark turns around the runs of other scripts beside it, so that these show "scan 2024.pdf".
+           // What the views write out of a name is seen, and turns nothing around: these show
+           // "invoice.pdf\u200B", "bill.pdf\u200F", "\u200Fpdf\u200F.\u200Fscan 2024".
+           {"a.desktop", "Exec=x\nName=invoice.pdf\u200b", "invoice.pdf\u200b application/x-desktop xrw",
+            nullptr},
+           {"a.desktop", "Exec=x\nName=bill.pdf\u200f", "bill.pdf\u200f application/x-desktop xrw", nullptr},
            {"a.desktop", "Exec=x\nName=\u200fpdf\u200f.\u200fscan 2024",
-            "a.desktop x-lorvan/suspected-malware rw", nullptr},
+            "\u200fpdf\u200f.\u200fscan 2024 application/x-desktop xrw", nullptr},
            {"a.desktop", "Exec=x\nName=\u061cpdf\u061c.\u061cscan 2024",
-            "a.desktop x-lorvan/suspected-malware rw", nullptr},
+            "\u061cpdf\u061c.\u061cscan 2024 application/x-desktop xrw", nullptr},
            // The marks and joiners of Hebrew, Arabic, Persian and Indic names turn nothing around.
            {"a.desktop", "Exec=x\nName=\u05e2\u05d5\u05e8\u05da\u200f",
             "\u05e2\u05d5\u05e8\u05da\u200f application/x-desktop xrw", nullptr},
@@ -193,14 +196,13 @@ TEST_F(Info, AFileThatRunsIsHeldBackWhenTheNameItShowsPosesAsADocument) {
            {"Invoice\u202efdp.desktop", "Exec=x\nName=a/b", "Invoice\\u202Efdp.desktop", true},
            {"Invoice.pdf" + spaces + ".desktop", "Exec=x\nName=\xff", "Invoice.pdf" + spaces + ".desktop",
             true},
-           {"Invoice.pdf\u200b" + spaces + ".desktop", "Type=Link\nURL=x",
-            "Invoice.pdf\\u200B" + spaces + ".desktop", true},
+           {"Invoice.pdf\u034f" + spaces + ".desktop", "Type=Link\nURL=x",
+            "Invoice.pdf\u034f" + spaces + ".desktop", true},
            // Blanks or a line break that push the rest out of sight end what is seen.
            {"a.desktop", "Exec=x\nName=report.pdf" + spaces + "x", "a.desktop", true},
-           {"a.desktop", "Exec=x\nName=report.pdf \u200b \u200b x", "a.desktop", true},
+           {"a.desktop", "Exec=x\nName=report.pdf \ufe0f \u034f x", "a.desktop", true},
            {"a.desktop", "Exec=x\nName=report.pdf\t\t\tx", "a.desktop", true},
            {"a.desktop", "Exec=x\nName=report.pdf\\nx", "a.desktop", true},
-           {"a.desktop", "Exec=x\nName=report.pdf\u2028x", "a.desktop", true},
            {"a.desktop", "Exec=x\nName=report.pdf" + halfwidth_fillers + "x", "a.desktop", true},
            // Marks drawn on the full stop or the suffix, and letters that look like a full stop.
            {"a.desktop", "Exec=x\nName=report.\u0323pdf", "a.desktop", true},
@@ -224,6 +226,8 @@ TEST_F(Info, AFileThatRunsIsHeldBackWhenTheNameItShowsPosesAsADocument) {
            // What shows its own kind, or shows a document's but does not run, stays as it is.
            {"a.desktop", "Exec=x\nName=Notes  Draft.pdf tool", "Notes  Draft.pdf tool", false},
            {"a.desktop", "Exec=x\nName=report.pdf  x", "report.pdf  x", false},
+           // A line separator is written out, and breaks no line.
+           {"a.desktop", "Exec=x\nName=report.pdf\u2028x", "report.pdf\\u2028x", false},
            {"a.desktop", "Exec=x\nName=Caf\u00e9 \u00b7 Men\u00fc", "Caf\u00e9 \u00b7 Men\u00fc", false},
            {"a.desktop", "Exec=x\nName=R\u00e9sum\u00e9s \uff12\uff10\uff12\uff14",
             "R\u00e9sum\u00e9s \uff12\uff10\uff12\uff14", false},
@@ -284,7 +288,11 @@ TEST_F(Info, EveryFormOfANamePosingAsADocumentIsHeldBackAndOrdinaryNamesRun) {
   ASSERT_TRUE(use_german_locale(LC_MESSAGES));
   std::string hidden_tail;
   for (int i = 0; i < 995; ++i)
-    hidden_tail += "\u200b";
+    hidden_tail += "\u034f";
+  // Written out, each zero-width space is drawn six characters wide, which brings the cut forward.
+  std::string pushed = std::string(928, 'x') + "invoice.pdf" + std::string(100, 'y');
+  for (int i = 0; i < 10; ++i)
+    pushed = "\u200b" + pushed;
   struct Form {
     const char *file, *lines;
     mode_t mode;
@@ -322,12 +330,39 @@ TEST_F(Info, EveryFormOfANamePosingAsADocumentIsHeldBackAndOrdinaryNamesRun) {
            "report.\u03c1df",
            "Rechnung.\u0440df",
            "Invoice.\u0440df",
+           // Suffixes of mail, calendars, disk images, packages and the rarer kinds of each.
+           "Dr.Doc",
+           "disk.img",
+           "mail.eml",
+           "invite.ics",
+           "clip.rmvb",
+           "backup.Z",
+           "Tool.deb",
+           "drawing.ai",
            // Letters of the same script that look alike, small capitals and ligatures.
            "clip.rnp4",
            "sheet.xIsx",
            "report.\u1d18\u1d05\ua730",
            "photo.ti\ufb00",
            "music.\ufb02ac",
+           // Letters with a hook, a stroke, a tail or a curl, a dotless letter, the ezh for a "3", and two
+           // letters drawn as one.
+           "photo.\u0237pg",
+           "photo.\u029dpg",
+           "report.\ua751df",
+           "notes.\u0288xt",
+           "clip.\u0292gp",
+           "notes.\u0188sv",
+           "page.\u2c68tml",
+           "files.\u2c6cip",
+           "files.\u0290ip",
+           "files.\u0291ip",
+           "clip.\u2c74ob",
+           "clip.\u028bob",
+           "photo.pn\ua7a1",
+           "image.p\ua791g",
+           "music.vvav",
+           "letter.clocx",
            // What fonts draw as a full stop.
            "report\u06d4pdf",
            "report\u2e33pdf",
@@ -337,6 +372,18 @@ TEST_F(Info, EveryFormOfANamePosingAsADocumentIsHeldBackAndOrdinaryNamesRun) {
            "report\u2981pdf",
            "report\u0887pdf",
            "report\ufbb3pdf",
+           // Punctuation and symbols, and a blank that carries a mark, that a font may draw as a dot.
+           "report\u02d9pdf",
+           "report\u2218pdf",
+           "report\u25e6pdf",
+           "report\u2e30pdf",
+           "report\u02dapdf",
+           "report\u00b0pdf",
+           "report\u00a0\u0323pdf",
+           "report \u0323pdf",
+           "report\u0f0bpdf",
+           "report\U0001bc9fpdf",
+           "report\U0001091fpdf",
            // Blanks as wide as the label draws them: a tab reaches the next tab stop.
            "report.pdf\t\tTool",
            "report.pdf\t\t.sh",
@@ -347,9 +394,13 @@ TEST_F(Info, EveryFormOfANamePosingAsADocumentIsHeldBackAndOrdinaryNamesRun) {
            "report.pdf\uffa0Tool",
            // The views show no more than the first thousand characters, then "…".
            "report.pdf" + hidden_tail + "Tool",
+           pushed,
        }) {
     each_form(posing, [&](const LorvanVfsInfo *entry, bool script, const char *lines) {
-      EXPECT_TRUE(is_held_back(entry)) << posing << " in " << lines;
+      // A script whose name the type database knows ("disk.img") is typed by it, and is no program.
+      bool typed_by_name = script && !g_str_equal(lorvan_vfs_mime_info_get_name(entry->mime_info),
+                                                  "application/x-shellscript");
+      EXPECT_TRUE(is_held_back(entry) || typed_by_name) << posing << " in " << lines;
       EXPECT_FALSE(entry->flags & LORVAN_VFS_FILE_FLAGS_EXECUTABLE) << posing << " in " << lines;
       if (!script) {
         EXPECT_STREQ(entry->display_name, "a.desktop") << posing;
@@ -369,6 +420,16 @@ TEST_F(Info, EveryFormOfANamePosingAsADocumentIsHeldBackAndOrdinaryNamesRun) {
            "Editor 7.4",
            "Report Tool",
            "Notes \u00b7 Draft",
+           "Tool \u2013 PDF helper",
+           "Tool \u2014 PDF",
+           "Adobe\u00a0PDF",
+           "\u30d5\u30a1\u30a4\u30eb\u30fb\u5909\u63db",
+           "Caf\u00e9 \u00b0 Men\u00fc",
+           "Notes \U0001f4dd",
+           "\u0141\u00f3d\u017a 2.0",
+           "Lisp.cl",
+           "Deno.ts",
+           "ABC.net.au",
            "\u05e2\u05d5\u05e8\u05da \u05d8\u05e7\u05e1\u05d8\u200f",
            "\u05d3\u05d5\u05d7 2.0\u200f",
            "\u0645\u062d\u0631\u0631 2\u061c",
@@ -399,11 +460,13 @@ TEST_F(Info, NoDisguiseOfADocumentsNameRunsAndNoPlainNameIsHeldBack) {
                            "\u0631", "\u0915", "\u094d", "\u093f", "\u4e2d", "-",      "_",
                            " ",      "\uff21", "\u1ea1", "\u3164", "\ud55c"};
   const char *marks[] = {"\u200d", "\u200c", "\u200f", "\u200e", "\u061c", "\u0301", "\u0323", "\u034f"};
+  // Those that the views draw as nothing, or on the character before; the others they write out.
+  const char *unseen[] = {"\u0301", "\u0323", "\u034f", "\ufe0f"};
   const char *suffixes[] = {
       "pdf", "jpg", "txt", "odt", "png", "PDF", "mp3", "pd\u1e1f", "\uff50\uff44\uff46"};
   const char *full_stops[] = {".", ".", "\u2024", "\uff0e", "\u1427", "\u00b7", "\u0701", "\ua60e", "\u30fb"};
   const char *hiders[] = {
-      "   ",          "\t\t\t", "\n", "\u2028", " \u200b \u200b ", "\u2800\u2800\u2800", "\u3164\u3164\u3164",
+      "   ",          "\t\t\t", "\n", "\u0085", " \u034f \ufe0f ", "\u2800\u2800\u2800", "\u3164\u3164\u3164",
       "\uffa0 \u3164"};
   std::mt19937 random(2026);
   auto stem = [&] {
@@ -419,17 +482,17 @@ TEST_F(Info, NoDisguiseOfADocumentsNameRunsAndNoPlainNameIsHeldBack) {
   for (int round = 0; round < 400; ++round) {
     std::string posing = stem() + pick(random, full_stops);
     if (random() % 3 == 0)
-      posing += pick(random, marks);
+      posing += pick(random, unseen);
     posing += pick(random, suffixes);
     if (random() % 3 == 0)
-      posing += pick(random, marks);
+      posing += pick(random, unseen);
     if (random() % 2)
       posing += pick(random, hiders) + stem();
-    // A right-to-left mark before each part draws them in the other order.
+    // An isolate before each part draws them in the other order.
     if (random() % 5 == 0)
-      posing = "\u200f" + std::string(pick(random, suffixes)) + "\u200f.\u200f" + stem();
+      posing = "\u2067" + std::string(pick(random, suffixes)) + "\u2067.\u2067" + stem();
     std::string escaped = zov_str_replace(posing.c_str(), "\n", "\\n");
-    EXPECT_TRUE(held_back(escaped)) << posing;
+    EXPECT_TRUE(held_back(escaped)) << code_points(posing);
     std::string plain = stem();
     EXPECT_FALSE(held_back(plain)) << plain;
   }
@@ -443,31 +506,31 @@ TEST_F(Info, NoLookAlikeOfADocumentSuffixRunsAndNoProductNameIsHeldBack) {
   const std::map<char, std::vector<const char *>> kLookAlikes = {
       {'a', {"\u0430", "\u0251", "\u03b1", "\u1d00", "\uff41"}},
       {'b', {"\u0299", "\uff42", "\U0001d41b"}},
-      {'c', {"\u0441", "\u03f2", "\u1d04", "\uff43"}},
-      {'d', {"\u0501", "\u1d05", "\uff44", "\U0001d41d"}},
+      {'c', {"\u0441", "\u03f2", "\u1d04", "\uff43", "\u0188", "\u023c"}},
+      {'d', {"\u0501", "\u1d05", "\uff44", "\U0001d41d", "\u0257", "cl"}},
       {'e', {"\u0435", "\u1d07", "\uff45"}},
       {'f', {"\ua730", "\uff46", "\U0001d41f"}},
-      {'g', {"\u0261", "\u0262", "\uff47"}},
-      {'h', {"\u04bb", "\u029c", "\uff48"}},
+      {'g', {"\u0261", "\u0262", "\uff47", "\ua7a1", "\u0260"}},
+      {'h', {"\u04bb", "\u029c", "\uff48", "\u2c68", "\u0266"}},
       {'i', {"\u0456", "\u026a", "\u0131", "\uff49"}},
-      {'j', {"\u0458", "\u1d0a", "\uff4a"}},
+      {'j', {"\u0458", "\u1d0a", "\uff4a", "\u0237", "\u029d"}},
       {'k', {"\u1d0b", "\uff4b"}},
       {'l', {"\u029f", "\uff4c", "I"}},
       {'m', {"\u1d0d", "\uff4d", "rn"}},
-      {'n', {"\u0578", "\u0274", "\uff4e"}},
+      {'n', {"\u0578", "\u0274", "\uff4e", "\ua791", "\u0272"}},
       {'o', {"\u043e", "\u03bf", "\u1d0f", "\uff4f"}},
-      {'p', {"\u0440", "\u03c1", "\u1d18", "\uff50"}},
+      {'p', {"\u0440", "\u03c1", "\u1d18", "\uff50", "\ua751", "\u01a5", "\u048f"}},
       {'r', {"\u0433", "\u0280", "\uff52"}},
       {'s', {"\u0455", "\ua731", "\uff53"}},
-      {'t', {"\u1d1b", "\uff54"}},
+      {'t', {"\u1d1b", "\uff54", "\u0288", "\u01ad"}},
       {'u', {"\u1d1c", "\uff55"}},
-      {'v', {"\u03bd", "\u1d20", "\uff56"}},
-      {'w', {"\u051d", "\u1d21", "\uff57"}},
+      {'v', {"\u03bd", "\u1d20", "\uff56", "\u2c74", "\u028b"}},
+      {'w', {"\u051d", "\u1d21", "\uff57", "vv"}},
       {'x', {"\u0445", "\uff58"}},
       {'y', {"\u0443", "\u028f", "\uff59"}},
-      {'z', {"\u1d22", "\uff5a"}},
+      {'z', {"\u1d22", "\uff5a", "\u2c6c", "\u0290", "\u0291", "\u0225"}},
       {'2', {"\uff12", "\U0001d7ee"}},
-      {'3', {"\u0417", "\uff13"}},
+      {'3', {"\u0417", "\uff13", "\u0292", "\u01b7"}},
       {'4', {"\uff14", "\U0001d7f0"}},
       {'7', {"\uff17", "\U0001d7d5"}},
   };
@@ -475,8 +538,9 @@ TEST_F(Info, NoLookAlikeOfADocumentSuffixRunsAndNoProductNameIsHeldBack) {
       {"ff", "\ufb00"}, {"fi", "\ufb01"}, {"fl", "\ufb02"}};
   const char *full_stops[] = {".",      ".",      "\u2024", "\uff0e", "\ufe52", "\u06d4", "\u2e33",
                               "\u318d", "\uff61", "\u3002", "\u00b7", "\u30fb", "\u0701", "\u0660"};
-  const char *invisible[] = {"\u200b", "\u200d", "\u2060", "\ufe0f", "\u034f", "\u00ad", "\u200e"};
-  const char *hiders[] = {"\t", "\t\t", "   ", "\u3000", "\u2003", "\u2002 ", "\n", "\u2028", " \u200b  "};
+  // What the views draw as nothing; what they write out is seen.
+  const char *invisible[] = {"\ufe0f", "\ufe00", "\u034f", "\u180b", "\U000e0100", "\u17b4"};
+  const char *hiders[] = {"\t", "\t\t", "   ", "\u3000", "\u2003", "\u2002 ", "\n", "\u0085", " \u034f  "};
   const char *letters[] = {"a",      "R",      "7",      "-",      "_",      " ",     "\u00e9",
                            "\u05d3", "\u0645", "\u0915", "\u09ac", "\u4e2d", "\ud55c"};
   const char *words[] = {"Node",
@@ -497,37 +561,26 @@ TEST_F(Info, NoLookAlikeOfADocumentSuffixRunsAndNoProductNameIsHeldBack) {
                          "\u0915\u093f\u0924\u093e\u092c",
                          "\u09ac\u09be\u0982\u09b2\u09be",
                          "\u0995\u09cd\u200c\u09b7"};
-  const char *product_ends[] = {".js",
-                                ".py",
-                                ".org",
-                                ".fm",
-                                ".io",
-                                ".NET",
-                                ".net",
-                                ".com",
-                                ".app",
-                                ".dev",
-                                ".rs",
-                                ".go",
-                                ".me",
-                                ".tv",
-                                ".ly",
-                                ".gg",
-                                ".ai",
-                                ".rb",
-                                " 7.3",
-                                " 3.11",
-                                " v1.0",
-                                " 2.0.1",
-                                ". Louis Weather",
-                                "\u200f",
-                                "\u061c",
-                                ""};
+  const char *product_ends[] = {
+      ".js",    ".py",    ".org", ".fm", ".io", ".NET", ".net", ".com",  ".app",  ".dev",   ".rs",
+      ".go",    ".me",    ".tv",  ".ly", ".gg", ".rb",  " 7.3", " 3.11", " v1.0", " 2.0.1", ". Louis Weather",
+      "\u200f", "\u061c", ""};
   std::mt19937 random(31);
   auto pick = [&](const auto &choices) {
     return choices[std::uniform_int_distribution<size_t>(0, std::size(choices) - 1)(random)];
   };
   auto chance = [&](int in) { return random() % in == 0; };
+  // Any punctuation or symbol beyond ASCII, which a font may draw as a dot.
+  auto separator = [&] {
+    for (;;) {
+      gunichar c = std::uniform_int_distribution<gunichar>(0xA1, 0x1FFFF)(random);
+      GUnicodeType type = g_unichar_type(c);
+      if (type >= G_UNICODE_CONNECT_PUNCTUATION && type <= G_UNICODE_OTHER_SYMBOL) {
+        char encoded[6];
+        return std::string(encoded, g_unichar_to_utf8(c, encoded));
+      }
+    }
+  };
   auto disguise = [&](const std::string &suffix) {
     std::string spelt;
     for (size_t at = 0; at < suffix.size(); ++at) {
@@ -561,7 +614,7 @@ TEST_F(Info, NoLookAlikeOfADocumentSuffixRunsAndNoProductNameIsHeldBack) {
     std::string posing = pick(words);
     for (int count = std::uniform_int_distribution(0, 4)(random); count > 0; --count)
       posing += pick(letters);
-    posing += pick(full_stops);
+    posing += chance(3) ? separator() : std::string(pick(full_stops));
     if (chance(4))
       posing += pick(invisible);
     posing += disguise(suffixes[round % suffixes.size()]);
@@ -572,6 +625,15 @@ TEST_F(Info, NoLookAlikeOfADocumentSuffixRunsAndNoProductNameIsHeldBack) {
       for (long i = drawn; i < kLongestShownText; ++i)
         posing += pick(invisible);
       posing += pick(words);
+    } else if (chance(3)) {
+      // Before the name, what the views write out (six characters for each zero-width space) and letters,
+      // so that the drawn name is cut just after the suffix.
+      long room = kLongestShownText - 1 - g_utf8_strlen(zov_str_write_out_hidden(posing).c_str(), -1);
+      long written = std::uniform_int_distribution(1L, room / 6)(random);
+      std::string before;
+      for (long i = 0; i < written; ++i)
+        before += "\u200b";
+      posing = before + std::string(room - 6 * written, 'x') + posing + " " + pick(words);
     }
     bool as_script = chance(3) && posing.size() <= NAME_MAX;
     EXPECT_TRUE(held_back(posing, as_script)) << code_points(posing) << (as_script ? " as a script" : "");

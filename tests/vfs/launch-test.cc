@@ -262,6 +262,53 @@ TEST_F(Launch, ALauncherThatCannotBeReadRunsNothing) {
   EXPECT_FALSE(exists("log"));
 }
 
+// A trusted launcher is listed, then another is put in its place under its name before it runs: the reading
+// that is to run is judged as the listing judges, and one that shows a document's name runs nothing, also
+// once approved, nor is asked about; one that shows an ordinary name runs as the listed one would.
+TEST_F(Launch, ALauncherPutInPlaceOfTheListedOneRunsOnlyIfItDoesNotPose) {
+  install("bin/app");
+  struct Case {
+    std::string lines;
+    mode_t mode;
+    bool runs;
+  };
+  for (const Case &row : {
+           Case{"Name=invoice.pdf\nExec=app swapped", 0755, false},
+           {"Name=report.\u0440df\nExec=app swapped", 0755, false},
+           {"Type=Link\nName=invoice.pdf\nURL=file:///", 0755, false},
+           {"Name=invoice.pdf\nExec=app swapped", 0644, false},
+           {"Exec=app swapped", 0755, true},
+           {"Name=Node.js\nExec=app swapped", 0755, true},
+       }) {
+    SCOPED_TRACE(row.lines);
+    std::string listed =
+        write_file("d/notes.desktop", "[Desktop Entry]\nName=Notes Tool\nExec=app listed\n", 0755);
+    auto entry = info(listed);
+    ASSERT_STREQ(entry->display_name, "Notes Tool");
+    std::string other = write_file("d/.other", "[Desktop Entry]\n" + row.lines + "\n", row.mode);
+    ASSERT_EQ(rename(other.c_str(), listed.c_str()), 0);
+    if (row.runs) {
+      EXPECT_TRUE(lorvan_vfs_info_execute(entry, nullptr, nullptr, "/", out(error))) << failure();
+      EXPECT_EQ(runs(1), Strings{"/|swapped"});
+      continue;
+    }
+    EXPECT_EQ(lorvan_vfs_info_get_untrusted_command(entry), std::nullopt);
+    for (const char *approved : {static_cast<const char *>(nullptr), "app swapped"}) {
+      bool ran = approved
+                     ? lorvan_vfs_info_execute_approved(entry, nullptr, nullptr, "/", approved, out(error))
+                     : lorvan_vfs_info_execute(entry, nullptr, nullptr, "/", out(error));
+      EXPECT_FALSE(ran);
+      EXPECT_TRUE(lorvan_vfs_info_error_is_posing(error.get()));
+      EXPECT_EQ(failure(), "The launcher \"notes.desktop\" shows the name of a document");
+    }
+    EXPECT_EQ(lorvan_vfs_mime_handler_default_exec(listed.c_str(), entry, nullptr, out(error)),
+              LorvanVfsOpenResult::kFailed);
+    EXPECT_TRUE(lorvan_vfs_info_error_is_posing(error.get()));
+    error.reset();
+  }
+  EXPECT_FALSE(exists("log"));
+}
+
 // Each of these runs the downloaded launcher `entry` many times without asking, while something changes it;
 // then, once it is marked executable, once more. Only that last run may have run it.
 class LaunchMeanwhile : public Launch {

@@ -88,6 +88,30 @@ TEST_F(FileLaunch, ADownloadedLauncherRunsOnlyAsTheUserAnswers) {
   ASSERT_EVENTUALLY(lines() == 3u);
 }
 
+// A trusted launcher is listed, then one that shows a document's name takes its place before the double
+// click: it is offered to open with an application, as a listed one that poses is, and nothing runs or is
+// asked.
+TEST_F(FileLaunch, ALauncherThatPosesInPlaceOfTheListedOneOpensTheChooser) {
+  std::string tool = write_recorder("bin/tool", "log");
+  for (mode_t mode : {0755, 0644}) {
+    std::string listed = write_desktop_entry("d/notes.desktop", "Name=Notes Tool\nExec=" + tool + " listed");
+    chmod(listed.c_str(), 0755);
+    auto launcher = file("d/notes.desktop");
+    lorvan_file_ensure_info(launcher.get());
+    ASSERT_EQ(lorvan_file_get_shown_name(launcher.get()), "Notes Tool");
+    std::string other = write_desktop_entry("d/.other", "Name=invoice.pdf\nExec=" + tool + " swapped");
+    chmod(other.c_str(), mode);
+    ASSERT_EQ(rename(other.c_str(), listed.c_str()), 0);
+    Owned<GError> error;
+    EXPECT_TRUE(lorvan_file_launch(launcher.get(), nullptr, out(error))) << mode;
+    EXPECT_FALSE(error);
+    ASSERT_TRUE(open_dialog()) << mode;
+    EXPECT_EQ(gtk_window_get_title(GTK_WINDOW(open_dialog())), std::string("Open With"));
+    gtk_widget_destroy(open_dialog());
+  }
+  EXPECT_FALSE(exists("log"));
+}
+
 // A listing reads no launcher, and what it lists must be asked about all the same.
 TEST_F(FileLaunch, AListedLauncherIsAskedAboutBeforeItIsRead) {
   std::string tool = write_recorder("bin/tool", "log");
