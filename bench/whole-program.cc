@@ -417,3 +417,38 @@ TEST_F(WholeProgram, HostileImages) {
               "s", 15);
   print_limit("  the longest that the window went without answering", program.longest_silence(), "ms", 100);
 }
+
+// Every image's thumbnail, a JPEG photograph's too, is made by a process of its own: what starting one costs
+// each photograph, beside PNG images of the same size.
+TEST_F(WholeProgram, ThumbnailsOfPhotographs) {
+  constexpr int kPictures = 200;
+  TestTiff tiff;
+  std::string preview = encode_image(test_picture(160, 120).get(), "jpeg");
+  std::string tags = tiff.directory(TestTiff::kFirstDirectory,
+                                    {tiff.short_tag(0x112, 1), tiff.short_tag(0x103, 6),
+                                     tiff.long_tag(0x201, 62), tiff.long_tag(0x202, preview.size())});
+  std::string photograph = encode_image(test_picture(640, 480).get(), "jpeg");
+  auto all_made = [&](const char *name, const char *suffix, const std::string &contents) {
+    std::string folder = std::string("thumbnails-") + name;
+    for (int index = 0; index < kPictures; ++index)
+      write_file(strprintf("%s/%d.%s", folder.c_str(), index, suffix), contents);
+    sync();
+    std::filesystem::remove_all(home_path(".thumbnails"));
+    write_preferences(
+        {{"LastView", kThumbnails.type}, {"LastThumbnailsViewZoomLevel", "LORVAN_ZOOM_LEVEL_NORMAL"}});
+    Subject program({build_path("bin/Varnholt"), home_path(folder)});
+    auto made = [&] {
+      return std::ranges::count_if(
+          exists(".thumbnails/normal") ? list_folder(".thumbnails/normal") : Strings(),
+          [](const std::string &file) { return file.ends_with(".png") || file.ends_with(".jpeg"); });
+    };
+    EXPECT_TRUE(wait_until([&] { return made() >= kPictures; })) << name << ": " << made();
+    return now() - program.started();
+  };
+  double png = all_made("png", "png", encode_image(test_picture(640, 480).get(), "png"));
+  double previews = all_made("previews", "jpg", with_exif(photograph, tiff.header() + tags + preview));
+  double plain = all_made("photographs", "jpg", photograph);
+  print_ratio("200 JPEG photographs with previews, thumbnailed", previews, "200 PNG images", png, 2);
+  print_ratio("200 JPEG photographs, no previews, thumbnailed", plain, "200 PNG images", png, 2);
+  print_limit("  each photograph with a preview", 1000 * previews / kPictures, "ms", 50);
+}

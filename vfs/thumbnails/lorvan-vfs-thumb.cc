@@ -184,20 +184,30 @@ static Ref<GdkPixbuf> run_thumbnailer(LorvanVfsThumbFactory *self, const LorvanV
   return pixbuf;
 }
 
-// Makes the thumbnail and, where that can be written, leaves it at `output`.
-static Ref<GdkPixbuf> generate_into(LorvanVfsThumbFactory *self, const LorvanVfsInfo *info,
-                                    const std::string &input, const std::string &output) {
+// The camera's preview where it suits, or else the photograph.
+static Ref<GdkPixbuf> generate_jpeg_into(LorvanVfsThumbFactory *self, const LorvanVfsInfo *info,
+                                         const std::string &input, const std::string &output) {
   auto &factory = priv(self);
-  if (_lorvan_vfs_thumb_is_jpeg(info->path)) {
+  for (bool use_embedded : {true, false}) {
     LorvanVfsJpegMetaInfo meta(info);
     meta.target_path = output.c_str();
     if (auto pixbuf = _lorvan_vfs_jpeg_thumbnail_new(input.c_str(), factory.width, factory.height,
-                                                     !factory.internal_only, meta)) {
+                                                     use_embedded, meta)) {
       if (meta.target_path)
         unlink(meta.target_path);
       return pixbuf;
     }
   }
+  return nullptr;
+}
+
+// Makes the thumbnail and, where that can be written, leaves it at `output`. The file manager decodes no
+// image here, not even a camera's small preview, which may cost as much as any: a JPEG file goes to the
+// thumbnailer like every image, and only its process, the internal factory, decodes.
+static Ref<GdkPixbuf> generate_into(LorvanVfsThumbFactory *self, const LorvanVfsInfo *info,
+                                    const std::string &input, const std::string &output) {
+  if (priv(self).internal_only && _lorvan_vfs_thumb_is_jpeg(info->path))
+    return generate_jpeg_into(self, info, input, output);
   return run_thumbnailer(self, info, input, output);
 }
 
