@@ -419,9 +419,11 @@ TEST_F(WholeProgram, HostileImages) {
 }
 
 // Every image's thumbnail, a JPEG photograph's too, is made by a process of its own: what starting one costs
-// each photograph, beside PNG images of the same size.
+// each photograph, beside PNG images of the same size. The view makes those that it shows: the time runs
+// until the last of them is there, and then no more come for two seconds.
 TEST_F(WholeProgram, ThumbnailsOfPhotographs) {
   constexpr int kPictures = 200;
+  constexpr double kQuiet = 2000;
   TestTiff tiff;
   std::string preview = encode_image(test_picture(160, 120).get(), "jpeg");
   std::string tags = tiff.directory(TestTiff::kFirstDirectory,
@@ -437,18 +439,31 @@ TEST_F(WholeProgram, ThumbnailsOfPhotographs) {
     write_preferences(
         {{"LastView", kThumbnails.type}, {"LastThumbnailsViewZoomLevel", "LORVAN_ZOOM_LEVEL_NORMAL"}});
     Subject program({build_path("bin/Varnholt"), home_path(folder)});
-    auto made = [&] {
+    auto made = [] {
       return std::ranges::count_if(
           exists(".thumbnails/normal") ? list_folder(".thumbnails/normal") : Strings(),
-          [](const std::string &file) { return file.ends_with(".png") || file.ends_with(".jpeg"); });
+          [](const std::string &file) { return file.ends_with("g"); });
     };
-    EXPECT_TRUE(wait_until([&] { return made() >= kPictures; })) << name << ": " << made();
-    return now() - program.started();
+    long count = 0;
+    double last = now();
+    EXPECT_TRUE(wait_until([&] {
+      if (long now_made = made(); now_made != count) {
+        count = now_made;
+        last = now();
+      }
+      return count > 0 && now() - last > kQuiet;
+    }));
+    return std::pair{(last - program.started()) / count, count};
   };
-  double png = all_made("png", "png", encode_image(test_picture(640, 480).get(), "png"));
-  double previews = all_made("previews", "jpg", with_exif(photograph, tiff.header() + tags + preview));
-  double plain = all_made("photographs", "jpg", photograph);
-  print_ratio("200 JPEG photographs with previews, thumbnailed", previews, "200 PNG images", png, 2);
-  print_ratio("200 JPEG photographs, no previews, thumbnailed", plain, "200 PNG images", png, 2);
-  print_limit("  each photograph with a preview", 1000 * previews / kPictures, "ms", 50);
+  auto [png, pngs] = all_made("png", "png", encode_image(test_picture(640, 480).get(), "png"));
+  auto [previews, with_previews] =
+      all_made("previews", "jpg", with_exif(photograph, tiff.header() + tags + preview));
+  auto [plain, photographs] = all_made("photographs", "jpg", photograph);
+  print_ratio(strprintf("%ld JPEG photographs with previews, thumbnailed", with_previews),
+              previews * with_previews, "as many PNG images", png * with_previews, 2);
+  print_ratio(strprintf("%ld JPEG photographs, no previews, thumbnailed", photographs), plain * photographs,
+              "as many PNG images", png * photographs, 2);
+  print_limit("  each photograph with a preview", previews, "ms", 50);
+  print_limit("  each photograph without", plain, "ms", 50);
+  print_limit("  each PNG image", png, "ms", 50);
 }

@@ -301,6 +301,43 @@ TEST_F(Thumbnails, AHostilePreviewCostsOnlyTheThumbnailersProcess) {
   EXPECT_FALSE(look_up("hostile.jpg"));
 }
 
+// The file manager reads the cache in its own process, and other programs write into it too: only what is a
+// thumbnail as the thumbnailer writes one is decoded there. Any other file in a thumbnail's place, however
+// much it would cost its decoder, costs nothing and is made anew.
+TEST_F(Thumbnails, OnlyAThumbnailIsDecodedFromTheCache) {
+  std::vector<HostileImage> images = hostile_images();
+  images.push_back({"vast.png", "a 16,000-pixel PNG image", vast_png(16000, 16000)});
+  images.push_back({"progressive.jpg", "an 8192-pixel progressive JPEG image", rescanned_jpeg(8192, 40)});
+  images.push_back({"large.png", "a 3000-pixel PNG image", picture(3000, 100, "png")});
+  auto own_seconds = [] {
+    struct rusage own;
+    getrusage(RUSAGE_SELF, &own);
+    return seconds(own.ru_utime) + seconds(own.ru_stime);
+  };
+  double own = 0;
+  struct rusage before, after;
+  getrusage(RUSAGE_SELF, &before);
+  for (auto [name, format] : {std::pair{"photo.png", "png"}, {"photo.jpg", "jpeg"}}) {
+    write_file(name, picture(400, 300, format));
+    ASSERT_EQ(size_text(generate(name)), "128x96") << name;
+    ASSERT_EQ(size_text(look_up(name)), "128x96") << name;
+    std::string place = *lorvan_vfs_thumb_factory_lookup_thumbnail_path(factory, info(name).get());
+    for (const HostileImage &image : images) {
+      write_file(place, image.data);
+      double start = own_seconds();
+      EXPECT_FALSE(look_up(name)) << image.name << " in the place of " << name;
+      own += own_seconds() - start;
+    }
+    EXPECT_EQ(size_text(generate(name)), "128x96") << name;
+    EXPECT_EQ(size_text(look_up(name)), "128x96") << name;
+  }
+  getrusage(RUSAGE_SELF, &after);
+  RecordProperty("own processor seconds", strprintf("%.2f", own));
+  RecordProperty("own peak growth KiB", std::to_string(after.ru_maxrss - before.ru_maxrss));
+  EXPECT_LT(own, 0.5);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 30 << 10);
+}
+
 TEST(ImageThumbnailer, RefusesBadArguments) {
   for (auto [arguments, complaint] : {std::pair{Strings{"128"}, "Usage:"},
                                       {{"0", "in", "out"}, "Invalid size 0x0."},

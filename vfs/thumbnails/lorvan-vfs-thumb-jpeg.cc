@@ -45,6 +45,7 @@ constexpr double kTolerance = 1.4;
 
 constexpr guchar kBaselineFrameMarker = 0xC0;
 constexpr guchar kProgressiveFrameMarker = 0xC2;
+constexpr guchar kHuffmanTableMarker = 0xC4, kExtensionMarker = 0xC8, kArithmeticTableMarker = 0xCC;
 constexpr guint32 kJpegCompression = 6;
 constexpr size_t kStartMarkerWindow = 1024;
 
@@ -84,6 +85,24 @@ bool _lorvan_vfs_jpeg_read_image_meta(const char *local_path, LorvanVfsImageMeta
   if (meta.bits == 0)
     meta.bits = 8;
   return meta.width > 0 && meta.height > 0;
+}
+
+std::optional<std::pair<int, int>> _lorvan_vfs_jpeg_baseline_frame_size(Bytes data) {
+  std::optional<std::pair<int, int>> size;
+  bool other = false;
+  zov_jpeg_walk_segments(data, kBaselineFrameMarker, [&](Bytes frame) {
+    // The precision, then the height and the width. Of several frames, the largest counts.
+    other = other || frame.size() < 5;
+    if (!other)
+      size = std::max(size.value_or(std::pair{0, 0}), {frame[3] << 8 | frame[4], frame[1] << 8 | frame[2]});
+    return !other;
+  });
+  // Every other kind of frame: extended, progressive, lossless, hierarchical, arithmetic.
+  for (guchar marker = 0xC1; marker <= 0xCF && !other; ++marker) {
+    if (marker != kHuffmanTableMarker && marker != kExtensionMarker && marker != kArithmeticTableMarker)
+      zov_jpeg_walk_segments(data, marker, [&](Bytes) { return !(other = true); });
+  }
+  return other ? std::nullopt : size;
 }
 
 Ref<GdkPixbuf> _lorvan_vfs_pixbuf_apply_orientation(Ref<GdkPixbuf> pixbuf, guint32 orientation) {

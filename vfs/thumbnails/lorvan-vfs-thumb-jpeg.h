@@ -40,5 +40,9 @@ enum class LorvanVfsStamp {
 
 LorvanVfsStamp _lorvan_vfs_jpeg_check_exif(const char *path, const LorvanVfsJpegMetaInfo &meta);
 
+// The width and height of the JPEG data's baseline frame; none when it has none, or a frame of any other
+// kind too, as the toolkit's encoder never writes.
+std::optional<std::pair<int, int>> _lorvan_vfs_jpeg_baseline_frame_size(Bytes data);
+
 // Turns an image upright by its EXIF orientation.
 Ref<GdkPixbuf> _lorvan_vfs_pixbuf_apply_orientation(Ref<GdkPixbuf> pixbuf, guint32 orientation);
