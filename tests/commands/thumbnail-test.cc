@@ -338,6 +338,31 @@ TEST_F(Thumbnails, OnlyAThumbnailIsDecodedFromTheCache) {
   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 30 << 10);
 }
 
+// Whatever a thumbnail's file is damaged into, reading it back costs little: these are the thumbnailer's own
+// files, damaged at random, sizes of any magnitude among the damage.
+TEST_F(Thumbnails, ADamagedThumbnailIsReadWithinItsBounds) {
+  std::mt19937 random(30);
+  int found = 0;
+  struct rusage before, after;
+  getrusage(RUSAGE_SELF, &before);
+  for (auto [name, format] : {std::pair{"photo.png", "png"}, {"photo.jpg", "jpeg"}}) {
+    write_file(name, picture(400, 300, format));
+    ASSERT_TRUE(generate(name)) << name;
+    std::string place = *lorvan_vfs_thumb_factory_lookup_thumbnail_path(factory, info(name).get());
+    std::string stored = read_file(place);
+    for (int sample = 0; sample < 1000; ++sample) {
+      write_file(place, damaged(stored, random, 400, 4096));
+      found += bool(look_up(name));
+    }
+  }
+  getrusage(RUSAGE_SELF, &after);
+  RecordProperty("found", found);
+  RecordProperty("own peak growth KiB", std::to_string(after.ru_maxrss - before.ru_maxrss));
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 30 << 10);
+  EXPECT_LT(seconds(after.ru_utime) - seconds(before.ru_utime), 5);
+  EXPECT_GT(found, 100);
+}
+
 TEST(ImageThumbnailer, RefusesBadArguments) {
   for (auto [arguments, complaint] : {std::pair{Strings{"128"}, "Usage:"},
                                       {{"0", "in", "out"}, "Invalid size 0x0."},
