@@ -358,7 +358,9 @@ TEST_F(Thumbnails, ADamagedThumbnailIsReadWithinItsBounds) {
   getrusage(RUSAGE_SELF, &after);
   RecordProperty("found", found);
   RecordProperty("own peak growth KiB", std::to_string(after.ru_maxrss - before.ru_maxrss));
-  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 30 << 10);
+  // Far below what one vast image takes decoded, and above what the address sanitizer keeps of freed memory
+  // for a while; without the limits these took gigabytes.
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 400 << 10);
   EXPECT_LT(seconds(after.ru_utime) - seconds(before.ru_utime), 5);
   EXPECT_GT(found, 100);
 }
