@@ -417,3 +417,53 @@ TEST_F(WholeProgram, HostileImages) {
               "s", 15);
   print_limit("  the longest that the window went without answering", program.longest_silence(), "ms", 100);
 }
+
+// Every image's thumbnail, a JPEG photograph's too, is made by a process of its own: what starting one costs
+// each photograph, beside PNG images of the same size. The view makes those that it shows: the time runs
+// until the last of them is there, and then no more come for two seconds.
+TEST_F(WholeProgram, ThumbnailsOfPhotographs) {
+  constexpr int kPictures = 200;
+  constexpr double kQuiet = 2000;
+  TestTiff tiff;
+  std::string preview = encode_image(test_picture(160, 120).get(), "jpeg");
+  std::string tags = tiff.directory(TestTiff::kFirstDirectory,
+                                    {tiff.short_tag(0x112, 1), tiff.short_tag(0x103, 6),
+                                     tiff.long_tag(0x201, 62), tiff.long_tag(0x202, preview.size())});
+  std::string photograph = encode_image(test_picture(640, 480).get(), "jpeg");
+  auto all_made = [&](const char *name, const char *suffix, const std::string &contents) {
+    std::string folder = std::string("thumbnails-") + name;
+    for (int index = 0; index < kPictures; ++index)
+      write_file(strprintf("%s/%d.%s", folder.c_str(), index, suffix), contents);
+    sync();
+    std::filesystem::remove_all(home_path(".thumbnails"));
+    write_preferences(
+        {{"LastView", kThumbnails.type}, {"LastThumbnailsViewZoomLevel", "LORVAN_ZOOM_LEVEL_NORMAL"}});
+    Subject program({build_path("bin/Varnholt"), home_path(folder)});
+    auto made = [] {
+      return std::ranges::count_if(
+          exists(".thumbnails/normal") ? list_folder(".thumbnails/normal") : Strings(),
+          [](const std::string &file) { return file.ends_with("g"); });
+    };
+    long count = 0;
+    double last = now();
+    EXPECT_TRUE(wait_until([&] {
+      if (long now_made = made(); now_made != count) {
+        count = now_made;
+        last = now();
+      }
+      return count > 0 && now() - last > kQuiet;
+    }));
+    return std::pair{(last - program.started()) / count, count};
+  };
+  auto [png, pngs] = all_made("png", "png", encode_image(test_picture(640, 480).get(), "png"));
+  auto [previews, with_previews] =
+      all_made("previews", "jpg", with_exif(photograph, tiff.header() + tags + preview));
+  auto [plain, photographs] = all_made("photographs", "jpg", photograph);
+  print_ratio(strprintf("%ld JPEG photographs with previews, thumbnailed", with_previews),
+              previews * with_previews, "as many PNG images", png * with_previews, 2);
+  print_ratio(strprintf("%ld JPEG photographs, no previews, thumbnailed", photographs), plain * photographs,
+              "as many PNG images", png * photographs, 2);
+  print_limit("  each photograph with a preview", previews, "ms", 50);
+  print_limit("  each photograph without", plain, "ms", 50);
+  print_limit("  each PNG image", png, "ms", 50);
+}

@@ -88,6 +88,17 @@ static bool is_valid_size(guint64 width, guint64 height) {
 
 static ZovImageHeader read_header(ZovImageBytes &bytes, const char *filename, int depth);
 
+// The decimal digits at `at`, which it passes; none when there is no digit. A number larger than any side
+// comes out as one more than the largest, however many digits it has.
+static std::optional<guint64> read_decimal(std::string_view text, size_t &at) {
+  constexpr guint64 kBeyondAnySide = guint64(G_MAXINT32) + 1;
+  size_t start = at;
+  guint64 value = 0;
+  for (; at < text.size() && g_ascii_isdigit(text[at]); ++at)
+    value = std::min(value * 10 + (text[at] - '0'), kBeyondAnySide);
+  return at == start ? std::nullopt : std::optional(value);
+}
+
 static guint32 little_endian(std::string_view bytes, size_t at, int size) {
   guint32 value = 0;
   for (int i = 0; i < size; ++i)
@@ -140,7 +151,6 @@ static std::optional<ZovImageSize> tga_size(std::string_view head) {
 // lines. A number counts once a blank ends it.
 static std::optional<ZovImageSize> pnm_size(std::string_view head) {
   constexpr std::string_view kBlanks = " \t\r\n\v\f";
-  constexpr guint64 kLargestSide = G_MAXINT32;
   if (head.size() < 3 || head[0] != 'P' || head[1] < '1' || head[1] > '6')
     return std::nullopt;
   guint64 sides[2] = {};
@@ -154,13 +164,10 @@ static std::optional<ZovImageSize> pnm_size(std::string_view head) {
       if (at == std::string_view::npos)
         return std::nullopt;
     }
-    if (at >= head.size() || !g_ascii_isdigit(head[at]))
+    auto number = read_decimal(head, at);
+    if (!number)
       return std::nullopt;
-    for (; at < head.size() && g_ascii_isdigit(head[at]); ++at) {
-      side = side * 10 + (head[at] - '0');
-      if (side > kLargestSide)
-        return std::nullopt;
-    }
+    side = *number;
     if (at >= head.size() || (kBlanks.find(head[at]) == std::string_view::npos && head[at] != '#'))
       return std::nullopt;
   }
@@ -582,12 +589,18 @@ static std::optional<ZovImageSize> xpm_size(std::string_view text) {
   size_t end = position == std::string_view::npos ? position : text.find('"', position + 1);
   if (end == std::string_view::npos)
     return std::nullopt;
-  std::string values(text.substr(position + 1, end - position - 1));
-  int width = 0, height = 0, colors = 0, characters = 0;
-  if (sscanf(values.c_str(), "%d %d %d %d", &width, &height, &colors, &characters) != 4 || width <= 0 ||
-      height <= 0 || colors <= 0 || characters <= 0)
-    return std::nullopt;
-  return ZovImageSize{width, height};
+  // The width, the height, the number of colours and the characters a pixel, each a positive number.
+  std::string_view values = text.substr(position + 1, end - position - 1);
+  guint64 numbers[4] = {};
+  size_t at = 0;
+  for (guint64 &number : numbers) {
+    while (at < values.size() && g_ascii_isspace(values[at]))
+      ++at;
+    number = read_decimal(values, at).value_or(0);
+    if (!is_valid_size(number, 1))
+      return std::nullopt;
+  }
+  return valid_size(numbers[0], numbers[1]);
 }
 
 // The two definitions before the bits: "#define NAME_width 16" and "#define NAME_height 16", each at the
@@ -603,9 +616,16 @@ static std::optional<ZovImageSize> xbm_size(std::string_view text) {
       continue;
     std::string line(text.substr(position, std::min(line_end - position, kLongestDefinition)));
     char name[256];
-    unsigned long long value = 0;
-    if (sscanf(line.c_str(), "#define %255s %llu", name, &value) != 2)
+    int name_end = 0;
+    if (sscanf(line.c_str(), "#define %255s%n", name, &name_end) != 1 || name_end == 0)
       continue;
+    size_t at = name_end;
+    while (at < line.size() && g_ascii_isspace(line[at]))
+      ++at;
+    auto number = read_decimal(line, at);
+    if (!number)
+      continue;
+    guint64 value = *number;
     std::string_view defined(name);
     if (defined.ends_with("_width") || defined == "width")
       width = width.value_or(value);

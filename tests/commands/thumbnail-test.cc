@@ -16,16 +16,21 @@ static std::string picture(int width, int height, const char *format) {
   return encode_image(test_picture(width, height).get(), format);
 }
 
-// A 4:3 photograph whose embedded preview is 2:1, to tell which of the two was used.
-static std::string camera_jpeg(guint16 orientation, guint32 offset_error = 0, guint32 length_error = 0) {
+static std::string with_preview(const std::string &jpeg, const std::string &preview, guint16 orientation = 1,
+                                guint32 offset_error = 0, guint32 length_error = 0) {
   constexpr guint32 kPreviewOffset = 62;
   TestTiff tiff;
-  std::string preview = picture(160, 80, "jpeg");
   std::string tags =
       tiff.directory(TestTiff::kFirstDirectory, {tiff.short_tag(0x112, orientation), tiff.short_tag(0x103, 6),
                                                  tiff.long_tag(0x201, kPreviewOffset + offset_error),
                                                  tiff.long_tag(0x202, preview.size() + length_error)});
-  return with_exif(picture(1200, 900, "jpeg"), tiff.header() + tags + preview);
+  return with_exif(jpeg, tiff.header() + tags + preview);
+}
+
+// A 4:3 photograph whose embedded preview is 2:1, to tell which of the two was used.
+static std::string camera_jpeg(guint16 orientation, guint32 offset_error = 0, guint32 length_error = 0) {
+  return with_preview(picture(1200, 900, "jpeg"), picture(160, 80, "jpeg"), orientation, offset_error,
+                      length_error);
 }
 
 class Thumbnails : public testing::Test {
@@ -121,6 +126,20 @@ TEST_F(Thumbnails, ASmallPreviewIsKeptForItsOwnSizeAndThePhotographIsDecoded) {
             "512x384");
   EXPECT_EQ(size_text(look_up("camera.jpg")), "128x64");
   EXPECT_EQ(std::tuple(meta.width, meta.height, meta.components, meta.bits), std::tuple(1200, 900, 3, 8));
+}
+
+// Even a preview that needs no scaling is stored as its thumbnailer encodes it, never as the camera's data,
+// which would otherwise be decoded again by whoever looks it up.
+TEST_F(Thumbnails, APreviewIsStoredEncodedAnew) {
+  std::string preview = rescanned_jpeg(160, 2);
+  std::string name = write_file("camera.jpg", with_preview(picture(1200, 900, "jpeg"), preview));
+  EXPECT_EQ(size_text(generate("camera.jpg")), "160x160");
+  std::string stored =
+      read_file(".thumbnails/normal/" +
+                zov_str_get_md5_str(lorvan_vfs_path_dup_uri(info(name)->path).c_str()) + ".jpeg");
+  EXPECT_EQ(stored.find(preview.substr(2, 200)), stored.npos);
+  EXPECT_EQ(stored.find("\xff\xc2"), stored.npos) << "a progressive frame";
+  EXPECT_EQ(size_text(look_up("camera.jpg")), "128x128");
 }
 
 TEST_F(Thumbnails, APreviewOutsideTheFileIsNoPreview) {
@@ -253,6 +272,97 @@ TEST(ImageThumbnailer, StopsWithinItsLimits) {
     EXPECT_LT(processor, 10) << name;
     EXPECT_LT(children_peak_kib(), 1100 << 10) << name;
   }
+}
+
+static double seconds(timeval time) {
+  return time.tv_sec + time.tv_usec / 1e6;
+}
+
+// A camera's preview may cost its decoder as much as any image: 40 kB of a progressive one ask for a pass
+// over 64 megapixels at each of hundreds of scans. Only the thumbnailer's process decodes it, and its limits
+// end it; the file manager's own process only waits, and finds the file marked as failed.
+TEST_F(Thumbnails, AHostilePreviewCostsOnlyTheThumbnailersProcess) {
+  write_file("hostile.jpg", with_preview(picture(64, 48, "jpeg"), rescanned_jpeg(8192, 400)));
+  struct rusage before, after;
+  getrusage(RUSAGE_SELF, &before);
+  double children_before = children_processor_seconds();
+  EXPECT_FALSE(generate("hostile.jpg"));
+  getrusage(RUSAGE_SELF, &after);
+  double children = children_processor_seconds() - children_before;
+  RecordProperty("own processor seconds",
+                 strprintf("%.2f", seconds(after.ru_utime) + seconds(after.ru_stime) -
+                                       seconds(before.ru_utime) - seconds(before.ru_stime)));
+  RecordProperty("own peak growth KiB", std::to_string(after.ru_maxrss - before.ru_maxrss));
+  RecordProperty("thumbnailer processor seconds", strprintf("%.1f", children));
+  EXPECT_LT(seconds(after.ru_utime) - seconds(before.ru_utime), 1);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 30 << 10);
+  EXPECT_GT(children, 4);
+  EXPECT_FALSE(can_thumbnail("hostile.jpg"));
+  EXPECT_FALSE(look_up("hostile.jpg"));
+}
+
+// The file manager reads the cache in its own process, and other programs write into it too: only what is a
+// thumbnail as the thumbnailer writes one is decoded there. Any other file in a thumbnail's place, however
+// much it would cost its decoder, costs nothing and is made anew.
+TEST_F(Thumbnails, OnlyAThumbnailIsDecodedFromTheCache) {
+  std::vector<HostileImage> images = hostile_images();
+  images.push_back({"vast.png", "a 16,000-pixel PNG image", vast_png(16000, 16000)});
+  images.push_back({"progressive.jpg", "an 8192-pixel progressive JPEG image", rescanned_jpeg(8192, 40)});
+  images.push_back({"large.png", "a 3000-pixel PNG image", picture(3000, 100, "png")});
+  auto own_seconds = [] {
+    struct rusage own;
+    getrusage(RUSAGE_SELF, &own);
+    return seconds(own.ru_utime) + seconds(own.ru_stime);
+  };
+  double own = 0;
+  struct rusage before, after;
+  getrusage(RUSAGE_SELF, &before);
+  for (auto [name, format] : {std::pair{"photo.png", "png"}, {"photo.jpg", "jpeg"}}) {
+    write_file(name, picture(400, 300, format));
+    ASSERT_EQ(size_text(generate(name)), "128x96") << name;
+    ASSERT_EQ(size_text(look_up(name)), "128x96") << name;
+    std::string place = *lorvan_vfs_thumb_factory_lookup_thumbnail_path(factory, info(name).get());
+    for (const HostileImage &image : images) {
+      write_file(place, image.data);
+      double start = own_seconds();
+      EXPECT_FALSE(look_up(name)) << image.name << " in the place of " << name;
+      own += own_seconds() - start;
+    }
+    EXPECT_EQ(size_text(generate(name)), "128x96") << name;
+    EXPECT_EQ(size_text(look_up(name)), "128x96") << name;
+  }
+  getrusage(RUSAGE_SELF, &after);
+  RecordProperty("own processor seconds", strprintf("%.2f", own));
+  RecordProperty("own peak growth KiB", std::to_string(after.ru_maxrss - before.ru_maxrss));
+  EXPECT_LT(own, 0.5);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 30 << 10);
+}
+
+// Whatever a thumbnail's file is damaged into, reading it back costs little: these are the thumbnailer's own
+// files, damaged at random, sizes of any magnitude among the damage.
+TEST_F(Thumbnails, ADamagedThumbnailIsReadWithinItsBounds) {
+  std::mt19937 random(30);
+  int found = 0;
+  struct rusage before, after;
+  getrusage(RUSAGE_SELF, &before);
+  for (auto [name, format] : {std::pair{"photo.png", "png"}, {"photo.jpg", "jpeg"}}) {
+    write_file(name, picture(400, 300, format));
+    ASSERT_TRUE(generate(name)) << name;
+    std::string place = *lorvan_vfs_thumb_factory_lookup_thumbnail_path(factory, info(name).get());
+    std::string stored = read_file(place);
+    for (int sample = 0; sample < 1000; ++sample) {
+      write_file(place, damaged(stored, random, 400, 4096));
+      found += bool(look_up(name));
+    }
+  }
+  getrusage(RUSAGE_SELF, &after);
+  RecordProperty("found", found);
+  RecordProperty("own peak growth KiB", std::to_string(after.ru_maxrss - before.ru_maxrss));
+  // Far below what one vast image takes decoded, and above what the address sanitizer keeps of freed memory
+  // for a while; without the limits these took gigabytes.
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 400 << 10);
+  EXPECT_LT(seconds(after.ru_utime) - seconds(before.ru_utime), 5);
+  EXPECT_GT(found, 100);
 }
 
 TEST(ImageThumbnailer, RefusesBadArguments) {

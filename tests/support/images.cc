@@ -388,9 +388,7 @@ struct JpegBits {
 
 }  // namespace
 
-// A grey progressive JPEG image of `side` × `side` whose one scan of all coefficients after the first is
-// given `scans` times: each costs the decoder a pass over every block.
-static std::string rescanned_jpeg(int side, int scans) {
+std::string rescanned_jpeg(int side, int scans) {
   TestTiff big_endian{true};
   auto segment = [&](guchar marker, const std::string &data) {
     return std::string{char(0xff), char(marker)} + big_endian.u16(2 + data.size()) + data;

@@ -80,6 +80,10 @@ std::string with_exif(std::string jpeg, const std::string &tiff);
 // `jpeg` with its frame header claiming another size, as a damaged or hostile file may.
 std::string with_frame_size(std::string jpeg, guint16 width, guint16 height);
 
+// A grey progressive JPEG image of `side` × `side` whose one scan of all coefficients after the first is
+// given `scans` times: each costs the decoder a pass over every block, and takes a few bytes of the file.
+std::string rescanned_jpeg(int side, int scans);
+
 // "128x96", or "none".
 std::string size_text(const Ref<GdkPixbuf> &pixbuf);
 

@@ -138,6 +138,10 @@ TEST(Pixbuf, AnIconFileIsDecodedAtTheDrawnSizeUnlessTooLargeToBeAnIcon) {
   write_file("small.xpm", test_xpm(30, 20, 20));
   // Its size is read from its first line, beyond which it holds only one row.
   write_file("vast.xpm", test_xpm(16000, 16000, 1));
+  // Numbers beyond any integer's range are no size, not what they wrap around to.
+  write_file("overflowing.xpm", "/* XPM */\nstatic char *x[] = {\n\"99999999999 99999999999 1 1\",\n");
+  write_file("overflowing-colours.xpm", "/* XPM */\nstatic char *x[] = {\n\"8 8 99999999999 1\",\n");
+  write_file("overflowing.xbm", "#define x_width 99999999999999999999999\n#define x_height 8\n");
   std::string png = read_file("small.png");
   write_file("text.png", with_text_chunk(png, 1000));
   write_file("long-text.png", with_text_chunk(png, 2 << 20));
@@ -156,6 +160,9 @@ TEST(Pixbuf, AnIconFileIsDecodedAtTheDrawnSizeUnlessTooLargeToBeAnIcon) {
                 {"photo.tif", "40x30", "40x30"},
                 {"small.xpm", "30x20", "30x20"},
                 {"vast.xpm", "16000x16000", "none", kImage, kTooMuch},
+                {"overflowing.xpm", "none", "none", kImage, kUnknown},
+                {"overflowing-colours.xpm", "none", "none", kImage, kUnknown},
+                {"overflowing.xbm", "none", "none", kImage, kUnknown},
                 {"text.png", "20x10", "20x10"},
                 {"long-text.png", "20x10", "none", kImage, kTooMuch},
                 {"pipe", "none", "none", G_FILE_ERROR, G_FILE_ERROR_INVAL},

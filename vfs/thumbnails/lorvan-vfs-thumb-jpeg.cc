@@ -45,6 +45,7 @@ constexpr double kTolerance = 1.4;
 
 constexpr guchar kBaselineFrameMarker = 0xC0;
 constexpr guchar kProgressiveFrameMarker = 0xC2;
+constexpr guchar kHuffmanTableMarker = 0xC4, kExtensionMarker = 0xC8, kArithmeticTableMarker = 0xCC;
 constexpr guint32 kJpegCompression = 6;
 constexpr size_t kStartMarkerWindow = 1024;
 
@@ -84,6 +85,24 @@ bool _lorvan_vfs_jpeg_read_image_meta(const char *local_path, LorvanVfsImageMeta
   if (meta.bits == 0)
     meta.bits = 8;
   return meta.width > 0 && meta.height > 0;
+}
+
+std::optional<std::pair<int, int>> _lorvan_vfs_jpeg_baseline_frame_size(Bytes data) {
+  std::optional<std::pair<int, int>> size;
+  bool other = false;
+  zov_jpeg_walk_segments(data, kBaselineFrameMarker, [&](Bytes frame) {
+    // The precision, then the height and the width. Of several frames, the largest counts.
+    other = other || frame.size() < 5;
+    if (!other)
+      size = std::max(size.value_or(std::pair{0, 0}), {frame[3] << 8 | frame[4], frame[1] << 8 | frame[2]});
+    return !other;
+  });
+  // Every other kind of frame: extended, progressive, lossless, hierarchical, arithmetic.
+  for (guchar marker = 0xC1; marker <= 0xCF && !other; ++marker) {
+    if (marker != kHuffmanTableMarker && marker != kExtensionMarker && marker != kArithmeticTableMarker)
+      zov_jpeg_walk_segments(data, marker, [&](Bytes) { return !(other = true); });
+  }
+  return other ? std::nullopt : size;
 }
 
 Ref<GdkPixbuf> _lorvan_vfs_pixbuf_apply_orientation(Ref<GdkPixbuf> pixbuf, guint32 orientation) {
@@ -158,7 +177,8 @@ static std::string read_preview(const char *local_path, const PreviewScan &scan)
   return cut_short || start == preview.npos ? "" : preview.substr(start);
 }
 
-// This runs inside the file manager, so a preview that claims a huge size is refused.
+// Only the thumbnailer's process decodes, within its limits of time and memory; a preview that claims a
+// size beyond any thumbnail's is refused all the same.
 static Ref<GdkPixbuf> decode_preview(Bytes data) {
   auto loader = adopt(gdk_pixbuf_loader_new_with_type("jpeg", nullptr));
   if (!loader)
@@ -178,16 +198,13 @@ Ref<GdkPixbuf> _lorvan_vfs_jpeg_thumbnail_new(const char *local_path, int width,
   if (head.empty())
     return nullptr;
   PreviewScan scan = scan_for_preview(as_bytes(head), {width, height});
-  std::string data = use_embedded ? read_preview(local_path, scan) : "";
-  Bytes preview = as_bytes(data);
   // Whole, since the image is stored at the standard size that it suits; one that claims a vast size is
   // refused.
   auto pixbuf = use_embedded
-                    ? decode_preview(preview)
+                    ? decode_preview(as_bytes(read_preview(local_path, scan)))
                     : zov_gdk_pixbuf_new_from_file_at_max_size(local_path, G_MAXINT, G_MAXINT, true, nullptr);
   return lorvan_vfs_store_thumbnail_at_optimal_size(
-      _lorvan_vfs_pixbuf_apply_orientation(std::move(pixbuf), scan.orientation), meta,
-      scan.orientation == 1 ? preview : Bytes(), width, height);
+      _lorvan_vfs_pixbuf_apply_orientation(std::move(pixbuf), scan.orientation), meta, width, height);
 }
 
 static Ref<GdkPixbuf> shrunk_to_serve(GdkPixbuf *pixbuf, Box box) {
@@ -196,31 +213,28 @@ static Ref<GdkPixbuf> shrunk_to_serve(GdkPixbuf *pixbuf, Box box) {
              : retain(pixbuf);
 }
 
-// Data that needs no scaling is stored as it is, without a second loss of quality.
-static bool lorvan_vfs_thumb_store_thumbnail_at_size(Box box, GdkPixbuf *pixbuf, Bytes encoded,
+// Encoded anew, even where it needs no scaling: the camera's own data would be decoded again at each look-up,
+// by the file manager, whatever it holds.
+static bool lorvan_vfs_thumb_store_thumbnail_at_size(Box box, GdkPixbuf *pixbuf,
                                                      const LorvanVfsJpegMetaInfo &meta, const char *target) {
   if (!target)
     return false;
-  if (zov_gdk_pixbuf_ratio_to_box(pixbuf, box.width, box.height) <= kTolerance) {
-    if (auto tagged = _lorvan_vfs_jpeg_add_exif_tags(encoded, meta))
-      return _lorvan_vfs_thumb_write(target, *tagged, nullptr);
-  }
   return lorvan_vfs_thumb_factory_store_thumbnail_at(
       box.width, box.height, shrunk_to_serve(pixbuf, box).get(), meta.info, target, nullptr);
 }
 
-static void store_for_the_size_it_suits(GdkPixbuf *pixbuf, Bytes encoded, const LorvanVfsJpegMetaInfo &meta) {
+static void store_for_the_size_it_suits(GdkPixbuf *pixbuf, const LorvanVfsJpegMetaInfo &meta) {
   for (Box box : lorvan_vfs_thumb_optimal_sizes | std::views::reverse) {
     if (zov_gdk_pixbuf_ratio_to_box(pixbuf, box.width, box.height) < 1 / kTolerance)
       continue;
     auto path = lorvan_vfs_get_thumb_path(box.width, box.height, false, false, meta.info, nullptr);
-    lorvan_vfs_thumb_store_thumbnail_at_size(box, pixbuf, encoded, meta, c_str(path));
+    lorvan_vfs_thumb_store_thumbnail_at_size(box, pixbuf, meta, c_str(path));
     return;
   }
 }
 
 Ref<GdkPixbuf> lorvan_vfs_store_thumbnail_at_optimal_size(Ref<GdkPixbuf> pixbuf, LorvanVfsJpegMetaInfo &meta,
-                                                          Bytes encoded, int width, int height) {
+                                                          int width, int height) {
   g_return_val_if_fail(
       width >= 1 && width <= kLargestThumbnailSide && height >= 1 && height <= kLargestThumbnailSide,
       nullptr);
@@ -230,13 +244,12 @@ Ref<GdkPixbuf> lorvan_vfs_store_thumbnail_at_optimal_size(Ref<GdkPixbuf> pixbuf,
   Box wanted{width, height};
   double ratio = zov_gdk_pixbuf_ratio_to_box(pixbuf, wanted.width, wanted.height);
   if (ratio < 1 / kTolerance || ratio > kTolerance) {
-    store_for_the_size_it_suits(pixbuf, encoded, meta);
+    store_for_the_size_it_suits(pixbuf, meta);
     if (ratio < 1)
       return nullptr;
     pixbuf = shrunk_to_serve(pixbuf, wanted);
-    encoded = {};
   }
-  if (pixbuf && lorvan_vfs_thumb_store_thumbnail_at_size(wanted, pixbuf, encoded, meta, meta.target_path))
+  if (pixbuf && lorvan_vfs_thumb_store_thumbnail_at_size(wanted, pixbuf, meta, meta.target_path))
     meta.target_path = nullptr;
   return pixbuf;
 }

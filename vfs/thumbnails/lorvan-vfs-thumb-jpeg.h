@@ -1,5 +1,6 @@
-// Thumbnails of JPEG files. They are JPEG files themselves, made from the camera's own preview where that
-// suits, and say in three EXIF tags which file they show.
+// Thumbnails of JPEG files. They are JPEG files themselves, encoded anew from the camera's own preview where
+// that suits, and say in three EXIF tags which file they show. What decodes here runs only in the
+// thumbnailer's process, within its limits.
 #pragma once
 
 #include "util/zov-jpeg.h"
@@ -21,10 +22,9 @@ Ref<GdkPixbuf> _lorvan_vfs_jpeg_thumbnail_new(const char *local_path, int width,
                                               bool use_embedded, LorvanVfsJpegMetaInfo &meta);
 
 // Stores `pixbuf` at the target if it can serve for the box, and gives it back as stored. One that is far
-// from the box is also kept for the standard size that it does suit. `encoded` is the same image as JPEG
-// data, or empty.
+// from the box is also kept for the standard size that it does suit. Each is encoded anew.
 Ref<GdkPixbuf> lorvan_vfs_store_thumbnail_at_optimal_size(Ref<GdkPixbuf> pixbuf, LorvanVfsJpegMetaInfo &meta,
-                                                          Bytes encoded, int width, int height);
+                                                          int width, int height);
 
 bool _lorvan_vfs_jpeg_save_with_exif(GdkPixbuf *pixbuf, const char *path, const LorvanVfsJpegMetaInfo &meta,
                                      GError **error);
@@ -39,6 +39,10 @@ enum class LorvanVfsStamp {
 };
 
 LorvanVfsStamp _lorvan_vfs_jpeg_check_exif(const char *path, const LorvanVfsJpegMetaInfo &meta);
+
+// The width and height of the JPEG data's baseline frame; none when it has none, or a frame of any other
+// kind too, as the toolkit's encoder never writes.
+std::optional<std::pair<int, int>> _lorvan_vfs_jpeg_baseline_frame_size(Bytes data);
 
 // Turns an image upright by its EXIF orientation.
 Ref<GdkPixbuf> _lorvan_vfs_pixbuf_apply_orientation(Ref<GdkPixbuf> pixbuf, guint32 orientation);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <mutex>
 
 #include "util/zov-pixbuf.h"
@@ -83,8 +84,67 @@ static Ref<GdkPixbuf> scaled_with_options(Ref<GdkPixbuf> scaled, GdkPixbuf *orig
   return scaled;
 }
 
+// The cache is read in the file manager's own process, and others write into it too: only what a thumbnail
+// is, as the thumbnailer writes it, is decoded here, whatever the file holds. That is a PNG image of the
+// chunks that the toolkit's encoder writes, with no compressed text, or a JPEG image of one baseline frame;
+// no larger on a side than the cache's largest box and a half, as its folders take them; in a file of at
+// most kLargestThumbnailFile bytes, which bounds the inflating. Only the decoder of its format decodes it.
+constexpr int kLargestThumbnailWidth = 1920 * 3 / 2, kLargestThumbnailHeight = 1080 * 3 / 2;
+constexpr size_t kLargestThumbnailFile = 16 << 20;  // a PNG image of that size that does not compress
+
+static bool fits_the_cache(std::pair<int, int> size) {
+  auto [width, height] = size;
+  return width > 0 && height > 0 && std::max(width, height) <= kLargestThumbnailWidth &&
+         guint64(width) * height <= guint64(kLargestThumbnailWidth) * kLargestThumbnailHeight;
+}
+
+static guint32 big_endian_u32(std::string_view bytes, size_t at) {
+  return guint32(guchar(bytes[at])) << 24 | guchar(bytes[at + 1]) << 16 | guchar(bytes[at + 2]) << 8 |
+         guchar(bytes[at + 3]);
+}
+
+// Its header first, as its decoder requires, then chunks of the known kinds alone up to its end.
+static bool is_thumbnail_png(std::string_view png) {
+  constexpr std::string_view kKnownChunks[] = {"IHDR", "PLTE", "tRNS", "gAMA", "cHRM", "sRGB", "sBIT",
+                                               "pHYs", "bKGD", "tIME", "tEXt", "IDAT", "IEND"};
+  constexpr size_t kSignature = 8, kChunkFrame = 12;  // length, kind and check sum
+  constexpr size_t kHeaderEnd = kSignature + kChunkFrame + 13;
+  if (png.size() < kHeaderEnd || png.substr(kSignature + 4, 4) != "IHDR" ||
+      big_endian_u32(png, kSignature + 8) > G_MAXINT32 || big_endian_u32(png, kSignature + 12) > G_MAXINT32 ||
+      !fits_the_cache({int(big_endian_u32(png, kSignature + 8)), int(big_endian_u32(png, kSignature + 12))}))
+    return false;
+  for (size_t at = kSignature; at + kChunkFrame <= png.size();) {
+    std::string_view kind = png.substr(at + 4, 4);
+    if (std::ranges::find(kKnownChunks, kind) == std::end(kKnownChunks))
+      return false;
+    if (kind == "IEND")
+      return true;
+    at += kChunkFrame + big_endian_u32(png, at);
+  }
+  return false;
+}
+
+static const char *thumbnail_format(std::string_view data) {
+  if (data.starts_with("\x89PNG\r\n\x1a\n"))
+    return is_thumbnail_png(data) ? "png" : nullptr;
+  auto size = _lorvan_vfs_jpeg_baseline_frame_size(as_bytes(data));
+  return size && fits_the_cache(*size) ? "jpeg" : nullptr;
+}
+
+static Ref<GdkPixbuf> read_thumbnail(const std::string &path) {
+  std::string data = zov_jpeg_file_read(path.c_str(), 0, kLargestThumbnailFile + 1);
+  const char *format = data.size() <= kLargestThumbnailFile ? thumbnail_format(data) : nullptr;
+  auto loader = format ? adopt(gdk_pixbuf_loader_new_with_type(format, nullptr)) : nullptr;
+  if (!loader)
+    return nullptr;
+  Bytes bytes = as_bytes(data);
+  bool written = gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), nullptr);
+  bool closed = gdk_pixbuf_loader_close(loader, nullptr);
+  return written && closed ? retain(gdk_pixbuf_loader_get_pixbuf(loader)) : nullptr;
+}
+
 static Ref<GdkPixbuf> load_valid(const std::string &path, const LorvanVfsInfo *info) {
-  auto thumbnail = adopt(gdk_pixbuf_new_from_file(path.c_str(), nullptr));
+  auto thumbnail = read_thumbnail(path);
   return thumbnail && _lorvan_vfs_thumb_is_valid(thumbnail, path.c_str(), info, false) ? thumbnail : nullptr;
 }
 
@@ -173,7 +233,7 @@ static Ref<GdkPixbuf> run_thumbnailer(LorvanVfsThumbFactory *self, const LorvanV
   std::string command = thumbnailer_script_expand(*script, factory.width, factory.height, input, output);
   Ref<GdkPixbuf> pixbuf;
   if (lorvan_vfs_run_shell_command(command.c_str(), kThumbnailerNiceness, kThumbnailerSecondsAllowed))
-    pixbuf = adopt(gdk_pixbuf_new_from_file(output.c_str(), nullptr));
+    pixbuf = read_thumbnail(output);
 
   // A thumbnail that does not say what it shows would pass for valid for ever.
   bool usable = pixbuf && (_lorvan_vfs_thumb_is_valid(pixbuf, output.c_str(), info, true) ||
@@ -184,20 +244,30 @@ static Ref<GdkPixbuf> run_thumbnailer(LorvanVfsThumbFactory *self, const LorvanV
   return pixbuf;
 }
 
-// Makes the thumbnail and, where that can be written, leaves it at `output`.
-static Ref<GdkPixbuf> generate_into(LorvanVfsThumbFactory *self, const LorvanVfsInfo *info,
-                                    const std::string &input, const std::string &output) {
+// The camera's preview where it suits, or else the photograph.
+static Ref<GdkPixbuf> generate_jpeg_into(LorvanVfsThumbFactory *self, const LorvanVfsInfo *info,
+                                         const std::string &input, const std::string &output) {
   auto &factory = priv(self);
-  if (_lorvan_vfs_thumb_is_jpeg(info->path)) {
+  for (bool use_embedded : {true, false}) {
     LorvanVfsJpegMetaInfo meta(info);
     meta.target_path = output.c_str();
     if (auto pixbuf = _lorvan_vfs_jpeg_thumbnail_new(input.c_str(), factory.width, factory.height,
-                                                     !factory.internal_only, meta)) {
+                                                     use_embedded, meta)) {
       if (meta.target_path)
         unlink(meta.target_path);
       return pixbuf;
     }
   }
+  return nullptr;
+}
+
+// Makes the thumbnail and, where that can be written, leaves it at `output`. The file manager decodes no
+// image here, not even a camera's small preview, which may cost as much as any: a JPEG file goes to the
+// thumbnailer like every image, and only its process, the internal factory, decodes.
+static Ref<GdkPixbuf> generate_into(LorvanVfsThumbFactory *self, const LorvanVfsInfo *info,
+                                    const std::string &input, const std::string &output) {
+  if (priv(self).internal_only && _lorvan_vfs_thumb_is_jpeg(info->path))
+    return generate_jpeg_into(self, info, input, output);
   return run_thumbnailer(self, info, input, output);
 }
 

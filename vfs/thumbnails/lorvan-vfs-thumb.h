@@ -29,7 +29,8 @@ struct LorvanVfsImageMetaData {
 
 ZOV_DECLARE_TYPE(LorvanVfsThumbFactory, lorvan_vfs_thumb_factory, LORVAN_VFS, THUMB_FACTORY, GObject)
 
-// An internal factory runs no thumbnailer commands and uses no embedded previews.
+// An internal factory is the thumbnailer's own, for its process alone, within its limits: it decodes JPEG
+// files itself, from the camera's preview where that suits, and runs no thumbnailer commands.
 Ref<LorvanVfsThumbFactory> lorvan_vfs_thumb_factory_new(LorvanVfsThumbSize size);
 Ref<LorvanVfsThumbFactory> lorvan_vfs_thumb_factory_new_internal(LorvanVfsThumbSize size);
 Ref<LorvanVfsThumbFactory> lorvan_vfs_thumb_factory_new_for_size(int width, int height, bool internal_only);
