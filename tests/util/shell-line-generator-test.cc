@@ -60,6 +60,9 @@ struct Context {
   bool bash_only = false;
   // What the script prints goes into arithmetic, and only a number comes out.
   bool computes = false;
+  // Its command holds code of another language, so that a value written inert anywhere in the line keeps
+  // fewer bytes.
+  bool code = false;
 };
 
 struct Case {
@@ -70,6 +73,7 @@ struct Case {
   bool inert = false;  // the value arrives in the form for text that a program hands on to a shell
   bool bash_only = false;
   bool computed = false;  // what the value's command prints goes into arithmetic
+  bool code = false;      // the line holds code of another language
 };
 
 struct Outcome {
@@ -276,7 +280,7 @@ static const Context kShellContexts[] = {
      [](const std::string &script, int) {
        return "perl -e 'exec \"/bin/sh\", \"-c\", $ARGV[0]' " + in_single_quotes(script);
      },
-     [](const std::string &) { return true; }, Context::kText},
+     [](const std::string &) { return true; }, Context::kText, false, false, true},
     {"printf '%s\\0' 'S' | xargs -0I{} sh -c '{}'",
      [](const std::string &script, int) {
        return "printf '%s\\0' " + in_single_quotes(script) + " | xargs -0I{} sh -c '{}'";
@@ -388,6 +392,7 @@ static Case shell_case(std::mt19937 &random, int depth) {
     test.inert |=
         context->pastes == Context::kText || (context->pastes == Context::kOutput && !test.computed);
     test.computed |= context->computes;
+    test.code |= context->code;
     test.bash_only = (test.bash_only && shell_started_by(context->name) != "bash") || context->bash_only;
   }
   return test;
@@ -412,6 +417,7 @@ static Case split_line_case(std::mt19937 &random) {
   test.pattern = context.wrap(test.pattern, depth);
   test.contexts = context.name + (test.contexts.empty() ? "" : " in " + test.contexts);
   test.inert |= context.pastes == Context::kText || (context.pastes == Context::kOutput && !test.computed);
+  test.code |= context.code;
   return test;
 }
 
@@ -516,7 +522,9 @@ static bool passed(const Outcome &outcome, const Strings &expected) {
 static Strings expected_for(const Case &test, const std::string &value) {
   Strings arguments;
   for (const std::string &argument : test.arguments)
-    arguments.push_back(with_value(argument, test.inert ? inert(value) : value));
+    arguments.push_back(with_value(argument, !test.inert ? value
+                                             : test.code ? inert_code(value)
+                                                         : inert(value)));
   return arguments;
 }
 
