@@ -290,6 +290,23 @@ static const Context kShellContexts[] = {
     {"v='S'; sh -c \"$v\"",
      [](const std::string &script, int) { return "v=" + in_single_quotes(script) + "; sh -c \"$v\""; },
      [](const std::string &) { return true; }, Context::kText},
+    // Variables and arguments that reach a reader through a pipe, and printed text that a shell reads later.
+    {"set -- 'S'; printf '%s\\n' \"$1\" | sh",
+     [](const std::string &script, int) {
+       return "set -- " + in_single_quotes(script) + "; printf '%s\\n' \"$1\" | sh";
+     },
+     [](const std::string &) { return true; }, Context::kText},
+    {"sh -c 'printf \"%s\\n\" \"$1\" | sh' sh 'S'",
+     [](const std::string &script, int) {
+       return "sh -c 'printf \"%s\\n\" \"$1\" | sh' sh " + in_single_quotes(script);
+     },
+     [](const std::string &) { return true; }, Context::kText},
+    {"printf '%s\\n' 'S' >scriptN; sh scriptN; rm scriptN",
+     [](const std::string &script, int depth) {
+       std::string file = "script" + std::to_string(depth);
+       return "printf '%s\\n' " + in_single_quotes(script) + " >" + file + "; sh " + file + "; rm " + file;
+     },
+     [](const std::string &) { return true; }, Context::kText},
     // Compound commands around shells that read their input.
     {"{ sh; } <<END S END",
      [](const std::string &script,
@@ -329,6 +346,15 @@ static const Context kSplitLineContexts[] = {
     {"tmux new-window \"S\"",
      [](const std::string &script, int) { return "tmux new-window " + in_double_quotes(script); }},
     {"runit \"S\"", [](const std::string &script, int) { return "runit " + in_double_quotes(script); },
+     [](const std::string &) { return true; }, Context::kText},
+    // A script's arguments, read as a shell reads them.
+    {"sh -c 'eval \"$1\"' sh 'S'",
+     [](const std::string &script, int) { return "sh -c 'eval \"$1\"' sh " + in_single_quotes(script); },
+     [](const std::string &) { return true; }, Context::kText},
+    {"env V='S' sh -c 'eval \"$V\"'",
+     [](const std::string &script, int) {
+       return "env V=" + in_single_quotes(script) + " sh -c 'eval \"$V\"'";
+     },
      [](const std::string &) { return true; }, Context::kText},
 };
 
@@ -370,8 +396,9 @@ static int random_depth(std::mt19937 &random) {
 // The shell that a context starts to read the script, by its name: /bin/sh, bash, or none (the same one).
 static std::string_view shell_started_by(std::string_view name) {
   for (std::string_view starts_sh :
-       {"sh ", "su ", "xterm ", "gnome-terminal ", "printf ", "$RUNNER ", "runit ", "perl ", "v=", "{ sh;",
-        "true && (sh)", "if :;", "flock ", "gksu ", "kdesu ", "tmux ", "ssh ", "sudo "}) {
+       {"sh ",    "su ",   "xterm ", "gnome-terminal ", "printf ", "$RUNNER ", "runit ",
+        "perl ",  "v=",    "{ sh;",  "true && (sh)",    "if :;",   "flock ",   "gksu ",
+        "kdesu ", "tmux ", "ssh ",   "sudo ",           "set -- ", "env "}) {
     if (name.starts_with(starts_sh))
       return "sh";
   }
