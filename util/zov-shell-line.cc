@@ -303,6 +303,7 @@ struct Watch {
   Strings written_files;                  // where the value's command writes what it prints
   Strings later_words;                    // for the word splitter: the words after the value's, whole
   bool reader_later = false;              // a command from the value's on reads a text of its own as code
+  bool printed = false;                   // the value's command may print or write it
 
   // Whether a file that the value was written to is run later: printf VALUE >FILE; sh FILE.
   bool runs_any(const Strings &files) const {
@@ -671,13 +672,16 @@ void ShellReader::end_command() {
     // exec <<EOF makes the document the shell's own input, for whatever reads it later.
     document.pasted |= current.invocation.redirects_shell();
   }
-  // read -r line <<< VALUE, printf -v line %s VALUE
-  if (is_watched(index) && index == watch_->frame && !watch_->command_ended)
+  // read -r line <<< VALUE, printf -v line %s VALUE; and echo VALUE | while read -r line, where what the
+  // value's command prints may become the variables that a later read sets.
+  if ((is_watched(index) && index == watch_->frame && !watch_->command_ended) || (watch_ && watch_->printed))
     std::ranges::copy(current.invocation.names_taken(), std::back_inserter(watch_->assigned));
   if (watch_ && current.invocation.runs_file())
     watch_->run_files.push_back(*current.invocation.runs_file());
   if (is_watched(index) && index == watch_->frame && !watch_->command_ended)
     watch_->written_files = written;
+  if (is_watched(index) && index == watch_->frame && !watch_->command_ended)
+    watch_->printed = current.invocation.may_print();
   if (is_watched(index) && index == watch_->frame && !std::exchange(watch_->command_ended, true)) {
     watch_->reads_input = reads;
     watch_->input_unsure = current.invocation.document_is_unsure();

@@ -497,6 +497,8 @@ TEST(ShellLine, AValueIsExactOnlyWhereEveryReaderIsKnown) {
       {"echo \"printf %s \\<@\\>\" | dd of=script 2>/dev/null; sh script", kInert},
       {"cp /dev/stdin script <<< \"printf %s \\<@\\>\"; sh script", kInert, "<%s>", "bash"},
       {"echo \"printf %s \\<@\\>\" | while read -r l; do eval \"$l\"; done", kInert},
+      {"printf '%s\\n' \"printf %s \\<@\\>\" | while read -r l; do sh -c \"$l\"; done", kInert},
+      {"printf '%s\\0' @ | { IFS= read -r -d '' l; printf %s \"<$l>\"; }", kWhole, "<%s>", "bash"},
       {"cat <<EOF >script\nprintf %s \"<@>\"\nEOF\nbash <script", kInert},
       {"printf %s @ >script; cat script", kWhole, "%s"},
       {"cat <<'EOF'\n<@>\nEOF", kLiteralDocument, "<%s>\n"},
