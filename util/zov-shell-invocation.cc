@@ -68,7 +68,9 @@ constexpr std::string_view kDataPrograms =
     "head tail wc cut tr tee basename dirname realpath readlink md5sum sha1sum sha256sum sha512sum b2sum "
     "cksum cmp diff mktemp truncate shred xdg-open notify-send zenity kdialog xmessage gxmessage";
 
-bool is_interpreter(std::string_view name) {
+}  // namespace
+
+bool zov_shell_names_interpreter(std::string_view name) {
   auto versioned = [&](std::string_view stem) {
     return name.starts_with(stem) && name.size() > stem.size() &&
            std::all_of(name.begin() + stem.size(), name.end(),
@@ -76,6 +78,8 @@ bool is_interpreter(std::string_view name) {
   };
   return is_among(name, kInterpreters) || std::ranges::any_of(kVersionedInterpreters, versioned);
 }
+
+namespace {
 
 bool is_terminal(std::string_view name) {
   auto has_part = [&](std::string_view part) { return name.find(part) != name.npos; };
@@ -385,10 +389,14 @@ void ZovShellInvocation::take(const std::string &word) {
       if (runs_commands(word))
         begin_program(word);
       return;
+    case kUnknown:
+      // $RUNNER printf ...: the words may be a known program and its arguments, which is all that is known.
+      if (unknown_words_++ == 0)
+        unknown_runs_data_ = is_among(program_name(word), kDataPrograms);
+      return;
     case kArithmetic:
     case kArrayList:
     case kInterpreter:
-    case kUnknown:
     case kDone:
       return;
   }
@@ -478,7 +486,7 @@ void ZovShellInvocation::begin_program(const std::string &word) {
     runs_shell_ = starter->bare_shell;
   } else if (is_terminal(name)) {
     state_ = kTerminal;
-  } else if (is_interpreter(name)) {
+  } else if (zov_shell_names_interpreter(name)) {
     state_ = kInterpreter;
   } else if (is_among(word, kDataPrograms) || is_among(name, kDataPrograms)) {
     state_ = kData;
@@ -563,8 +571,10 @@ void ZovShellInvocation::take_starter_word(const std::string &word) {
     state_ = kEval;
     take(word);
   } else if (!(starter.takes_assignments && is_assignment(word))) {
+    bool escapes = runs_shell_ && !starter.bare_shell;
     state_ = kProgram;
     take(word);
+    escapes_for_shell_ |= escapes;
   }
 }
 
@@ -682,6 +692,16 @@ bool ZovShellInvocation::input_is_unsure() const {
   return state_ == kInterpreter || state_ == kUnknown;
 }
 
+bool ZovShellInvocation::reads_code() const {
+  bool shell_reads_file = (state_ == kShell || state_ == kDone) && reads_stdin_script_ && !given_script_;
+  return state_ == kEval || state_ == kInterpreter || state_ == kUnknown || reads_into_arguments_ ||
+         reads_into_command_ || runs_shell_ || shell_reads_file || reads_script_from_input();
+}
+
+bool ZovShellInvocation::may_read_plus_options() const {
+  return state_ == kOther || (state_ == kUnknown && !unknown_runs_data_) || reads_options();
+}
+
 bool ZovShellInvocation::reads_options() const {
   switch (state_) {
     case kStarter:
@@ -750,8 +770,11 @@ bool ZovShellInvocation::hands_on_unsure(std::string_view before, std::string_vi
   bool whole = before.empty() && after.empty() && values == 1;
   switch (state_) {
     case kInterpreter:
-    case kUnknown:
       return !whole;
+    case kUnknown:
+      // A whole word, too, may be a script or a command line ($SUDO sh -c VALUE, env -S'sh -c' VALUE), but
+      // where the words name a program that only takes texts.
+      return !whole || !unknown_runs_data_;
     case kStarter:
       return opaque_follows_ ||
              (!options_ended_ && !argument_follows_ && is_option(before) &&
@@ -770,7 +793,10 @@ std::optional<std::string> ZovShellInvocation::assigned_name(const std::string &
     return eval_words_;
   if (state_ == kSet && (options_ended_ || !zov_shell_is_one_of("-+", word.empty() ? ' ' : word[0])))
     return "@";  // set -- WORDS gives $1, $2...
-  if ((state_ == kProgram && takes_assignments_) || state_ == kDeclaration || state_ == kArithmetic) {
+  // env NAME=VALUE sets a variable of the command that it starts, as NAME=VALUE before a command does.
+  bool starter_assigns = state_ == kStarter && starter_->takes_assignments && operands_ == 0;
+  if ((state_ == kProgram && takes_assignments_) || starter_assigns || state_ == kDeclaration ||
+      state_ == kArithmetic) {
     if (auto name = assignment_name(word))
       return std::string(*name);
   }

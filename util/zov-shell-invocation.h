@@ -17,6 +17,9 @@ inline bool zov_shell_is_one_of(std::string_view set, char character) {
   return character != '\0' && set.find(character) != set.npos;
 }
 
+// Whether a program of that name reads code of a language other than the shell's: awk, sed, perl, python3...
+bool zov_shell_names_interpreter(std::string_view name);
+
 // The words of one simple command, as far as they have been read.
 class ZovShellInvocation {
  public:
@@ -62,6 +65,24 @@ class ZovShellInvocation {
   // Whether a word that begins with "-" would be taken for options of its program, one whose options are
   // read here: su takes them even after its user.
   bool reads_options() const;
+  // Whether a word that begins with "+" may be taken for a command of its program, as vim and less take
+  // +COMMAND: where options are read, and by programs of which nothing is known.
+  bool may_read_plus_options() const;
+  // Whether the program reads a text of its own as code, besides a script named among its words: eval, a
+  // shell that reads its standard input or a file (sh, sh FILE, . FILE), xargs, an interpreter, a program
+  // that is an expansion, sudo -s. Whatever the line prints, writes or keeps in a variable may reach it.
+  bool reads_code() const;
+  // Whether its program is an expansion: $SUDO, "$(command -v x)".
+  bool runs_unknown() const { return state_ == kUnknown; }
+  // Whether its program may print or write what it is given without reading it as code: cp, echo, printf,
+  // tee, and a program of which nothing is known.
+  bool may_print() const {
+    return state_ == kData || state_ == kOther || (state_ == kNames && names_of_ == "printf");
+  }
+  // Whether the program backslashes every byte of its command's words but letters, digits, '_', '-' and
+  // '$' before a shell reads them: sudo -s COMMAND, sudo -i COMMAND. So '$' stays live, and a line break
+  // is lost.
+  bool escapes_for_shell() const { return escapes_for_shell_; }
   // Whether bash evaluates the word being read, `word` so far, as arithmetic: let, declare -i, the operands
   // of [[ A -eq B ]] (`next` is the word after it, if any), an array's subscript in NAME[SUBSCRIPT]= and in
   // a=([SUBSCRIPT]=...), and the names that read, unset, printf -v, test -v, [[ -v ]] and declare take,
@@ -134,6 +155,9 @@ class ZovShellInvocation {
   bool names_function_ = false;        // the word after "function"
   bool nameref_ = false;               // declare -n, whose values are names
   bool for_in_ = false;                // for NAME in: the words are its values
+  bool escapes_for_shell_ = false;     // sudo -s COMMAND
+  int unknown_words_ = 0;              // taken after a program that is an expansion
+  bool unknown_runs_data_ = false;     // and the first of them names a program that only takes texts
   int operands_ = 0;                   // still to come before a starter's command
   std::string eval_words_;             // the words after eval, each followed by a space
   std::string last_word_;              // in [[ ... ]]

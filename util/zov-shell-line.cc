@@ -37,6 +37,7 @@ constexpr std::string_view kPlaceholder = "x";
 struct After {
   std::string_view rest;  // the text after the value as this reader reads it, later values as kPlaceholder
   bool pasted = false;    // what this reader's commands print, or its text, becomes part of a script
+  bool code = false;      // the line holds code of another language, whose inert form keeps less
 };
 
 class Reader {
@@ -70,10 +71,21 @@ std::string lossy_inert_text(std::string_view value) {
   return text;
 }
 
-std::string lossy_inert_words(const Strings &values) {
+// The inert form for the code of another language (perl, awk, python3...), where '+', ',', ':', '/', '.'
+// and '-' are operators and a name such as system+q:rm:,q:x: is a call: only letters, digits and bytes
+// beyond ASCII are kept.
+std::string lossy_code_text(std::string_view value) {
+  std::string text;
+  for (char character : value)
+    text += g_ascii_isalnum(character) || guchar(character) >= 128 ? character : '_';
+  return text;
+}
+
+// The inert form of each value, for what `after` says of the line.
+std::string lossy_inert_words(const Strings &values, const After &after) {
   Strings words;
   for (const std::string &value : values)
-    words.push_back(lossy_inert_text(value));
+    words.push_back(after.code ? lossy_code_text(value) : lossy_inert_text(value));
   return join(words, " ");
 }
 
@@ -82,7 +94,7 @@ class DataReader final : public Reader {
  public:
   void read(char) override {}
   std::string spell(const Strings &values, Style, const After &after) const override {
-    return after.pasted ? lossy_inert_words(values) : join(values, " ");
+    return after.pasted ? lossy_inert_words(values, after) : join(values, " ");
   }
 };
 
@@ -106,7 +118,7 @@ bool expands_any(std::string_view text, const Strings &names) {
       all.push_back(name);
       continue;
     }
-    for (const char *each : {"@", "*", "1", "2", "3", "4", "5", "6", "7", "8", "9"})
+    for (const char *each : {"@", "*", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9"})
       all.push_back(each);
   }
   for (const std::string &name : all) {
@@ -120,6 +132,59 @@ bool expands_any(std::string_view text, const Strings &names) {
     }
   }
   return false;
+}
+
+// Whether a script uses its arguments: expands $1, $@ or $*, or loops over them with for NAME; or for NAME
+// do.
+bool uses_arguments(std::string_view script) {
+  if (expands_any(script, {"@"}))
+    return true;
+  for (size_t at = script.find("for"); at != script.npos; at = script.find("for", at + 1)) {
+    if (at > 0 && !zov_shell_is_one_of(" \t\n;&|({", script[at - 1]))
+      continue;
+    size_t name = script.find_first_not_of(" \t", at + 3);
+    size_t end = name == script.npos
+                     ? name
+                     : script.find_first_not_of(
+                           "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_", name);
+    size_t next = end == script.npos ? end : script.find_first_not_of(" \t", end);
+    if (name != script.npos && end != name && next != script.npos &&
+        (zov_shell_is_one_of(";\n", script[next]) || script.substr(next).starts_with("do")))
+      return true;
+  }
+  return false;
+}
+
+// Whether the text names the variable, bare as arithmetic reads it or expanded.
+bool mentions(std::string_view text, const std::string &name) {
+  if (name == "@")
+    return expands_any(text, {name});
+  auto part_of_name = [&](size_t index) { return g_ascii_isalnum(text[index]) || text[index] == '_'; };
+  for (size_t at = text.find(name); at != text.npos; at = text.find(name, at + 1)) {
+    size_t end = at + name.size();
+    if ((at == 0 || !part_of_name(at - 1)) && (end == text.size() || !part_of_name(end)))
+      return true;
+  }
+  return false;
+}
+
+// Whether bash may evaluate a variable's value as arithmetic somewhere in the text, where a value such as
+// a[$(command)] runs its command: the text mentions the variable and holds $((...)), ((...)), $[...],
+// [[ ... ]], let or declare, or mentions it in a subscript (${y[$x]}), or holds ${!NAME}.
+bool computes_with(std::string_view text, const Strings &names) {
+  bool computes = std::ranges::any_of(
+      std::initializer_list<std::string_view>{"((", "$[", "[[", "let", "declare", "typeset", "local"},
+      [&](std::string_view opener) { return text.find(opener) != text.npos; });
+  auto in_subscript = [&](const std::string &name) {
+    for (size_t at = text.find('['); at != text.npos; at = text.find('[', at + 1)) {
+      if (mentions(text.substr(at + 1, text.find(']', at) - at - 1), name))
+        return true;
+    }
+    return false;
+  };
+  return text.find("${!") != text.npos || std::ranges::any_of(names, [&](const std::string &name) {
+           return (computes && mentions(text, name)) || in_subscript(name);
+         });
 }
 
 std::string escaped(std::string_view text, std::string_view special) {
@@ -236,6 +301,9 @@ struct Watch {
   bool pasted_later = false;              // one of them is expanded later inside a script
   Strings run_files;                      // the scripts that shells read, and the programs run, after it
   Strings written_files;                  // where the value's command writes what it prints
+  Strings later_words;                    // for the word splitter: the words after the value's, whole
+  bool reader_later = false;              // a command from the value's on reads a text of its own as code
+  bool printed = false;                   // the value's command may print or write it
 
   // Whether a file that the value was written to is run later: printf VALUE >FILE; sh FILE.
   bool runs_any(const Strings &files) const {
@@ -351,7 +419,7 @@ class ShellReader final : public Reader {
   std::string spell_in_expansion(const Strings &values, const After &after, const Watch &look) const;
   std::string spell_in_body(const Strings &values, Style style, const After &after, const Watch &look) const;
   std::string spell_in_script(const std::string &script, const Strings &values, Style style, bool pasted,
-                              const Watch &look) const;
+                              const Watch &look, bool code) const;
   std::optional<std::string> spell_after_dollar(const Strings &words, Style style) const;
   bool goes_where_unsure(const std::string &word, const Strings &values, const Watch &look) const;
   std::string spell_in_command(const Strings &values, Style style, const After &after,
@@ -383,6 +451,8 @@ class ShellReader final : public Reader {
   Watch *watch_ = nullptr;           // in a copy that reads what follows a value
   bool reads_input_inside_ = false;  // a command of the text reads a script from its standard input
   bool pastes_arguments_ = false;    // a script of the text expands $1, $@ or $* in a script of its own
+  bool reads_code_inside_ = false;   // a command of the text reads a text of its own as code: eval, sh FILE
+  bool runs_script_inside_ = false;  // or runs a script: that too, or sh -c SCRIPT, trap, xterm -e
 };
 
 // Who reads a text that the shell hands on without expanding it: a shell, or nobody.
@@ -425,6 +495,9 @@ void ShellReader::watch_word(size_t index, const std::string &word, bool names_f
     watch_->holding_word_ended[index] = true;
     if (auto name = current.invocation.assigned_name(word))
       watch_->assigned.push_back(*name);
+    // sh -c 'eval "$1"' sh "$(printf %s VALUE)"
+    if (current.invocation.takes_arguments_of_script() && pastes_arguments(current.invocation))
+      watch_->pasted_later = true;
   }
   if (is_watched(index) && index == watch_->frame && !watch_->command_ended) {
     if (!std::exchange(watch_->word_ended, true)) {
@@ -450,6 +523,10 @@ void ShellReader::watch_word(size_t index, const std::string &word, bool names_f
     return;
   auto script = current.here_string ? std::optional(word) : current.invocation.script_up_to(word);
   if (script && expands_any(*script, watch_->assigned))
+    watch_->pasted_later = true;
+  // f=VALUE; sh -c 'eval "$1"' sh "$f"
+  if (expands_any(word, watch_->assigned) && current.invocation.takes_arguments_of_script() &&
+      pastes_arguments(current.invocation))
     watch_->pasted_later = true;
   // g=$f: g holds it too.
   if (auto name = current.invocation.assigned_name(word); name && expands_any(word, watch_->assigned))
@@ -536,7 +613,10 @@ bool ShellReader::pastes_arguments(const ZovShellInvocation &invocation) {
   ShellReader probe;
   probe.read_all(*script);
   probe.finish();
-  return probe.pastes_arguments_;
+  // sh -c 'echo "$1" | sh' sh VALUE, sh -c 'x=$1; eval "$x"' sh VALUE: an argument that the script uses
+  // where a reader of code may get it is no argument of a known use.
+  return probe.pastes_arguments_ ||
+         (uses_arguments(*script) && (probe.runs_script_inside_ || computes_with(*script, {"@"})));
 }
 
 bool ShellReader::reads_input(const Frame &each) {
@@ -567,6 +647,18 @@ void ShellReader::end_command() {
     if (is_watched(index) && !watch_->pipeline_over[index])
       watch_->into_script[index] = true;
   }
+  if (reads || current.invocation.reads_code() || current.invocation.given_script()) {
+    runs_script_inside_ = true;
+    // fn() { echo "$1" | sh; }: its arguments may reach the reader.
+    if (function_body_)
+      pasting_functions_.insert(function_body_->name);
+  }
+  if (reads || current.invocation.reads_code()) {
+    // A program word that is a value ('$x' too) is no reader that the line itself names.
+    reads_code_inside_ |= reads || !current.invocation.runs_unknown();
+    if (watch_)
+      watch_->reader_later = true;
+  }
   if (reads) {
     current.reads_input_inside = reads_input_inside_ = true;
     std::fill(current.compounds.begin(), current.compounds.end(), true);
@@ -580,13 +672,16 @@ void ShellReader::end_command() {
     // exec <<EOF makes the document the shell's own input, for whatever reads it later.
     document.pasted |= current.invocation.redirects_shell();
   }
-  // read -r line <<< VALUE, printf -v line %s VALUE
-  if (is_watched(index) && index == watch_->frame && !watch_->command_ended)
+  // read -r line <<< VALUE, printf -v line %s VALUE; and echo VALUE | while read -r line, where what the
+  // value's command prints may become the variables that a later read sets.
+  if ((is_watched(index) && index == watch_->frame && !watch_->command_ended) || (watch_ && watch_->printed))
     std::ranges::copy(current.invocation.names_taken(), std::back_inserter(watch_->assigned));
   if (watch_ && current.invocation.runs_file())
     watch_->run_files.push_back(*current.invocation.runs_file());
   if (is_watched(index) && index == watch_->frame && !watch_->command_ended)
     watch_->written_files = written;
+  if (is_watched(index) && index == watch_->frame && !watch_->command_ended)
+    watch_->printed = current.invocation.may_print();
   if (is_watched(index) && index == watch_->frame && !std::exchange(watch_->command_ended, true)) {
     watch_->reads_input = reads;
     watch_->input_unsure = current.invocation.document_is_unsure();
@@ -945,6 +1040,11 @@ Watch ShellReader::watched(std::string_view rest) const {
   copy.read_all(kPlaceholder);
   copy.read_all(rest);
   copy.finish();
+  // A variable that holds the value is known to reach only the programs whose words it is, where the line
+  // has no reader of code and no arithmetic that could take it: f=VALUE; echo "$f" | sh is not.
+  if (!watch.assigned.empty() &&
+      (watch.reader_later || reads_code_inside_ || computes_with(rest, watch.assigned)))
+    watch.pasted_later = true;
   return watch;
 }
 
@@ -996,11 +1096,13 @@ static std::string quoted_words(Quote quote, Strings values, Style style, bool u
   return closer + join(values, " ") + opener;
 }
 
-// Where a program reads its options, a value that begins with "-" would be taken for them (su -c, env -S):
-// it is named from the current folder instead, as ./-NAME. In quotes the values make one word.
-static Strings kept_from_options(Strings values, Quote quote) {
+// Where a program reads its options, a value that begins with "-" would be taken for them (su -c, env -S),
+// and one that begins with "+" for a command (vim +COMMAND, less +COMMAND) also where the program is not
+// known: it is named from the current folder instead, as ./-NAME. In quotes the values make one word.
+static Strings kept_from_options(Strings values, Quote quote, const ZovShellInvocation &invocation) {
   for (std::string &value : values) {
-    if (value.starts_with('-'))
+    if ((value.starts_with('-') && invocation.reads_options()) ||
+        (value.starts_with('+') && invocation.may_read_plus_options()))
       value = "./" + value;
     if (quote != kUnquoted)
       break;
@@ -1054,7 +1156,7 @@ std::string ShellReader::spell_in_expansion(const Strings &values, const After &
     return backslash + number_or_refusal(values);
   if (look.pasted_later || lands_in_script(frames_.size() - 1, after.pasted, look) ||
       (current.parameter_assigns && !current.in_double_quotes))
-    return backslash + lossy_inert_words(values);
+    return backslash + lossy_inert_words(values, after);
   return backslash + parameter_words(current.quote, join(values, " "));
 }
 
@@ -1065,11 +1167,12 @@ std::string ShellReader::spell_in_body(const Strings &values, Style style, const
   std::string backslash = escaped_ ? "\\" : "";
   std::string word = current.word.value_or("");
   if (after.pasted && !current.read_as_script)
-    return backslash + lossy_inert_words(values);
+    return backslash + lossy_inert_words(values, after);
   auto reader = text_reader(current.read_as_script);
   reader->read_all(word + backslash);
   std::string text = escaped_for(
-      kHereText, reader->spell(values, style, {rest_of(look.body, word + backslash), after.pasted}));
+      kHereText,
+      reader->spell(values, style, {rest_of(look.body, word + backslash), after.pasted, after.code}));
   if (document_ && document_->strips_tabs) {
     std::string_view line = std::string_view(word).substr(word.rfind('\n') + 1);
     text = kept_tabs(text, backslash.empty() && line.find_first_not_of('\t') == line.npos);
@@ -1080,11 +1183,11 @@ std::string ShellReader::spell_in_body(const Strings &values, Style style, const
 // In a script that this reader hands to another shell, `script` so far: written for that shell, then for
 // this one.
 std::string ShellReader::spell_in_script(const std::string &script, const Strings &values, Style style,
-                                         bool pasted, const Watch &look) const {
+                                         bool pasted, const Watch &look, bool code) const {
   std::string backslash = escaped_ ? "\\" : "";
   ShellReader inner;
   inner.read_all(script + backslash);
-  After inner_after{rest_of(look.script, script + backslash), pasted};
+  After inner_after{rest_of(look.script, script + backslash), pasted, code};
   return backslash + escaped_for(frames_.back().quote, inner.spell(values, style, inner_after));
 }
 
@@ -1129,28 +1232,35 @@ std::string ShellReader::spell_in_command(const Strings &values, Style style, co
   if (!redirected && current.invocation.evaluates(word, look.next_word))
     return backslash + number_or_refusal(values);
   if (ambiguous || look.pasted_later)
-    return backslash + lossy_inert_words(values);
+    return backslash + lossy_inert_words(values, after);
   // bash hands the word after "<<<" to the command's input, and a shell there reads it as its script.
   if (current.here_string && look.reads_input)
-    return spell_in_script(word, values, style, pasted, look);
+    return spell_in_script(word, values, style, pasted, look, after.code);
   if (auto script = current.invocation.script_up_to(word, look.words_after > 0)) {
     if (!escaped_) {
       if (auto bare = program_word(current.invocation, *script, rest_of(look.script, *script), values))
         return escaped_for(current.quote, *bare);
     }
-    return spell_in_script(*script, values, style, pasted, look);
+    return spell_in_script(*script, values, style, pasted, look, after.code);
   }
   const auto &program = current.invocation.runs_file();
   // f VALUE, where f() { sh -c "$1"; }, and sh -c 'eval "$1"' sh VALUE.
   bool to_pasting_function =
       (program && pasting_functions_.contains(*program)) ||
       (current.invocation.takes_arguments_of_script() && pastes_arguments(current.invocation));
-  if (pasted || to_pasting_function || look.runs_any(look.written_files) ||
-      goes_where_unsure(word, values, look))
-    return backslash + lossy_inert_words(values);
-  Strings words = current.invocation.reads_options() && word.empty() && !escaped_
-                      ? kept_from_options(values, current.quote)
-                      : values;
+  // What a program that is no reader prints or writes is known to reach no reader only where the line
+  // has none: echo VALUE >f; sh f, printf %s VALUE | xargs sh -c, cp /dev/stdin f <<< VALUE.
+  bool printed_for_reader = current.invocation.may_print() && (look.reader_later || reads_code_inside_);
+  // sudo -s COMMAND leaves '$' live and drops a line break.
+  bool escaped_for_shell =
+      current.invocation.escapes_for_shell() && std::ranges::any_of(values, [](const std::string &value) {
+        return value.find_first_of("$\n") != value.npos;
+      });
+  if (pasted || to_pasting_function || printed_for_reader || escaped_for_shell ||
+      look.runs_any(look.written_files) || goes_where_unsure(word, values, look))
+    return backslash + lossy_inert_words(values, after);
+  Strings words =
+      word.empty() && !escaped_ ? kept_from_options(values, current.quote, current.invocation) : values;
   if (auto spelled = spell_after_dollar(words, style))
     return *spelled;
   bool unsure = is_unsure() || after_dollar_;
@@ -1221,7 +1331,9 @@ std::string ShellReader::spell_in_here_document(const Strings &values, Style sty
       document.pasted || output_pasted(frames_.size() - 1, after.pasted, pipe_goes_on ? look : Watch{});
   // cat >FILE <<EOF, and later sh FILE: what its program writes is a script.
   pasted |= look.pasted_later || (!document.read_as_script && look.runs_any(document.output_files));
-  After inner{rest_of(look.here_text, text), pasted};
+  // cat <<EOF >f, and a shell reads f: what a program that is no reader is given may reach one.
+  pasted |= !document.read_as_script && (look.reader_later || reads_code_inside_);
+  After inner{rest_of(look.here_text, text), pasted, after.code};
   auto spelled = [&](Style each) {
     auto reader =
         document.quoted ? text_reader(document.read_as_script) : std::make_unique<ShellReader>(document);
@@ -1264,7 +1376,8 @@ std::string ShellReader::spell(const Strings &values, Style style, const After &
     ShellReader inner;
     inner.read_all(script);
     After inner_after{rest_of(look.backquoted, script),
-                      look.pasted_later || lands_in_script(frames_.size() - 1, after.pasted, look)};
+                      look.pasted_later || lands_in_script(frames_.size() - 1, after.pasted, look),
+                      after.code};
     return backslash + escaped(inner.spell(values, style, inner_after), backquoted->special());
   }
   if (in_comment_)
@@ -1289,6 +1402,8 @@ class WordSplitter final : public Reader {
 
  private:
   void end_word();
+  bool shell_writes_inert(const Strings &values, std::string_view rest_of_word, const Watch &look,
+                          const After &after) const;
 
   Quote quote_ = kUnquoted;
   bool escaped_ = false;
@@ -1296,6 +1411,7 @@ class WordSplitter final : public Reader {
   char previous_ = ' ';
   std::optional<std::string> word_;
   ZovShellInvocation invocation_{false};
+  Strings words_;           // those of the command so far
   Watch *watch_ = nullptr;  // in a copy that reads what follows a value
 };
 
@@ -1306,9 +1422,35 @@ void WordSplitter::end_word() {
   if (watch_ && !std::exchange(watch_->word_ended, true)) {
     watch_->script = invocation_.script_up_to(*word);
     watch_->whole_word = *word;
-  } else if (watch_)
+  } else if (watch_) {
     ++watch_->words_after;
+    watch_->later_words.push_back(*word);
+  }
+  words_.push_back(*word);
   invocation_.take(*word);
+}
+
+// Whether a shell given the same words, each quoted, would write the value inert: one reading of what a
+// script does with its arguments and its environment serves both (sh -c 'eval "$1"' sh VALUE, env F=VALUE
+// sh -c 'eval "$F"'), since the program that the split words start reads them as a shell's command would.
+bool WordSplitter::shell_writes_inert(const Strings &values, std::string_view rest_of_word, const Watch &look,
+                                      const After &after) const {
+  std::string line;
+  for (const std::string &each : words_)
+    line += escaped_for(kUnquoted, each) + " ";
+  line += "'" + single_quoted_text(word_.value_or(""));
+  std::string rest = single_quoted_text(rest_of_word) + "'";
+  for (const std::string &each : look.later_words)
+    rest += " " + escaped_for(kUnquoted, each);
+  ShellReader shell;
+  shell.read_all(line);
+  std::string spelled = shell.spell(values, Style::kWhole, {rest, false, after.code});
+  std::string joined = join(values, " ");
+  return spelled != "'" + take_string(g_shell_quote(joined.c_str())) + "'" &&
+         spelled != "'" +
+                        take_string(g_shell_quote(
+                            join(kept_from_options(values, kSingle, invocation_), " ").c_str())) +
+                        "'";
 }
 
 void WordSplitter::read(char character) {
@@ -1362,16 +1504,16 @@ std::string WordSplitter::spell(const Strings &values, Style style, const After 
     }
     ShellReader inner;
     inner.read_all(*script + backslash);
-    After inner_after{rest_of(look.script, *script + backslash)};
+    After inner_after{rest_of(look.script, *script + backslash), false, after.code};
     return backslash + escaped_for(quote_, inner.spell(values, style, inner_after));
   }
   std::string_view rest_of_word;
   if (look.whole_word && look.whole_word->size() >= word.size() + kPlaceholder.size())
     rest_of_word = std::string_view(*look.whole_word).substr(word.size() + kPlaceholder.size());
-  if (invocation_.hands_on_unsure(word, rest_of_word, quote_ == kUnquoted ? 1 : values.size()))
-    return backslash + lossy_inert_words(values);
-  Strings words =
-      invocation_.reads_options() && word.empty() && !escaped_ ? kept_from_options(values, quote_) : values;
+  if (invocation_.hands_on_unsure(word, rest_of_word, quote_ == kUnquoted ? 1 : values.size()) ||
+      shell_writes_inert(values, rest_of_word, look, after))
+    return backslash + lossy_inert_words(values, after);
+  Strings words = word.empty() && !escaped_ ? kept_from_options(values, quote_, invocation_) : values;
   // This reader is the outermost, so the value may hold line breaks.
   return backslash + quoted_words(quote_, words, style, false);
 }
@@ -1393,6 +1535,18 @@ void ZovShellLine::append_values(const Strings &values) {
 }
 
 std::string ZovShellLine::text() const {
+  // Code of another language anywhere in the line may be where a value lands that is written inert.
+  std::string syntax;
+  for (const Piece &piece : pieces_)
+    syntax += piece.syntax + " ";
+  bool code = false;
+  for (size_t start = 0; start < syntax.size();) {
+    size_t end = syntax.find_first_of(" \t\n;|&()<>'\"`$={}", start);
+    std::string_view token = std::string_view(syntax).substr(start, end - start);
+    token.remove_prefix(std::min(token.rfind('/') + 1, token.size()));
+    code |= !token.empty() && zov_shell_names_interpreter(token);
+    start = end == syntax.npos ? syntax.size() : end + 1;
+  }
   std::string text;
   for (size_t at = 0; at < pieces_.size(); ++at) {
     text += pieces_[at].syntax;
@@ -1407,7 +1561,7 @@ std::string ZovShellLine::text() const {
     else
       reader = std::make_unique<WordSplitter>();
     reader->read_all(text);
-    text += reader->spell(pieces_[at].values, Style::kWhole, {rest});
+    text += reader->spell(pieces_[at].values, Style::kWhole, {rest, false, code});
   }
   return text;
 }

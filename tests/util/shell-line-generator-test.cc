@@ -60,6 +60,9 @@ struct Context {
   bool bash_only = false;
   // What the script prints goes into arithmetic, and only a number comes out.
   bool computes = false;
+  // Its command holds code of another language, so that a value written inert anywhere in the line keeps
+  // fewer bytes.
+  bool code = false;
 };
 
 struct Case {
@@ -70,6 +73,7 @@ struct Case {
   bool inert = false;  // the value arrives in the form for text that a program hands on to a shell
   bool bash_only = false;
   bool computed = false;  // what the value's command prints goes into arithmetic
+  bool code = false;      // the line holds code of another language
 };
 
 struct Outcome {
@@ -276,7 +280,7 @@ static const Context kShellContexts[] = {
      [](const std::string &script, int) {
        return "perl -e 'exec \"/bin/sh\", \"-c\", $ARGV[0]' " + in_single_quotes(script);
      },
-     [](const std::string &) { return true; }, Context::kText},
+     [](const std::string &) { return true; }, Context::kText, false, false, true},
     {"printf '%s\\0' 'S' | xargs -0I{} sh -c '{}'",
      [](const std::string &script, int) {
        return "printf '%s\\0' " + in_single_quotes(script) + " | xargs -0I{} sh -c '{}'";
@@ -285,6 +289,23 @@ static const Context kShellContexts[] = {
     // A variable that holds the script, pasted into one later.
     {"v='S'; sh -c \"$v\"",
      [](const std::string &script, int) { return "v=" + in_single_quotes(script) + "; sh -c \"$v\""; },
+     [](const std::string &) { return true; }, Context::kText},
+    // Variables and arguments that reach a reader through a pipe, and printed text that a shell reads later.
+    {"set -- 'S'; printf '%s\\n' \"$1\" | sh",
+     [](const std::string &script, int) {
+       return "set -- " + in_single_quotes(script) + "; printf '%s\\n' \"$1\" | sh";
+     },
+     [](const std::string &) { return true; }, Context::kText},
+    {"sh -c 'printf \"%s\\n\" \"$1\" | sh' sh 'S'",
+     [](const std::string &script, int) {
+       return "sh -c 'printf \"%s\\n\" \"$1\" | sh' sh " + in_single_quotes(script);
+     },
+     [](const std::string &) { return true; }, Context::kText},
+    {"printf '%s\\n' 'S' >scriptN; sh scriptN; rm scriptN",
+     [](const std::string &script, int depth) {
+       std::string file = "script" + std::to_string(depth);
+       return "printf '%s\\n' " + in_single_quotes(script) + " >" + file + "; sh " + file + "; rm " + file;
+     },
      [](const std::string &) { return true; }, Context::kText},
     // Compound commands around shells that read their input.
     {"{ sh; } <<END S END",
@@ -326,6 +347,15 @@ static const Context kSplitLineContexts[] = {
      [](const std::string &script, int) { return "tmux new-window " + in_double_quotes(script); }},
     {"runit \"S\"", [](const std::string &script, int) { return "runit " + in_double_quotes(script); },
      [](const std::string &) { return true; }, Context::kText},
+    // A script's arguments, read as a shell reads them.
+    {"sh -c 'eval \"$1\"' sh 'S'",
+     [](const std::string &script, int) { return "sh -c 'eval \"$1\"' sh " + in_single_quotes(script); },
+     [](const std::string &) { return true; }, Context::kText},
+    {"env V='S' sh -c 'eval \"$V\"'",
+     [](const std::string &script, int) {
+       return "env V=" + in_single_quotes(script) + " sh -c 'eval \"$V\"'";
+     },
+     [](const std::string &) { return true; }, Context::kText},
 };
 
 // The pieces that names are made of. None makes a line that ends a here-document of the templates, since in
@@ -366,8 +396,9 @@ static int random_depth(std::mt19937 &random) {
 // The shell that a context starts to read the script, by its name: /bin/sh, bash, or none (the same one).
 static std::string_view shell_started_by(std::string_view name) {
   for (std::string_view starts_sh :
-       {"sh ", "su ", "xterm ", "gnome-terminal ", "printf ", "$RUNNER ", "runit ", "perl ", "v=", "{ sh;",
-        "true && (sh)", "if :;", "flock ", "gksu ", "kdesu ", "tmux ", "ssh ", "sudo "}) {
+       {"sh ",    "su ",   "xterm ", "gnome-terminal ", "printf ", "$RUNNER ", "runit ",
+        "perl ",  "v=",    "{ sh;",  "true && (sh)",    "if :;",   "flock ",   "gksu ",
+        "kdesu ", "tmux ", "ssh ",   "sudo ",           "set -- ", "env "}) {
     if (name.starts_with(starts_sh))
       return "sh";
   }
@@ -388,6 +419,7 @@ static Case shell_case(std::mt19937 &random, int depth) {
     test.inert |=
         context->pastes == Context::kText || (context->pastes == Context::kOutput && !test.computed);
     test.computed |= context->computes;
+    test.code |= context->code;
     test.bash_only = (test.bash_only && shell_started_by(context->name) != "bash") || context->bash_only;
   }
   return test;
@@ -412,6 +444,7 @@ static Case split_line_case(std::mt19937 &random) {
   test.pattern = context.wrap(test.pattern, depth);
   test.contexts = context.name + (test.contexts.empty() ? "" : " in " + test.contexts);
   test.inert |= context.pastes == Context::kText || (context.pastes == Context::kOutput && !test.computed);
+  test.code |= context.code;
   return test;
 }
 
@@ -516,7 +549,9 @@ static bool passed(const Outcome &outcome, const Strings &expected) {
 static Strings expected_for(const Case &test, const std::string &value) {
   Strings arguments;
   for (const std::string &argument : test.arguments)
-    arguments.push_back(with_value(argument, test.inert ? inert(value) : value));
+    arguments.push_back(with_value(argument, !test.inert ? value
+                                             : test.code ? inert_code(value)
+                                                         : inert(value)));
   return arguments;
 }
 

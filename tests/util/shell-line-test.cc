@@ -119,15 +119,24 @@ enum Arrival {
   kSubstituted,      // through $(...), which drops its final line breaks
   kLiteralDocument,  // in a here-document that expands nothing, where a line that would end it gains a space
   kInert,            // where no reader is known, with its special bytes made '_'
-  kInertCode,        // the same in the code of a language that reads only UTF-8, where other text fails
-  kNotAnOption,      // as a wrapper's word, ./ before a leading '-'
+  kInertCode,        // the same in a line that holds code of another language: only letters, digits and
+                     // bytes beyond ASCII are left
+  kInertUtf8Code,    // the same in the code of a language that reads only UTF-8, where other text fails
+  kNotAnOption,      // as a wrapper's word, ./ before a leading '-' or '+'
+  kNotACommand,      // as a word of a program that may read +COMMAND, ./ before a leading '+'
+  kSudoShell,        // through sudo -s, inert where it holds a '$' or a line break
   kRunsNothing,      // the command may fail, and runs nothing of the value
 };
 
 static std::string arrived_form(Arrival arrival, const std::string &value) {
-  std::string arrived = arrival == kInert || arrival == kInertCode ? inert(value) : value;
-  if (arrival == kNotAnOption && value.starts_with('-'))
+  std::string arrived = arrival == kInert                                    ? inert(value)
+                        : arrival == kInertCode || arrival == kInertUtf8Code ? inert_code(value)
+                                                                             : value;
+  if ((arrival == kNotAnOption && (value.starts_with('-') || value.starts_with('+'))) ||
+      (arrival == kNotACommand && value.starts_with('+')))
     arrived = "./" + value;
+  if (arrival == kSudoShell && value.find_first_of("$\n") != value.npos)
+    arrived = inert(value);
   if (arrival == kSubstituted)
     arrived.erase(arrived.find_last_not_of('\n') + 1);
   // There the name's lines "EOF", and its last line if it could still become "EOF", gain a space.
@@ -355,13 +364,16 @@ TEST(ShellLine, AValueIsExactOnlyWhereEveryReaderIsKnown) {
       {"screen", kScreenStandIn},
       {"watch", kWatchStandIn},
       {"tasks", "#!/bin/sh\nexec sh\n"},  // a program that runs the tasks it reads, as make -f - does
+      // A program that runs +COMMAND, as vim and less do, and shows the file otherwise.
+      {"viewer", "#!/bin/sh\ncase $1 in +*) sh -c \"${1#+}\" ;; esac\nprintf %s \"$1\"\n"},
   };
   for (auto [name, script] : stand_ins)
     write_file(std::string("bin/") + name, script, 0755);
   g_setenv("PATH", (home_path("bin") + ":" + g_getenv("PATH")).c_str(), true);
 
   Strings values = kHostileValues;
-  for (const char *value : {kBreakingName, "é ü.ZIP", "-ctouch X", "x\n", "a\nEOF\ntouch X\nEOF"})
+  for (const char *value : {kBreakingName, "é ü.ZIP", "-ctouch X", "x\n", "a\nEOF\ntouch X\nEOF",
+                            "system+q:touch:,q:X:", "a[$(touch X)]", "+!touch X", "$SHELL", "a\nb"})
     values.push_back(value);
   struct {
     const char *pattern;
@@ -420,11 +432,14 @@ TEST(ShellLine, AValueIsExactOnlyWhereEveryReaderIsKnown) {
       {"f=@; sh -c 'printf %s \"<$1>\"' sh \"$f\"", kWhole},
       {"f=@; printf %s \"<$f>\"", kWhole},
       // The code of other languages, and their plain arguments.
-      {"awk 'BEGIN { printf \"%s\", \"<@>\" }'", kInert},
-      {"perl -e 'print \"<@>\"'", kInert},
-      {"python3 -c \"import sys; sys.stdout.write('<@>')\"", kInertCode},
-      {"python3 <<EOF\nimport sys; sys.stdout.write(\"<@>\")\nEOF", kInertCode},
-      {"printf x | sed \"s|^.*|<@>|\"", kInert},
+      {"awk 'BEGIN { printf \"%s\", \"<@>\" }'", kInertCode},
+      {"perl -e 'print \"<@>\"'", kInertCode},
+      {"python3 -c \"import sys; sys.stdout.write('<@>')\"", kInertUtf8Code},
+      {"python3 <<EOF\nimport sys; sys.stdout.write(\"<@>\")\nEOF", kInertUtf8Code},
+      {"printf x | sed \"s|^.*|<@>|\"", kInertCode},
+      // Operators of the language, which the inert form keeps nowhere in such a line.
+      {"perl -e 'print @'", kRunsNothing},
+      {"printf '%s\\n' @ | perl", kRunsNothing},
       {"perl -e 'print $ARGV[0]' @", kNotAnOption, "%s"},
       // A name's final line break in a <<- document.
       {"sh <<-EOF\n\tprintf %s \"<@>\"\n\tEOF", kWhole},
@@ -449,15 +464,65 @@ TEST(ShellLine, AValueIsExactOnlyWhereEveryReaderIsKnown) {
       {"printf -v z %s @; sh -c \"printf %s \\<$z\\>\"", kInert, "<%s>", "bash"},
       {"sh -c 'sh -c \"printf %s \\<$1\\>\"' sh @", kInert},
       {"printf '%s\\0' @ | xargs -0 -n1 sh -c 'eval \"printf %s \\<$1\\>\"' sh", kInert},
+      // A line split into words, as a desktop entry's is, reads its scripts' arguments as a shell does.
+      {"sh -c 'sh -c \"printf %s \\<$1\\>\"' _ @", kInert, "<%s>", "split"},
+      {"sh -c 'eval \"printf %s \\<$0\\>\"' \"@\"", kInert, "<%s>", "dash bash split"},
+      {"sh -c 'trap \"printf %s \\<$1\\>\" EXIT' _ @", kInert, "<%s>", "split"},
+      {"sh -c 'xterm -e \"printf %s \\<$1\\>\"' _ @", kInert, "<%s>", "split"},
+      {"sh -c 'echo \"printf %s \\<$1\\>\" | sh' _ @", kInert, "<%s>", "dash bash split"},
+      {"env F=@ sh -c 'eval \"printf %s \\<$F\\>\"'", kInert, "<%s>", "dash bash split"},
+      {"sh -c 'printf %s \"<$1>\"' sh @", kWhole, "<%s>", "dash bash split"},
+      {"env F=@ sh -c 'printf %s \"<$F>\"'", kInert, "<%s>", "dash bash split"},
+      // A variable or an argument of a script is known to reach only the programs whose whole words it is,
+      // where no reader of code and no arithmetic is in the line.
+      {"bash -c 'echo \"printf %s \\<$1\\>\" | sh' _ @", kInert},
+      {"sh -c 'x=$1; sh -c \"printf %s \\<$x\\>\"' sh @", kInert, "<%s>", "dash bash split"},
+      {"sh -c 'for f; do eval \"printf %s \\<$f\\>\"; done' sh \"@\"", kInert, "<%s>", "dash bash split"},
+      {"f=@; echo \"printf %s \\<$f\\>\" | sh", kInert},
+      {"set -- @; echo \"printf %s \\<$1\\>\" | sh", kInert},
+      {"fn() { echo \"printf %s \\<$1\\>\" | sh; }; fn @", kInert},
+      {"f=@; sh <<EOF\nprintf %s \"<$f>\"\nEOF", kInert},
+      {"f=@; sh <<< \"printf %s \\<$f\\>\"", kInert, "<%s>", "bash"},
+      {"sh -c 'sh -c \"printf %s \\<$1\\>\"' _ \"$(printf %s @)\"", kInert},
+      {"x=@; echo $(( x ))", kRunsNothing, "<%s>", "bash"},
+      {"x=@; [[ $x -eq 1 ]]", kRunsNothing, "<%s>", "bash"},
+      {"x=@; echo \"${y[$x]}\"", kRunsNothing, "<%s>", "bash"},
+      {"x=@; echo \"${!x}\"", kRunsNothing, "<%s>", "bash"},
+      {"f=@; sh -c 'eval \"printf %s \\<$1\\>\"' sh \"$f\"", kInert},
+      {"f=@; g=\"$f\"; printf %s \"<$g>\"", kWhole},
+      // What is printed or written reaches no reader only where the line has none.
+      {"printf '%s' \"printf %s \\<@\\>\" | xargs -0 sh -c", kInert},
+      {"echo \"printf %s \\<@\\>\" | tee script >/dev/null; sh script", kInert},
+      {"printf '%s\\n' \"printf %s \\<@\\>\" >script; bash <script", kInert},
+      {"echo \"printf %s \\<@\\>\" | dd of=script 2>/dev/null; sh script", kInert},
+      {"cp /dev/stdin script <<< \"printf %s \\<@\\>\"; sh script", kInert, "<%s>", "bash"},
+      {"echo \"printf %s \\<@\\>\" | while read -r l; do eval \"$l\"; done", kInert},
+      {"printf '%s\\n' \"printf %s \\<@\\>\" | while read -r l; do sh -c \"$l\"; done", kInert},
+      {"printf '%s\\0' @ | { IFS= read -r -d '' l; printf %s \"<$l>\"; }", kWhole, "<%s>", "bash"},
+      {"cat <<EOF >script\nprintf %s \"<@>\"\nEOF\nbash <script", kInert},
+      {"printf %s @ >script; cat script", kWhole, "%s"},
+      {"cat <<'EOF'\n<@>\nEOF", kLiteralDocument, "<%s>\n"},
+      // A program that may read +COMMAND, as vim and less do, gets a name that begins with '+' as ./+NAME.
+      {"viewer @", kNotACommand, "%s", "dash bash split"},
+      // After a program that is an expansion, or an option whose reader is not known, even a whole word.
+      {"S=sh; $S -c @", kRunsNothing},
+      {"\"$(command -v sh)\" -c @", kRunsNothing},
+      {"env -S'sh -c' @", kRunsNothing, "<%s>", "dash bash split"},
+      // sudo -s and -i backslash each byte but letters, digits, '_', '-' and '$' and hand the words to a
+      // shell: a '$' or a line break can arrive whole in no form.
+      {"sudo -s printf %s \"<@>\"", kSudoShell},
   };
   for (auto [pattern, arrival, around, shells] : rows) {
     for (const std::string &value : values) {
-      std::string line = fill(ZovShellLine::kShell, pattern, {value});
       std::string arrived = arrived_form(arrival, value);
-      bool fails = arrival == kInertCode && !g_utf8_validate(value.data(), value.size(), nullptr);
+      bool fails = arrival == kInertUtf8Code && !g_utf8_validate(value.data(), value.size(), nullptr);
+      // "split": the line as a desktop entry's, split into words and run as they are.
       for (const std::string &shell : split(shells, " ")) {
+        bool splits = shell == "split";
+        std::string line =
+            fill(splits ? ZovShellLine::kWordSplitter : ZovShellLine::kShell, pattern, {value});
         unlink("script");
-        auto run = run_program({shell, "-c", line});
+        auto run = run_program(splits ? words_of(line) : Strings{shell, "-c", line});
         if (arrival != kRunsNothing && !fails) {
           EXPECT_EQ(run.output, strprintf(around, arrived.c_str())) << shell << ": " << pattern << "\n"
                                                                     << line;

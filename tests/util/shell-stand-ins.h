@@ -20,6 +20,15 @@ inline std::string inert(const std::string &value) {
   return text;
 }
 
+// The same where the line holds code of another language (perl, awk, python3...), whose operators those
+// bytes are: only letters, digits and bytes beyond ASCII are left.
+inline std::string inert_code(const std::string &value) {
+  std::string text;
+  for (char character : value)
+    text += g_ascii_isalnum(character) || guchar(character) >= 128 ? character : '_';
+  return text;
+}
+
 // Reads its options as su does, before or after the user, and runs the command with the shell given, passing
 // it the words after the user; after --, those words are the shell's own, as in su -- root -c SCRIPT.
 constexpr char kSuStandIn[] = R"(#!/bin/sh
@@ -93,11 +102,15 @@ exec sh -c "$*"
 )";
 
 // Runs a program as another user, as sudo, doas and pkexec do: -u, -C, -g, -p and --user take an argument,
-// and -s, -i, or no program at all, run a shell, which reads its script from the standard input.
+// and -s, -i, or no program at all, run a shell, which reads its script from the standard input. With -s
+// or -i and a program, sudo backslashes every byte of the words but letters, digits, '_', '-' and '$', a
+// line break too, and hands the words so joined to a shell.
 constexpr char kRunAsStandIn[] = R"(#!/bin/sh
+shell=
 while [ $# -gt 0 ]; do
   case $1 in
     -[uCgp]|--user) shift ;;
+    -s|-i|--shell|--login) shell=yes ;;
     --) shift; break ;;
     -*) ;;
     *) break ;;
@@ -105,7 +118,13 @@ while [ $# -gt 0 ]; do
   shift
 done
 [ $# -gt 0 ] || exec sh
-exec "$@"
+[ -n "$shell" ] || exec "$@"
+line=
+for word; do
+  escaped=$(printf '%sx' "$word" | sed 's/[^A-Za-z0-9_$-]/\\&/g; $!s/$/\\/')
+  line="$line${line:+ }${escaped%x}"
+done
+exec sh -c "$line"
 )";
 
 // Joins its words, after its options, into a command line that a shell runs as another user, as gksu,
