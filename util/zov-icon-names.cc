@@ -109,8 +109,9 @@ static bool lies_in(std::string_view path, std::string_view folder) {
 namespace {
 
 struct InstalledFolders {
-  Strings installed;  // real paths
-  Strings home;       // real paths of the user's own folders, which no installed file lies in
+  Strings installed;  // real paths of the system's folders
+  Strings home;       // real paths of the user's own folders, which none of the system's files lie in
+  Strings own;        // real paths of the program's own data folder
   std::unordered_map<std::string, bool> judged;
 };
 
@@ -134,9 +135,13 @@ static InstalledFolders &installed_folders() {
   return *folders;
 }
 
+static bool lies_in_any(std::string_view path, const Strings &folders) {
+  return std::ranges::any_of(folders, [&](auto &folder) { return lies_in(path, folder); });
+}
+
 static bool is_installed(const InstalledFolders &folders, std::string_view path) {
-  return std::ranges::any_of(folders.installed, [&](auto &folder) { return lies_in(path, folder); }) &&
-         std::ranges::none_of(folders.home, [&](auto &folder) { return lies_in(path, folder); });
+  return lies_in_any(path, folders.own) ||
+         (lies_in_any(path, folders.installed) && !lies_in_any(path, folders.home));
 }
 
 bool zov_icon_theme_file_is_installed(const char *filename) {
@@ -243,7 +248,15 @@ void zov_icon_theme_prepare(const char *data_dir) {
   if (get_property<std::string>(settings, "gtk-icon-theme-name") == "hicolor" && !fallback.empty())
     gtk_settings_set_string_property(settings, "gtk-icon-theme-name", fallback.c_str(), G_STRLOC);
   gtk_icon_theme_append_search_path(gtk_icon_theme_get_default(), join_path(data_dir, "icons").c_str());
-  // The program's own icons are installed with it.
-  if (std::string real = real_path(data_dir); !real.empty())
-    installed_folders().installed.push_back(real);
+  // The program's own icons are installed with it, wherever it is, and whoever may change them may change
+  // the program too; unless it shares the data folder in which the user's own icons lie.
+  InstalledFolders &folders = installed_folders();
+  std::string own = real_path(data_dir);
+  std::string user_data = real_path(g_get_user_data_dir()),
+              user_icons = real_path(join_path(g_get_home_dir(), ".icons").c_str()),
+              home = real_path(g_get_home_dir());
+  auto overlaps = [&](const std::string &folder) { return lies_in(own, folder) || lies_in(folder, own); };
+  if (!own.empty() && !overlaps(user_data) && !overlaps(user_icons) && !lies_in(home, own))
+    folders.own.push_back(own);
+  folders.judged.clear();
 }
