@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <set>
+#include <unordered_map>
 
 #include "util/zov-icon-decoder.h"
 
 // Theme icons that were missing, each reported once.
 constexpr size_t kMostReportedNames = 256;
+// Theme files whose place was judged: far more than a theme's icons that a session draws.
+constexpr size_t kMostJudgedFiles = 8192;
 
 namespace {
 
@@ -92,13 +96,93 @@ const char *zov_icon_name(const char *name) {
   return resolved ? resolved : name;
 }
 
+static std::string real_path(const char *filename) {
+  Owned<char> real(realpath(filename, nullptr));
+  return real ? real.get() : "";
+}
+
+static bool lies_in(std::string_view path, std::string_view folder) {
+  return !folder.empty() && path.starts_with(folder) &&
+         (path.size() == folder.size() || folder.ends_with('/') || path[folder.size()] == '/');
+}
+
+namespace {
+
+struct InstalledFolders {
+  Strings installed;  // real paths of the system's folders
+  Strings home;       // real paths of the user's own folders, which none of the system's files lie in
+  Strings own;        // real paths of the program's own data folder
+  std::unordered_map<std::string, bool> judged;
+};
+
+}  // namespace
+
+static InstalledFolders &installed_folders() {
+  static InstalledFolders *folders = [] {
+    auto *made = new InstalledFolders;
+    for (const char *const *data_dir = g_get_system_data_dirs(); *data_dir; ++data_dir) {
+      for (const char *kind : {"icons", "pixmaps"}) {
+        if (std::string real = real_path(join_path(*data_dir, kind).c_str()); !real.empty())
+          made->installed.push_back(real);
+      }
+    }
+    for (const char *home : {g_get_home_dir(), g_get_user_data_dir()}) {
+      if (std::string real = real_path(home); !real.empty())
+        made->home.push_back(real);
+    }
+    return made;
+  }();
+  return *folders;
+}
+
+static bool lies_in_any(std::string_view path, const Strings &folders) {
+  return std::ranges::any_of(folders, [&](auto &folder) { return lies_in(path, folder); });
+}
+
+static bool is_installed(const InstalledFolders &folders, std::string_view path) {
+  return lies_in_any(path, folders.own) ||
+         (lies_in_any(path, folders.installed) && !lies_in_any(path, folders.home));
+}
+
+bool zov_icon_theme_file_is_installed(const char *filename) {
+  InstalledFolders &folders = installed_folders();
+  if (auto found = folders.judged.find(filename); found != folders.judged.end())
+    return found->second;
+  bool installed = is_installed(folders, real_path(filename));
+  // Views ask for the same icons at every drawing, so the judgement is kept: a refusal for good, since it
+  // costs only speed, and a file taken for installed only when its name, too, lies among the installed
+  // folders, where nobody but the system changes what it leads to.
+  if (!installed || is_installed(folders, filename)) {
+    if (folders.judged.size() >= kMostJudgedFiles)
+      folders.judged.clear();
+    folders.judged.emplace(filename, installed);
+  }
+  return installed;
+}
+
+Ref<GdkPixbuf> zov_icon_info_load_icon(GtkIconInfo *info, int width, int height, bool *awaited,
+                                       GError **error) {
+  if (awaited)
+    *awaited = false;
+  const char *filename = gtk_icon_info_get_filename(info);
+  if (!filename || zov_icon_theme_file_is_installed(filename))
+    return adopt(gtk_icon_info_load_icon(info, error));
+  auto image = zov_icon_decoder_lookup(filename, std::max(width, 1), std::max(height, 1));
+  if (!image && awaited)
+    *awaited = !zov_icon_decoder_is_refused(filename) && g_file_test(filename, G_FILE_TEST_IS_REGULAR);
+  return image;
+}
+
 Ref<GdkPixbuf> zov_icon_theme_load_icon(GtkIconTheme *theme, const char *name, int size,
-                                        GtkIconLookupFlags flags) {
+                                        GtkIconLookupFlags flags, bool *awaited) {
+  if (awaited)
+    *awaited = false;
   if (!theme)
     theme = gtk_icon_theme_get_default();
   // A lookup also finds loose files in the search path, which has_icon() does not know of.
   const char *resolved = zov_icon_theme_resolve(theme, name);
-  return adopt(gtk_icon_theme_load_icon(theme, resolved ? resolved : name, size, flags, nullptr));
+  auto info = own(gtk_icon_theme_lookup_icon(theme, resolved ? resolved : name, size, flags));
+  return info ? zov_icon_info_load_icon(info.get(), size, size, awaited) : nullptr;
 }
 
 Strings zov_icon_theme_list_icons(GtkIconTheme *theme, const char *context) {
@@ -126,13 +210,21 @@ bool zov_icon_is_available(const char *name) {
 
 Owned<GtkIconSource> zov_icon_source_new(const char *icon, GtkIconSize largest) {
   auto source = own(gtk_icon_source_new());
-  if (!g_path_is_absolute(icon)) {
-    gtk_icon_source_set_icon_name(source.get(), zov_icon_name(icon));
-    return source;
-  }
   int width = 0, height = 0;
   gtk_icon_size_lookup(largest, &width, &height);
-  auto image = zov_icon_decoder_lookup(icon, std::max(width, 1), std::max(height, 1));
+  std::string filename = icon;
+  if (!g_path_is_absolute(icon)) {
+    // The toolkit would decode the theme's file in the program's own process.
+    auto info = own(gtk_icon_theme_lookup_icon(gtk_icon_theme_get_default(), zov_icon_name(icon),
+                                               std::max(width, height), GTK_ICON_LOOKUP_USE_BUILTIN));
+    const char *found = info ? gtk_icon_info_get_filename(info.get()) : nullptr;
+    if (!found || zov_icon_theme_file_is_installed(found)) {
+      gtk_icon_source_set_icon_name(source.get(), zov_icon_name(icon));
+      return source;
+    }
+    filename = found;
+  }
+  auto image = zov_icon_decoder_lookup(filename.c_str(), std::max(width, 1), std::max(height, 1));
   if (!image)
     return nullptr;
   gtk_icon_source_set_pixbuf(source.get(), image);
@@ -156,4 +248,15 @@ void zov_icon_theme_prepare(const char *data_dir) {
   if (get_property<std::string>(settings, "gtk-icon-theme-name") == "hicolor" && !fallback.empty())
     gtk_settings_set_string_property(settings, "gtk-icon-theme-name", fallback.c_str(), G_STRLOC);
   gtk_icon_theme_append_search_path(gtk_icon_theme_get_default(), join_path(data_dir, "icons").c_str());
+  // The program's own icons are installed with it, wherever it is, and whoever may change them may change
+  // the program too; unless it shares the data folder in which the user's own icons lie.
+  InstalledFolders &folders = installed_folders();
+  std::string own = real_path(data_dir);
+  std::string user_data = real_path(g_get_user_data_dir()),
+              user_icons = real_path(join_path(g_get_home_dir(), ".icons").c_str()),
+              home = real_path(g_get_home_dir());
+  auto overlaps = [&](const std::string &folder) { return lies_in(own, folder) || lies_in(folder, own); };
+  if (!own.empty() && !overlaps(user_data) && !overlaps(user_icons) && !lies_in(home, own))
+    folders.own.push_back(own);
+  folders.judged.clear();
 }

@@ -54,20 +54,6 @@ static int thumbnail_size(int size) {
 constexpr char kImageFileStandIn[] = "image-x-generic";
 constexpr char kRedrawKey[] = "zov-cell-renderer-icon-redraw";
 
-static Ref<GdkPixbuf> load_themed_icon(GtkWidget *widget, const char *icon, int size, GError **error) {
-  GtkIconTheme *theme = gtk_icon_theme_get_for_screen(gtk_widget_get_screen(widget));
-  if (const char *resolved = zov_icon_theme_resolve(theme, icon))
-    icon = resolved;
-  auto info = own(gtk_icon_theme_lookup_icon(theme, icon, best_theme_size(theme, icon, size), {}));
-  if (!info)
-    return nullptr;
-
-  // Drawing a vector image takes far longer than reading its thumbnail.
-  if (const char *path = gtk_icon_info_get_filename(info.get()); path && g_str_has_suffix(path, ".svg"))
-    return _zov_thumbnail_lookup_or_create_for_path(path, thumbnail_size(size), error);
-  return adopt(gtk_icon_info_load_icon(info.get(), error));
-}
-
 // The widget is drawn again once images come from the decoder.
 static void redraw_when_decoded(GtkWidget *widget) {
   if (g_object_get_data(G_OBJECT(widget), kRedrawKey))
@@ -76,6 +62,28 @@ static void redraw_when_decoded(GtkWidget *widget) {
       new Connection(connect(zov_icon_decoder(), "decoded", [widget] { gtk_widget_queue_draw(widget); }));
   g_object_set_data_full(G_OBJECT(widget), kRedrawKey, connection,
                          [](gpointer data) { delete static_cast<Connection *>(data); });
+}
+
+static Ref<GdkPixbuf> load_themed_icon(GtkWidget *widget, const char *icon, int size, GError **error) {
+  GtkIconTheme *theme = gtk_icon_theme_get_for_screen(gtk_widget_get_screen(widget));
+  if (const char *resolved = zov_icon_theme_resolve(theme, icon))
+    icon = resolved;
+  auto info = own(gtk_icon_theme_lookup_icon(theme, icon, best_theme_size(theme, icon, size), {}));
+  if (!info)
+    return nullptr;
+
+  // Drawing a vector image takes far longer than reading its thumbnail. Only an installed one is drawn here;
+  // the file of any other is decoded apart, and the stand-in of an image file is drawn until it comes.
+  const char *path = gtk_icon_info_get_filename(info.get());
+  if (path && g_str_has_suffix(path, ".svg") && zov_icon_theme_file_is_installed(path))
+    return _zov_thumbnail_lookup_or_create_for_path(path, thumbnail_size(size), error);
+  bool awaited = false;
+  if (auto image = zov_icon_info_load_icon(info.get(), size, size, &awaited, error))
+    return image;
+  if (!awaited || g_strcmp0(icon, kImageFileStandIn) == 0)
+    return nullptr;
+  redraw_when_decoded(widget);
+  return load_themed_icon(widget, kImageFileStandIn, size, nullptr);
 }
 
 // An icon that the theme lacks is no error. An image file is decoded apart, and until it is, a stand-in is

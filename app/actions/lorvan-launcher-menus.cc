@@ -58,13 +58,16 @@ static const char *icon_of(LorvanVfsMimeHandler *handler) {
 // is not yet decoded: then the menus are made anew once it is.
 static bool insert_icon(LorvanLauncher *self, const char *stock_id, const char *icon) {
   auto &launcher = priv(self);
+  Ref<GdkPixbuf> image;
   if (!g_path_is_absolute(icon)) {
-    lorvan_gtk_icon_factory_insert_icon(launcher.icon_factory, stock_id, icon);
-    return true;
+    // A theme icon that the user's own icon folders give is decoded apart too.
+    if (lorvan_gtk_icon_factory_insert_icon(launcher.icon_factory, stock_id, icon))
+      return true;
+  } else {
+    int size = 0;
+    gtk_icon_size_lookup(GTK_ICON_SIZE_MENU, nullptr, &size);
+    image = lorvan_icon_factory_load_icon(lorvan_icon_factory_get_default().get(), icon, size, false);
   }
-  int size = 0;
-  gtk_icon_size_lookup(GTK_ICON_SIZE_MENU, nullptr, &size);
-  auto image = lorvan_icon_factory_load_icon(lorvan_icon_factory_get_default().get(), icon, size, false);
   if (image)
     lorvan_gtk_icon_factory_insert_image(launcher.icon_factory, stock_id, image);
   else  // it may still be being decoded

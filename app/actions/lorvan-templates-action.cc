@@ -37,8 +37,15 @@ static GtkWidget *append_item(GtkWidget *menu, const std::string &label, LorvanV
   GtkIconTheme *theme = gtk_icon_theme_get_for_screen(gtk_widget_get_screen(menu));
   const char *icon_name = zov_icon_name(lorvan_vfs_mime_info_lookup_icon_name(info->mime_info, theme));
   GtkWidget *item = gtk_image_menu_item_new_with_label(zov_str_fit_screen(label).c_str());
-  gtk_image_menu_item_set_image(GTK_IMAGE_MENU_ITEM(item),
-                                gtk_image_new_from_icon_name(icon_name, GTK_ICON_SIZE_MENU));
+  // The toolkit would decode the theme's file in the program's own process, even one of the user's own icon
+  // folders, which is decoded apart: the menu shows it from its next opening.
+  GtkWidget *image = nullptr;
+  if (auto source = zov_icon_source_new(icon_name, GTK_ICON_SIZE_MENU)) {
+    auto set = adopt(gtk_icon_set_new());
+    gtk_icon_set_add_source(set, source.get());
+    image = gtk_image_new_from_icon_set(set, GTK_ICON_SIZE_MENU);
+  }
+  gtk_image_menu_item_set_image(GTK_IMAGE_MENU_ITEM(item), image);
   return zov_menu_append(menu, item);
 }
 

@@ -20,10 +20,11 @@ static void insert_source(GtkIconFactory *factory, const char *stock_id, GtkIcon
   gtk_icon_factory_add(factory, stock_id, set);
 }
 
-void lorvan_gtk_icon_factory_insert_icon(GtkIconFactory *factory, const char *stock_id, const char *icon) {
-  auto source = own(gtk_icon_source_new());
-  gtk_icon_source_set_icon_name(source.get(), zov_icon_name(icon));
-  insert_source(factory, stock_id, source.get());
+bool lorvan_gtk_icon_factory_insert_icon(GtkIconFactory *factory, const char *stock_id, const char *icon) {
+  auto source = zov_icon_source_new(icon, GTK_ICON_SIZE_DIALOG);
+  if (source)
+    insert_source(factory, stock_id, source.get());
+  return bool(source);
 }
 
 void lorvan_gtk_icon_factory_insert_image(GtkIconFactory *factory, const char *stock_id, GdkPixbuf *image) {

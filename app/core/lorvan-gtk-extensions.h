@@ -6,8 +6,9 @@
 void lorvan_gtk_action_set_tooltip(GtkAction *action, const char *format, ...) G_GNUC_PRINTF(2, 3);
 void lorvan_gtk_action_group_set_action_sensitive(GtkActionGroup *group, const char *name, bool sensitive);
 
-// `icon` is the name of a themed icon.
-void lorvan_gtk_icon_factory_insert_icon(GtkIconFactory *factory, const char *stock_id, const char *icon);
+// `icon` is the name of a themed icon. False, and nothing inserted, while the icon's file is being decoded
+// apart (see zov_icon_source_new()), or when it was refused.
+bool lorvan_gtk_icon_factory_insert_icon(GtkIconFactory *factory, const char *stock_id, const char *icon);
 
 // For an image of the program's own making, such as the icon factory's of an image file: the toolkit would
 // decode a file whole.

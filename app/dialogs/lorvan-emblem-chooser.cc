@@ -4,6 +4,7 @@
 
 #include "app/core/lorvan-file.h"
 #include "util/zov-gtk-accessors.h"
+#include "util/zov-icon-decoder.h"
 #include "util/zov-icon-names.h"
 #include "widgets/zov-dialog-layout.h"
 #include "widgets/zov-wrap-table.h"
@@ -24,6 +25,7 @@ struct LorvanEmblemChooserPrivate {
 
   Ref<GtkIconTheme> theme;  // while realized
   Connection theme_changed;
+  Connection icons_decoded;  // while the files of some emblems are being decoded
 
   Ref<GtkSizeGroup> size_group = adopt(gtk_size_group_new(GTK_SIZE_GROUP_BOTH));
   GtkWidget *table;
@@ -64,11 +66,17 @@ static void store_emblems(LorvanEmblemChooser *self) {
   lorvan_file_set_emblem_names(chooser.file, emblems);
 }
 
+static void build_buttons(LorvanEmblemChooser *self);
+
 static void add_button(LorvanEmblemChooser *self, const std::string &emblem) {
   auto &chooser = priv(self);
   auto info =
       own(gtk_icon_theme_lookup_icon(chooser.theme, emblem.c_str(), kEmblemSize, GtkIconLookupFlags(0)));
-  auto icon = adopt(info ? gtk_icon_info_load_icon(info.get(), nullptr) : nullptr);
+  // An emblem that the user's own icon folders add is decoded apart; its button comes once it is.
+  bool awaited = false;
+  auto icon = info ? zov_icon_info_load_icon(info.get(), kEmblemSize, kEmblemSize, &awaited) : nullptr;
+  if (awaited && !chooser.icons_decoded)
+    chooser.icons_decoded = connect(zov_icon_decoder(), "decoded", [self] { build_buttons(self); });
   if (!icon)
     return;
   const char *name = gtk_icon_info_get_display_name(info.get());
@@ -94,6 +102,7 @@ static void remove_buttons(LorvanEmblemChooser *self) {
 
 static void build_buttons(LorvanEmblemChooser *self) {
   remove_buttons(self);
+  priv(self).icons_decoded = {};
   for (const std::string &emblem : zov_icon_theme_list_icons(priv(self).theme, "Emblems")) {
     if (std::ranges::count(kAutomaticEmblems, emblem) == 0)
       add_button(self, emblem);

@@ -59,12 +59,14 @@ static Ref<GdkPixbuf> load_from_theme(LorvanIconFactory *self, const char *name,
   if (!icon)
     return nullptr;
 
+  // Only an installed drawing is drawn here; any other file is decoded apart, and until it is, none is given,
+  // and whoever draws it draws again at the decoder's "decoded".
   const char *filename = gtk_icon_info_get_filename(icon.get());
-  if (filename && g_str_has_suffix(filename, ".svg")) {
+  if (filename && g_str_has_suffix(filename, ".svg") && zov_icon_theme_file_is_installed(filename)) {
     if (auto image = load_svg(self, filename, box))
       return image;
   }
-  auto image = adopt(gtk_icon_info_load_icon(icon.get(), nullptr));
+  auto image = zov_icon_info_load_icon(icon.get(), box.width, box.height);
   return image ? zov_gdk_pixbuf_scale_down(image, true, box.width, box.height) : nullptr;
 }
 

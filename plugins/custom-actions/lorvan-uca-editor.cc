@@ -57,7 +57,10 @@ static Ref<GdkPixbuf> load_icon(LorvanUcaEditor *self, const char *name, bool &a
   awaited = false;
   Ref<GdkPixbuf> icon;
   if (!g_path_is_absolute(name)) {
-    icon = zov_icon_theme_load_icon(theme, name, kIconSize);
+    // A theme icon that the user's own icon folders give is decoded apart too.
+    icon = zov_icon_theme_load_icon(theme, name, kIconSize, GTK_ICON_LOOKUP_USE_BUILTIN, &awaited);
+    if (!icon && awaited)
+      icon = zov_icon_theme_load_icon(theme, kImageFileStandIn, kIconSize);
   } else if (zov_icon_decoder_may_decode(name)) {
     icon = zov_icon_decoder_lookup(name, kIconSize, kIconSize);
     if (!icon && !zov_icon_decoder_is_refused(name)) {

@@ -261,6 +261,40 @@ TEST(LaunchersWithHostileIcons, AnswerAtOnceAndTheOrdinaryIconBesideThemIsDrawn)
   std::cout << "Its peak: " << program.peak_resident_kib() << " KiB\n";
 }
 
+// A launcher may name its icon as a theme's, which the theme finds among the user's own icon folders, where
+// anyone's file may lie: a GIF image of 500,000 frames would hold the window for more than a minute. The
+// folder answers a key at once and the program stays small, and the user's ordinary theme icon is drawn.
+TEST(LaunchersWithHostileThemeIcons, AnswerAtOnceAndTheOrdinaryIconBesideThemIsDrawn) {
+#ifdef __SANITIZE_ADDRESS__
+  constexpr long kModestResidentKib = 450 * 1024;  // the sanitizer's own bookkeeping about triples it
+#else
+  constexpr long kModestResidentKib = 150 * 1024;
+#endif
+  constexpr guint32 kMagenta = 0xff00ff;
+  const std::string apps = ".local/share/icons/hicolor/48x48/apps/";
+  write_file(apps + "evilgif.png", many_frames_gif(4096, 500000));
+  write_file(apps + "usermagenta.png",
+             encode_image(plain_picture(48, 48, kMagenta << 8 | 0xff).get(), "png"));
+  for (const char *name : {"evilgif", "usermagenta"})
+    write_file(strprintf("Hostile/%s.desktop", name),
+               std::string("[Desktop Entry]\nType=Application\nName=Tool\nExec=true\nIcon=") + name + "\n",
+               0755);
+
+  Program program({"Hostile"});
+  program.focus_folder("Hostile");
+  gint64 start = g_get_monotonic_time();
+  program.keys("ctrl+shift+n");
+  program.focus("Create New Folder");
+  std::cout << "The window answered a key after " << (g_get_monotonic_time() - start) / 1e6 << " s\n";
+  program.keys("Escape");
+  program.focus_folder("Hostile");
+  ASSERT_EVENTUALLY(pixels_on_screen(kMagenta) > 400);
+  snapshot("launchers-with-hostile-theme-icons");
+  EXPECT_LT(program.peak_resident_kib(), kModestResidentKib);
+  EXPECT_GT(program.peak_resident_kib(), 0);
+  std::cout << "Its peak: " << program.peak_resident_kib() << " KiB\n";
+}
+
 // A launcher or a program that shows a document's name would run the moment the user opens what looks like
 // the document. Alone in a folder, each sits where the first item of the compact list is drawn.
 TEST(LauncherPosingAsADocument, RunsNothingWhenDoubleClickedAndAPlainOneRuns) {

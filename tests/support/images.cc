@@ -430,7 +430,7 @@ std::string rescanned_jpeg(int side, int scans) {
 
 // A GIF animation of `frames` frames of one pixel each on a screen of `side` × `side`, each of which its
 // decoder draws onto the whole screen.
-static std::string many_frames_gif(int side, int frames) {
+std::string many_frames_gif(int side, int frames) {
   TestTiff little_endian;
   std::string gif = "GIF89a" + little_endian.u16(side) + little_endian.u16(side) +
                     std::string("\x80\0\0", 3) + std::string("\xff\0\0\0\0\0", 6);

@@ -118,6 +118,10 @@ struct HostileImage {
 // One of each kind, written at run time: none takes more than a few MiB on disk.
 std::vector<HostileImage> hostile_images();
 
+// A GIF animation of `frames` frames of one pixel each on a screen of `side` × `side`, each of which its
+// decoder draws onto the whole screen.
+std::string many_frames_gif(int side, int frames);
+
 // `data` damaged at random, as a generator test damages its samples: one to three changes within its first
 // `within` bytes, each a byte made anything, a length or size of any magnitude written in either byte order,
 // a cut, or a run of up to `longest` bytes inserted, each the same one of `alphabet` (any byte where it is

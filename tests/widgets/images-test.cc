@@ -173,6 +173,41 @@ TEST(IconCell, FitsAndCentresItsImageAndFollowsTheState) {
   EXPECT_EQ(zov_icon_decoder_counts().images_refused, refused);
 }
 
+// A theme icon that the user's own icon folders give is decoded apart, as an image file is: the image
+// stand-in until it comes, and a hostile one is never drawn nor asked for twice.
+TEST(IconCell, AThemeIconOfTheUsersOwnFoldersIsDecodedApart) {
+  open_display();
+  GtkWidget *widget = gtk_drawing_area_new();
+  TestWindow window(widget);
+  auto cell = sink(zov_cell_renderer_icon_new());
+  auto canvas = adopt(gdk_pixmap_new(zov_widget_get_window(widget), 48, 48, -1));
+  auto red_at = [&](int y) {
+    GdkRectangle area{0, 0, 48, 48};
+    gdk_draw_rectangle(canvas, zov_widget_get_style(widget)->black_gc, TRUE, 0, 0, 48, 48);
+    gtk_cell_renderer_render(cell, canvas, widget, &area, &area, &area, {});
+    return *gdk_pixbuf_get_pixels(
+        adopt(gdk_pixbuf_get_from_drawable(nullptr, canvas, nullptr, 24, y, 0, 0, 1, 1)).get());
+  };
+  const std::string apps = ".local/share/icons/hicolor/48x48/apps/";
+  write_file(apps + "userred.png", encode_image(plain_picture(48, 48, 0xff0000ff).get(), "png"));
+  write_file(apps + "evilgif.png", many_frames_gif(4096, 500000));
+  gtk_icon_theme_rescan_if_needed(gtk_icon_theme_get_for_screen(gtk_widget_get_screen(widget)));
+
+  g_object_set(cell, "icon", "userred", nullptr);
+  EXPECT_LT(red_at(24), 255) << "not decoded here";
+  ASSERT_EVENTUALLY(red_at(24) == 255);
+
+  g_object_set(cell, "icon", "evilgif", nullptr);
+  int refused = zov_icon_decoder_counts().images_refused;
+  red_at(24);
+  ASSERT_EVENTUALLY(zov_icon_decoder_counts().images_refused == refused + 1);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_LT(red_at(24), 255);
+  run_pending();
+  EXPECT_TRUE(zov_icon_decoder_is_idle());
+  EXPECT_EQ(zov_icon_decoder_counts().images_refused, refused + 1);
+}
+
 // Another program may put a vast image in the place of a small one at any moment: what was checked is what
 // is decoded.
 TEST(IconCell, AnImageSwappedWhileItIsDrawnIsDecodedOnlyAsItWasChecked) {

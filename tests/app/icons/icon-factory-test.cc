@@ -2,6 +2,7 @@
 #include "tests/support/applications.h"
 #include "tests/support/sandbox.h"
 #include "util/zov-icon-decoder.h"
+#include "util/zov-icon-names.h"
 #include "util/zov-pixbuf.h"
 
 constexpr guint32 kGreen = 0x00ff00ff;
@@ -70,13 +71,18 @@ TEST_F(IconFactory, OldNamesHaveStandInsAndUnknownOnesTheFallback) {
   }
 }
 
-TEST_F(IconFactory, AStoredSvgIconIsScaledToTheSizeAsked) {
-  write_file("icons/drawn.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'/>");
+// A drawing of the user's own is decoded apart, at the size asked, and not from its stored thumbnail.
+TEST_F(IconFactory, AnSvgIconIsScaledToTheSizeAsked) {
+  write_file("icons/drawn.svg",
+             "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
+             "<rect width='16' height='16' fill='#0000ff'/></svg>");
   gtk_icon_theme_append_search_path(gtk_icon_theme_get_default(), home_path("icons").c_str());
   store_thumbnail(file("icons/drawn.svg").get(), {120, 120}, kGreen);
+  icon("drawn", 24);
+  ASSERT_TRUE(wait_until(zov_icon_decoder_is_idle));
   auto drawn = icon("drawn", 24);
   EXPECT_EQ(size_text(drawn), "24x24");
-  EXPECT_EQ(color_of(drawn), kGreen);
+  EXPECT_EQ(color_of(drawn), kBlue);
 }
 
 TEST_F(IconFactory, MakesAFramedThumbnailAndReplacesItWhenTheFileChanges) {
@@ -221,4 +227,43 @@ TEST_F(IconFactory, AnIconFileThatCannotBeDrawnLeavesTheThemedIcon) {
   write_file("vast.png", png);
   set_time("vast.png", 1000);
   EXPECT_EQ(color_of(load_decoded(tool, {48, 48})), kGreen) << "once it has changed";
+}
+
+// A theme icon is found among the user's own icon folders too, where anyone's file may lie: a launcher of
+// a downloaded folder may name one that a game or an archive put there. Only a theme icon of the system's
+// installation is decoded in the program's own; one of the user's is decoded apart like any image file,
+// and until it is none is given, as for an unknown name.
+TEST_F(IconFactory, AThemeIconOfTheUsersOwnFoldersIsDecodedApart) {
+  std::vector<HostileImage> images = hostile_images();
+  auto turbulence = std::ranges::find(images, "turbulence.svg", &HostileImage::name);
+  ASSERT_NE(turbulence, images.end());
+  const std::string apps = ".local/share/icons/hicolor/48x48/apps/",
+                    drawings = ".icons/hicolor/scalable/apps/";
+  write_file(apps + "evilgif.png", many_frames_gif(4096, 500000));
+  write_file(drawings + "evilsvg.svg", turbulence->data);
+  write_file(apps + "usergreen.png", encode_image(plain_picture(48, 48, kGreen).get(), "png"));
+  write_file(drawings + "userblue.svg",
+             "<svg xmlns='http://www.w3.org/2000/svg' width='48' height='48'>"
+             "<rect width='48' height='48' fill='#0000ff'/></svg>");
+  gtk_icon_theme_rescan_if_needed(gtk_icon_theme_get_default());
+
+  auto system_icon = icon("folder");
+  EXPECT_TRUE(system_icon) << "drawn at once, as before";
+  EXPECT_FALSE(zov_icon_theme_file_is_installed(home_path(apps + "usergreen.png").c_str()));
+
+  ZovIconDecoderCounts before = zov_icon_decoder_counts();
+  for (const char *name : {"evilgif", "evilsvg", "usergreen", "userblue"})
+    EXPECT_FALSE(icon(name)) << name << " is not decoded here";
+  int turns = 0;
+  EXPECT_TRUE(wait_until([&] { return ++turns > 0 && zov_icon_decoder_is_idle(); }));
+  EXPECT_GT(turns, 10) << "the window kept answering while they were decoded";
+  EXPECT_EQ(color_of(icon("usergreen")), kGreen);
+  EXPECT_EQ(color_of(icon("userblue")), kBlue);
+  for (int again = 0; again < 3; ++again) {
+    for (const char *name : {"evilgif", "evilsvg"})
+      EXPECT_FALSE(icon(name)) << name;
+    EXPECT_TRUE(zov_icon_decoder_is_idle()) << "a refused file is not asked for again";
+  }
+  EXPECT_EQ(zov_icon_decoder_counts().images_refused - before.images_refused, 2);
+  EXPECT_EQ(icon("folder").get(), system_icon.get());
 }
