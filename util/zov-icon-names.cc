@@ -10,7 +10,7 @@
 
 // Theme icons that were missing, each reported once.
 constexpr size_t kMostReportedNames = 256;
-// Theme files whose place was judged: far more than a theme's icons that a session draws.
+// Theme files whose place was judged: far more than a theme's icons that one run of the program draws.
 constexpr size_t kMostJudgedFiles = 8192;
 
 namespace {
