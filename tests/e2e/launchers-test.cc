@@ -227,16 +227,34 @@ TEST(LaunchersWithImageIcons, ShowTheImages) {
   snapshot("launchers-with-image-icons");
 }
 
-// Launchers whose icons would freeze the window for good or take gigabytes if the program decoded them
-// itself: a filter of a billion octaves, rules of style that each element is matched against, a text of
-// half a million words, a JPEG image scanned 20,000 times, a PNG image with gigabytes of compressed text.
-// The folder answers a key at once and the program stays small, and the ordinary icon beside them is drawn.
-TEST(LaunchersWithHostileIcons, AnswerAtOnceAndTheOrdinaryIconBesideThemIsDrawn) {
+// Opens the folder "Hostile", whose launchers name costly icons beside one of `colour`: the window answers a
+// key at once, the ordinary icon is drawn, and the program stays small.
+static void expect_answered_and_drawn(guint32 colour, const char *picture) {
 #ifdef __SANITIZE_ADDRESS__
   constexpr long kModestResidentKib = 450 * 1024;  // the sanitizer's own bookkeeping about triples it
 #else
   constexpr long kModestResidentKib = 150 * 1024;
 #endif
+  Program program({"Hostile"});
+  program.focus_folder("Hostile");
+  gint64 start = g_get_monotonic_time();
+  program.keys("ctrl+shift+n");
+  program.focus("Create New Folder");
+  std::cout << "The window answered a key after " << (g_get_monotonic_time() - start) / 1e6 << " s\n";
+  program.keys("Escape");
+  program.focus_folder("Hostile");
+  ASSERT_EVENTUALLY(pixels_on_screen(colour) > 400);
+  snapshot(picture);
+  EXPECT_LT(program.peak_resident_kib(), kModestResidentKib);
+  EXPECT_GT(program.peak_resident_kib(), 0);
+  std::cout << "Its peak: " << program.peak_resident_kib() << " KiB\n";
+}
+
+// Launchers whose icons would freeze the window for good or take gigabytes if the program decoded them
+// itself: a filter of a billion octaves, rules of style that each element is matched against, a text of
+// half a million words, a JPEG image scanned 20,000 times, a PNG image with gigabytes of compressed text.
+// The folder answers a key at once and the program stays small, and the ordinary icon beside them is drawn.
+TEST(LaunchersWithHostileIcons, AnswerAtOnceAndTheOrdinaryIconBesideThemIsDrawn) {
   constexpr guint32 kMagenta = 0xff00ff;
   std::vector<HostileImage> images = hostile_images();
   for (int item = 0; item < 5; ++item) {
@@ -246,30 +264,13 @@ TEST(LaunchersWithHostileIcons, AnswerAtOnceAndTheOrdinaryIconBesideThemIsDrawn)
   write_file("plain.png", encode_image(plain_picture(48, 48, kMagenta << 8 | 0xff).get(), "png"));
   write_file("Hostile/plain.desktop", launcher_with_icon("plain.png"), 0755);
 
-  Program program({"Hostile"});
-  program.focus_folder("Hostile");
-  gint64 start = g_get_monotonic_time();
-  program.keys("ctrl+shift+n");
-  program.focus("Create New Folder");
-  std::cout << "The window answered a key after " << (g_get_monotonic_time() - start) / 1e6 << " s\n";
-  program.keys("Escape");
-  program.focus_folder("Hostile");
-  ASSERT_EVENTUALLY(pixels_on_screen(kMagenta) > 400);
-  snapshot("launchers-with-hostile-icons");
-  EXPECT_LT(program.peak_resident_kib(), kModestResidentKib);
-  EXPECT_GT(program.peak_resident_kib(), 0);
-  std::cout << "Its peak: " << program.peak_resident_kib() << " KiB\n";
+  expect_answered_and_drawn(kMagenta, "launchers-with-hostile-icons");
 }
 
 // A launcher may name its icon as a theme's, which the theme finds among the user's own icon folders, where
 // anyone's file may lie: a GIF image of 500,000 frames would hold the window for more than a minute. The
 // folder answers a key at once and the program stays small, and the user's ordinary theme icon is drawn.
 TEST(LaunchersWithHostileThemeIcons, AnswerAtOnceAndTheOrdinaryIconBesideThemIsDrawn) {
-#ifdef __SANITIZE_ADDRESS__
-  constexpr long kModestResidentKib = 450 * 1024;  // the sanitizer's own bookkeeping about triples it
-#else
-  constexpr long kModestResidentKib = 150 * 1024;
-#endif
   constexpr guint32 kMagenta = 0xff00ff;
   const std::string apps = ".local/share/icons/hicolor/48x48/apps/";
   write_file(apps + "evilgif.png", many_frames_gif(4096, 500000));
@@ -280,19 +281,7 @@ TEST(LaunchersWithHostileThemeIcons, AnswerAtOnceAndTheOrdinaryIconBesideThemIsD
                std::string("[Desktop Entry]\nType=Application\nName=Tool\nExec=true\nIcon=") + name + "\n",
                0755);
 
-  Program program({"Hostile"});
-  program.focus_folder("Hostile");
-  gint64 start = g_get_monotonic_time();
-  program.keys("ctrl+shift+n");
-  program.focus("Create New Folder");
-  std::cout << "The window answered a key after " << (g_get_monotonic_time() - start) / 1e6 << " s\n";
-  program.keys("Escape");
-  program.focus_folder("Hostile");
-  ASSERT_EVENTUALLY(pixels_on_screen(kMagenta) > 400);
-  snapshot("launchers-with-hostile-theme-icons");
-  EXPECT_LT(program.peak_resident_kib(), kModestResidentKib);
-  EXPECT_GT(program.peak_resident_kib(), 0);
-  std::cout << "Its peak: " << program.peak_resident_kib() << " KiB\n";
+  expect_answered_and_drawn(kMagenta, "launchers-with-hostile-theme-icons");
 }
 
 // A launcher or a program that shows a document's name would run the moment the user opens what looks like
