@@ -346,10 +346,8 @@ static void begin_entry_drag(GtkWidget *widget, GdkDragContext *context) {
 static gboolean move_in_entry(GtkWidget *widget, GdkEventMotion *event) {
   gboolean handled = FALSE;
   g_signal_chain_from_overridden_handler(widget, event, &handled);
-  if (auto context = static_cast<GdkDragContext *>(g_object_steal_qdata(G_OBJECT(widget), kDragBegun))) {
+  if (auto context = adopt(static_cast<GdkDragContext *>(g_object_steal_qdata(G_OBJECT(widget), kDragBegun))))
     show_drag_icon_written_out(widget, context);
-    g_object_unref(context);
-  }
   return handled;
 }
 
@@ -364,10 +362,9 @@ static void replace_in_class(GType type, Function Class::*slot, Function handler
     if (made && made->*slot == replaced)
       made->*slot = handler;
     guint count = 0;
-    GType *children = g_type_children(below, &count);
+    Owned<GType> children(g_type_children(below, &count));
     for (guint i = 0; i < count; ++i)
-      replace(children[i]);
-    g_free(children);
+      replace(children.get()[i]);
   };
   replace(type);
   g_type_class_unref(klass);
